@@ -1,0 +1,116 @@
+#pragma once
+// Element rules shared by conversion, assignment, concatenation and cast.
+#include <cmath>
+#include <limits>
+#include <type_traits>
+#include <utility>
+
+#include "zenvol/types.hpp"
+
+namespace zenvol::rules {
+
+// The largest value below one half in each precision.
+template <class F> inline constexpr F half_below = F(0);
+template <> inline constexpr double half_below<double> = 0.49999999999999994; // 0.5 - 2^-54
+template <> inline constexpr float half_below<float> = 0.49999997f;           // 0.5 - 2^-25
+
+// Nearest integer, halves away from zero, computed in F's own precision.
+template <class F> inline F round_half_away(F x) { return std::trunc(x + std::copysign(half_below<F>, x)); }
+
+// The real part of a complex element, the element itself otherwise.
+template <class S> inline auto real_part(const S& v)
+{
+    if constexpr (is_complex_v<S>)
+        return v.real();
+    else
+        return v;
+}
+
+// An integer-valued element as a mathematical integer: char bytes count 0..255.
+template <class S> inline auto integral_value(S v)
+{
+    if constexpr (std::is_same_v<S, char>)
+        return static_cast<unsigned char>(v);
+    else if constexpr (std::is_same_v<S, bool>)
+        return static_cast<int>(v);
+    else
+        return v;
+}
+
+// Saturating conversion to an integer class: NaN to 0, floating values
+// rounded half away from zero, everything clamped at T's limits.
+template <class T, class S> inline T to_integer(S v)
+{
+    static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>);
+    using lim = std::numeric_limits<T>;
+    if constexpr (is_complex_v<S> || std::is_floating_point_v<S>) {
+        auto x = real_part(v);
+        using F = decltype(x);
+        if (x != x)
+            return T(0);
+        if (x >= static_cast<F>(lim::max()))
+            return lim::max();
+        if (x <= static_cast<F>(lim::min()))
+            return lim::min();
+        return static_cast<T>(round_half_away(x));
+    } else {
+        auto i = integral_value(v);
+        if (std::cmp_less(i, lim::min()))
+            return lim::min();
+        if (std::cmp_greater(i, lim::max()))
+            return lim::max();
+        return static_cast<T>(i);
+    }
+}
+
+// A real element as a floating value of precision F: char bytes are signed
+// (-128..127), logical is 0 or 1, integers round to nearest (ties to even).
+template <class F, class S> inline F to_floating(S v)
+{
+    if constexpr (std::is_same_v<S, char>)
+        return static_cast<F>(static_cast<signed char>(v));
+    else if constexpr (std::is_same_v<S, bool>)
+        return v ? F(1) : F(0);
+    else
+        return static_cast<F>(v);
+}
+
+// Any dense element as a floating element of class D (real or complex);
+// a complex source keeps both parts, a real source gets imaginary part 0.
+template <class D, class S> inline D to_float_class(const S& v)
+{
+    if constexpr (is_complex_v<D>) {
+        using F = typename D::value_type;
+        if constexpr (is_complex_v<S>)
+            return D(static_cast<F>(v.real()), static_cast<F>(v.imag()));
+        else
+            return D(to_floating<F>(v), F(0));
+    } else {
+        if constexpr (is_complex_v<S>)
+            return static_cast<D>(v.real());
+        else
+            return to_floating<D>(v);
+    }
+}
+
+// Truth of an element: nonzero (a complex one when either part is nonzero).
+template <class S> inline bool truth(const S& v)
+{
+    if constexpr (is_complex_v<S>)
+        return v.real() != 0 || v.imag() != 0;
+    else
+        return v != S(0);
+}
+
+// NaN test on any element (false for non-floating classes).
+template <class S> inline bool is_nan(const S& v)
+{
+    if constexpr (is_complex_v<S>)
+        return v.real() != v.real() || v.imag() != v.imag();
+    else if constexpr (std::is_floating_point_v<S>)
+        return v != v;
+    else
+        return false;
+}
+
+} // namespace zenvol::rules

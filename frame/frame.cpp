@@ -1,0 +1,74 @@
+#include <algorithm>
+
+#include <libintl.h>
+
+#include "frame/frame.hpp"
+
+// The library's version mark.
+__attribute__((section("__zv_version"), used)) static const char zv_version_mark[7] = {'5', '.', '0', '.', '3', '5', '\n'};
+
+namespace zenvol::frame {
+
+const char* tr(const char* id) { return dgettext(builtin_domain, id); }
+
+const char* tr_core(const char* id) { return dgettext(core_domain, id); }
+
+void user_error(const char* id) { throw std::invalid_argument(tr(id)); }
+
+void internal_error(const std::string& text) { throw std::runtime_error(text); }
+
+void warning(const char* id) { write_io_flush(ZENVOL_IO_IDENDIFIER, tr(id)); }
+
+void check_counts(const Ins& in, const Outs& out, int in_lo, int in_hi, int out_lo, int out_hi)
+{
+    const long nin = static_cast<long>(in.size());
+    const long nout = static_cast<long>(out.size());
+    if (in_lo > 0 && nin < in_lo)
+        throw std::invalid_argument(tr_core("输入参数过少。"));
+    if (in_hi != unbounded && nin > in_hi)
+        throw std::invalid_argument(tr_core("输入参数过多。"));
+    if (out_lo != unbounded && nout < std::max(out_lo, 1))
+        throw std::invalid_argument(tr_core("输出参数过少。"));
+    if (out_hi != unbounded && nout > out_hi)
+        throw std::invalid_argument(tr_core("输出参数过多。"));
+}
+
+Outs fresh_slots(std::size_t n)
+{
+    Outs out;
+    out.reserve(n);
+    for (std::size_t k = 0; k < n; ++k)
+        out.push_back(std::make_shared<zo_obj>());
+    return out;
+}
+
+builtin_fn require_builtin(builtin_fn cached, const char* quoted_name)
+{
+    if (!cached)
+        internal_error(sprintf_to_string("内置函数 [%s] 未找到。", quoted_name));
+    return cached;
+}
+
+help_text::help_text(const char* literal, bool translate) : text(translate ? tr(literal) : literal) {}
+
+builtin_entry::builtin_entry(const char* n, const char* t, builtin_fn fn) : name(n), twin(t)
+{
+    register_shared_function(name, fn);
+    register_shared_function(twin, fn);
+}
+
+builtin_entry::~builtin_entry()
+{
+    unregister_shared_function(name);
+    unregister_shared_function(twin);
+}
+
+internal_entry::internal_entry(const char* n, builtin_fn fn) : name(n) { register_internal_function(name, fn); }
+
+internal_entry::~internal_entry() { unregister_internal_function(name); }
+
+help_entry::help_entry(const char* n, const help_text& help) : name(n) { register_help(name, help.text); }
+
+help_entry::~help_entry() { unregister_help(name); }
+
+} // namespace zenvol::frame

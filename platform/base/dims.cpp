@@ -1,0 +1,1 @@
+#include "zenvol/helpers.hpp"

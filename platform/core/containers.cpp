@@ -1,0 +1,245 @@
+#include <algorithm>
+#include <stdexcept>
+
+#include "zenvol/zenvol.hpp"
+
+namespace zenvol {
+
+void element_init<W>::fill(W* p, long n)
+{
+    for (long i = 0; i < n; ++i)
+        p[i] = std::make_shared<zo_obj>(tc_double, new matrix<double>(0, 0));
+}
+
+void clone_elements(matrix<W>& m)
+{
+    for (W& e : m)
+        if (e)
+            e = std::make_shared<zo_obj>(*e);
+}
+
+// ---- VariableList, cell_array ------------------------------------------------
+
+void VariableList::resize(const dim_vec& d)
+{
+    long n = dims_product(normalise_dims(d));
+    std::size_t old = items_.size();
+    items_.resize(static_cast<std::size_t>(n));
+    for (std::size_t k = old; k < items_.size(); ++k)
+        element_init<W>::fill(&items_[k], 1);
+    update();
+}
+
+std::shared_ptr<payload_base> VariableList::clone() const
+{
+    auto c = std::make_shared<VariableList>(items_);
+    for (W& e : c->items_)
+        if (e)
+            e = std::make_shared<zo_obj>(*e);
+    return c;
+}
+
+cell_array::cell_array(const std::vector<W>& v)
+    : matrix<W>(v.empty() ? dim_vec{0, 0} : dim_vec{1, static_cast<long>(v.size())})
+{
+    std::copy(v.begin(), v.end(), begin());
+}
+
+W cell_array::as_variable_list() const
+{
+    return std::make_shared<zo_obj>(tc_variable_list, new VariableList(as_std_vector()));
+}
+
+std::shared_ptr<payload_base> cell_array::clone() const
+{
+    auto c = std::make_shared<cell_array>(*this);
+    clone_elements(*c);
+    return c;
+}
+
+// ---- structure -------------------------------------------------------------
+
+structure::structure(const dim_vec& d) : dims_(normalise_dims(d)) {}
+
+matrix<W>& structure::create_field_table(const std::string& name)
+{
+    auto it = fields_.find(name);
+    if (it != fields_.end())
+        return it->second;
+    names_.push_back(name);
+    return fields_.emplace(name, matrix<W>(dims_)).first->second;
+}
+
+matrix<W>& structure::get_field_table(const std::string& name)
+{
+    auto it = fields_.find(name);
+    if (it == fields_.end())
+        throw std::invalid_argument("reference to a non-existent field '" + name + "'");
+    return it->second;
+}
+
+const matrix<W>& structure::get_field_table(const std::string& name) const
+{
+    return const_cast<structure*>(this)->get_field_table(name);
+}
+
+W structure::get_field(const std::string& name) const
+{
+    auto it = fields_.find(name);
+    if (it == fields_.end() || it->second.numel() == 0)
+        return nullptr;
+    return it->second[0];
+}
+
+void structure::set_field(const std::string& name, W v, bool share)
+{
+    if (dims_product(dims_) == 0)
+        resize(dim_vec{1, 1});
+    matrix<W>& t = create_field_table(name);
+    t[0] = share ? std::make_shared<zo_obj>(*v) : std::move(v);
+}
+
+bool structure::remove_field(const std::string& name)
+{
+    if (!fields_.erase(name))
+        return false;
+    names_.erase(std::find(names_.begin(), names_.end(), name));
+    return true;
+}
+
+void structure::set_field_order(const std::vector<std::string>& names)
+{
+    if (names.size() != names_.size() || !std::all_of(names.begin(), names.end(), [&](const std::string& n) { return isfield(n); }))
+        throw std::invalid_argument("the new order must name every field once");
+    names_ = names;
+}
+
+void structure::resize(const dim_vec& d)
+{
+    dims_ = normalise_dims(d);
+    for (auto& f : fields_)
+        f.second.resize(dims_);
+}
+
+void structure::conservative_resize(const dim_vec& d)
+{
+    dims_ = normalise_dims(d);
+    for (auto& f : fields_)
+        f.second.conservative_resize(dims_);
+}
+
+std::shared_ptr<payload_base> structure::clone() const
+{
+    auto c = std::make_shared<structure>(*this);
+    for (auto& f : c->fields_)
+        clone_elements(f.second);
+    return c;
+}
+
+// ---- object_meta -------------------------------------------------------------
+
+std::shared_ptr<object_method> object_meta::ctor() const
+{
+    for (const auto& m : methods_)
+        if (m->name() == classname_)
+            return m;
+    return nullptr;
+}
+
+std::shared_ptr<object_method> object_meta::lookup_method(const std::string& name, bool with_super) const
+{
+    for (const auto& m : methods_)
+        if (m->name() == name)
+            return m;
+    if (with_super)
+        for (const auto& s : supers_)
+            if (auto p = s.meta.lock())
+                if (auto m = p->lookup_method(name, true))
+                    return m;
+    return nullptr;
+}
+
+std::shared_ptr<object_property> object_meta::lookup_property(const std::string& name) const
+{
+    for (const auto& p : properties_)
+        if (p->name() == name)
+            return p;
+    for (const auto& s : supers_)
+        if (auto m = s.meta.lock())
+            if (auto p = m->lookup_property(name))
+                return p;
+    return nullptr;
+}
+
+std::shared_ptr<object_meta> object_meta::lookup_superclass(const std::string& name) const
+{
+    for (const auto& s : supers_) {
+        auto m = s.meta.lock();
+        if (!m)
+            continue;
+        if (s.name == name || m->fullname() == name)
+            return m;
+        if (auto a = m->lookup_superclass(name))
+            return a;
+    }
+    return nullptr;
+}
+
+// ---- categorical -------------------------------------------------------------
+
+categorical::categorical(const dim_vec& d, bool flag, const std::vector<std::string>* names, int type)
+    : codes_(d)
+{
+    set_type(type);
+    if (names)
+        set_category_names(*names, flag);
+}
+
+void categorical::set_type(int type)
+{
+    ordinal_flag_ = (type & 1) != 0;
+    protected_flag_ = (type & 2) != 0 || ordinal_flag_;
+}
+
+long categorical::get_code(const std::string& name) const
+{
+    auto it = std::find(names_.begin(), names_.end(), name);
+    return it == names_.end() ? -1 : static_cast<long>(it - names_.begin());
+}
+
+long categorical::add_category_name(const std::string& name)
+{
+    names_.push_back(name);
+    return static_cast<long>(names_.size()) - 1;
+}
+
+void categorical::set_category_names(const std::vector<std::string>& names, bool)
+{
+    if (!names.empty() && names.front().empty()) {
+        names_ = names;
+    } else {
+        names_.assign(1, std::string());
+        names_.insert(names_.end(), names.begin(), names.end());
+    }
+}
+
+void categorical::reorder_category_names()
+{
+    std::vector<long> order(names_.size() > 0 ? names_.size() - 1 : 0);
+    for (std::size_t k = 0; k < order.size(); ++k)
+        order[k] = static_cast<long>(k) + 1;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](long a, long b) { return names_[static_cast<std::size_t>(a)] < names_[static_cast<std::size_t>(b)]; });
+    std::vector<int64> remap(names_.size(), 0);
+    std::vector<std::string> sorted(1, std::string());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        remap[static_cast<std::size_t>(order[k])] = static_cast<int64>(k) + 1;
+        sorted.push_back(names_[static_cast<std::size_t>(order[k])]);
+    }
+    for (int64& c : codes_)
+        if (c > 0 && static_cast<std::size_t>(c) < remap.size())
+            c = remap[static_cast<std::size_t>(c)];
+    names_ = std::move(sorted);
+}
+
+} // namespace zenvol

@@ -1,0 +1,68 @@
+#include <limits>
+#include <stdexcept>
+
+#include "zenvol/zenvol.hpp"
+
+namespace zenvol {
+
+dim_vec normalise_dims(dim_vec d)
+{
+    if (d.empty())
+        return dim_vec{1, 1};
+    for (long& x : d)
+        if (x < 0)
+            x = 0;
+    if (d.size() == 1)
+        d.push_back(1);
+    while (d.size() > 2 && d.back() == 1)
+        d.pop_back();
+    return d;
+}
+
+long dims_product(const dim_vec& d)
+{
+    long n = 1;
+    bool zero = false;
+    for (long x : d)
+        zero = zero || x == 0;
+    if (zero)
+        return 0;
+    for (long x : d) {
+        if (x < 0)
+            return 0;
+        if (n > std::numeric_limits<long>::max() / x)
+            throw std::length_error("array size exceeds the representable range");
+        n *= x;
+    }
+    return n;
+}
+
+payload_base::~payload_base() = default;
+
+long payload_base::pages() const
+{
+    const dim_vec& d = dims();
+    long p = 1;
+    for (std::size_t k = 2; k < d.size(); ++k)
+        p *= d[k];
+    return p;
+}
+
+namespace {
+const dim_vec one_by_one{1, 1};
+const dim_vec zero_by_zero{0, 0};
+} // namespace
+
+const dim_vec& scalar_payload::dims() const { return one_by_one; }
+
+void scalar_payload::resize(const dim_vec& d)
+{
+    if (dims_product(normalise_dims(d)) != 1)
+        throw std::invalid_argument("this value is always 1-by-1");
+}
+
+void scalar_payload::conservative_resize(const dim_vec& d) { resize(d); }
+
+const dim_vec& void_payload::dims() const { return zero_by_zero; }
+
+} // namespace zenvol

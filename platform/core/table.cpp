@@ -1,0 +1,150 @@
+#include <stdexcept>
+
+#include "zenvol/zenvol.hpp"
+
+namespace zenvol {
+
+namespace {
+
+// n rows of a variable, keeping what fits (conservative); a new object.
+W rows_of(const W& var, long n)
+{
+    auto copy = std::make_shared<zo_obj>(*var);
+    copy->copy_on_write();
+    if (!copy->payload)
+        return copy;
+    dim_vec d = copy->base()->dims();
+    d[0] = n;
+    copy->base()->conservative_resize(d);
+    return copy;
+}
+
+} // namespace
+
+tabular_base::tabular_base(const tabular_base& o)
+    : payload_base(), dims_(o.dims_), vars_(o.vars_), col_names_(o.col_names_), dim_names_(o.dim_names_)
+{
+    for (W& v : vars_)
+        if (v)
+            v = std::make_shared<zo_obj>(*v);
+}
+
+void tabular_base::set_column(long k, const V& v)
+{
+    if (k < 0 || k >= width())
+        throw std::invalid_argument("table variable index out of range");
+    vars_[static_cast<std::size_t>(k)] = std::make_shared<zo_obj>(*v);
+}
+
+void tabular_base::add_column(const std::string& name, const V& v)
+{
+    if (vars_.empty() && v && v->payload)
+        dims_[0] = v->base()->rows();
+    vars_.push_back(std::make_shared<zo_obj>(*v));
+    col_names_.push_back(name);
+    update_dims();
+}
+
+void tabular_base::remove_column(long k)
+{
+    vars_.erase(vars_.begin() + k);
+    if (k < static_cast<long>(col_names_.size()))
+        col_names_.erase(col_names_.begin() + k);
+    update_dims();
+}
+
+void tabular_base::resize_rows(long n)
+{
+    for (W& v : vars_)
+        v = rows_of(v, n);
+    set_height(n);
+}
+
+void tabular_base::resize(const dim_vec& d)
+{
+    dim_vec n = normalise_dims(d);
+    resize_rows(n[0]);
+}
+
+void tabular_base::conservative_resize(const dim_vec& d) { resize(d); }
+
+table::table(long rows, long vars, bool)
+{
+    for (long k = 0; k < vars; ++k) {
+        vars_.push_back(std::make_shared<zo_obj>(tc_double, new matrix<double>(rows, 1)));
+        col_names_.push_back("Var" + std::to_string(k + 1));
+    }
+    dims_ = dim_vec{rows, vars};
+}
+
+table::table(const std::vector<V>& vars)
+{
+    long k = 0;
+    for (const V& v : vars)
+        add_column("Var" + std::to_string(++k), v);
+}
+
+void table::resize_rows(long n)
+{
+    tabular_base::resize_rows(n);
+    if (static_cast<long>(row_names_.size()) > n)
+        row_names_.resize(static_cast<std::size_t>(n));
+}
+
+tabular<0>::tabular() = default;
+
+tabular<0>::tabular(long rows, long vars, bool)
+{
+    for (long k = 0; k < vars; ++k) {
+        vars_.push_back(std::make_shared<zo_obj>(tc_double, new matrix<double>(rows, 1)));
+        col_names_.push_back("Var" + std::to_string(k + 1));
+    }
+    dims_ = dim_vec{rows, vars};
+    row_times_.assign(static_cast<std::size_t>(rows), 0.0);
+    dim_names_ = {"Time", "Variables"};
+}
+
+tabular<0>::tabular(const std::vector<V>& vars)
+{
+    long k = 0;
+    for (const V& v : vars)
+        add_column("Var" + std::to_string(++k), v);
+    row_times_.assign(static_cast<std::size_t>(height()), 0.0);
+    dim_names_ = {"Time", "Variables"};
+}
+
+tabular<0>::tabular(const tabular& o)
+    : tabular_base(o), row_times_(o.row_times_), datetime_rows_(o.datetime_rows_), format_(o.format_),
+      zone_(o.zone_ ? o.zone_->clone() : nullptr)
+{
+}
+
+void tabular<0>::set_row_names_by_datetime(std::vector<double> ms)
+{
+    row_times_ = std::move(ms);
+    datetime_rows_ = true;
+}
+
+void tabular<0>::set_row_names_by_duration(std::vector<double> ms)
+{
+    row_times_ = std::move(ms);
+    datetime_rows_ = false;
+}
+
+const icu::TimeZone& tabular<0>::timezone() const { return zone_ ? *zone_ : icu::TimeZone::getUnknown(); }
+
+void tabular<0>::set_timezone(const std::string& id)
+{
+    if (id.empty())
+        zone_.reset();
+    else
+        zone_ = make_time_zone(id);
+}
+
+void tabular<0>::resize_rows(long n)
+{
+    tabular_base::resize_rows(n);
+    row_times_.resize(static_cast<std::size_t>(n), 0.0);
+}
+
+} // namespace zenvol

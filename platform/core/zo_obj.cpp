@@ -1,0 +1,328 @@
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "zenvol/zenvol.hpp"
+
+namespace zenvol {
+
+namespace {
+
+template <class P> std::shared_ptr<payload_base> fresh() { return std::make_shared<P>(); }
+
+template <class T> std::shared_ptr<payload_base> fresh_matrix() { return std::make_shared<matrix<T>>(0, 0); }
+
+template <class T> std::shared_ptr<payload_base> fresh_sparse() { return std::make_shared<sparse_matrix<T>>(0, 0, 0); }
+
+[[noreturn]] void refuse(const char* what) { throw std::invalid_argument(what); }
+
+// Reads element 0 of a numeric, char or logical value as a double (real part).
+template <class Fn> auto with_first_element(const zo_obj& v, Fn&& fn)
+{
+    switch (v.type) {
+    case 1: return fn(static_cast<double>(v.get<matrix<int8>>()[0]));
+    case 2: return fn(static_cast<double>(v.get<matrix<int16>>()[0]));
+    case 3: return fn(static_cast<double>(v.get<matrix<int32>>()[0]));
+    case 4: return fn(static_cast<double>(v.get<matrix<int64>>()[0]));
+    case 5: return fn(static_cast<double>(v.get<matrix<uint8>>()[0]));
+    case 6: return fn(static_cast<double>(v.get<matrix<uint16>>()[0]));
+    case 7: return fn(static_cast<double>(v.get<matrix<uint32>>()[0]));
+    case 8: return fn(static_cast<double>(v.get<matrix<uint64>>()[0]));
+    case 9: return fn(v.get<matrix<double>>()[0]);
+    case 10: return fn(static_cast<double>(v.get<matrix<single>>()[0]));
+    case 11: return fn(v.get<matrix<complex_double>>()[0].real());
+    case 12: return fn(static_cast<double>(v.get<matrix<complex_single>>()[0].real()));
+    case 13: return fn(static_cast<double>(static_cast<unsigned char>(v.get<matrix<char>>()[0])));
+    case 14: return fn(v.get<matrix<logical>>()[0] ? 1.0 : 0.0);
+    default: refuse("value is not numeric");
+    }
+}
+
+template <class T> double sparse_first(const zo_obj& v)
+{
+    const auto& s = v.get<sparse_matrix<T>>();
+    if (s.nnz() == 0)
+        return 0.0;
+    if constexpr (is_complex_v<T>)
+        return static_cast<double>(s.pr()[0].real());
+    else
+        return static_cast<double>(s.pr()[0]);
+}
+
+bool imaginary_nonzero(const zo_obj& v)
+{
+    if (v.type == 11)
+        return v.get<matrix<complex_double>>()[0].imag() != 0;
+    if (v.type == 12)
+        return v.get<matrix<complex_single>>()[0].imag() != 0;
+    return false;
+}
+
+} // namespace
+
+std::shared_ptr<payload_base> make_empty_payload(std::int32_t code)
+{
+    switch (code) {
+    case 1: return fresh_matrix<int8>();
+    case 2: return fresh_matrix<int16>();
+    case 3: return fresh_matrix<int32>();
+    case 4: return fresh_matrix<int64>();
+    case 5: return fresh_matrix<uint8>();
+    case 6: return fresh_matrix<uint16>();
+    case 7: return fresh_matrix<uint32>();
+    case 8: return fresh_matrix<uint64>();
+    case 9: return fresh_matrix<double>();
+    case 10: return fresh_matrix<single>();
+    case 11: return fresh_matrix<complex_double>();
+    case 12: return fresh_matrix<complex_single>();
+    case 13: return fresh_matrix<char>();
+    case 14: return fresh_matrix<logical>();
+    case 15: return fresh<function_handle>();
+    case 16: return std::make_shared<structure>(0, 0);
+    case 17: return fresh_matrix<std::string>();
+    case 19: return std::make_shared<handle>(nullptr);
+    case 20: return std::make_shared<object>(nullptr);
+    case 25: return std::make_shared<cell_array>(0, 0);
+    case 26: return fresh_sparse<double>();
+    case 27: return fresh_sparse<single>();
+    case 28: return fresh_sparse<complex_double>();
+    case 29: return fresh_sparse<complex_single>();
+    case 30: return fresh_sparse<logical>();
+    case 31: return fresh<VariableList>();
+    case 32: return fresh<table>();
+    case 33: return fresh<datetime>();
+    case 34: return fresh<duration>();
+    case 35: return fresh<calendar_duration>();
+    case 36: return fresh<timetable>();
+    case 37: return fresh<timerange>();
+    case 38: return fresh<categorical>();
+    default: return nullptr;
+    }
+}
+
+zo_obj::zo_obj(const char* text, std::int32_t code) : type(code)
+{
+    std::string s(text ? text : "");
+    if (code == tc_string) {
+        adopt(new matrix<std::string>(dim_vec{1, 1}, s));
+        return;
+    }
+    type = tc_char;
+    auto* m = new matrix<char>(dim_vec{s.empty() ? 0L : 1L, static_cast<long>(s.size())});
+    std::copy(s.begin(), s.end(), m->data());
+    adopt(m);
+}
+
+zo_obj::zo_obj(const char* text) : zo_obj(std::string(text ? text : "")) {}
+
+zo_obj::zo_obj(const std::string& text) : type(tc_string) { adopt(new matrix<std::string>(dim_vec{1, 1}, text)); }
+
+void zo_obj::fresh_payload(std::int32_t code)
+{
+    std::shared_ptr<payload_base> p = make_empty_payload(code);
+    payload = std::static_pointer_cast<void>(p);
+}
+
+W zo_obj::create_from_nullptr(std::int32_t code) { return std::make_shared<zo_obj>(code, nullptr); }
+
+W zo_obj::make_void(int flags)
+{
+    return std::make_shared<zo_obj>(tc_void, std::make_shared<void_payload>(flags));
+}
+
+bool zo_obj::is_void() const
+{
+    return type == tc_void && payload && (get<void_payload>().flags() & 1) != 0;
+}
+
+void zo_obj::reset(std::int32_t code, bool)
+{
+    type = code;
+    fresh_payload(code);
+}
+
+void zo_obj::copy_on_write(bool)
+{
+    if (payload && payload.use_count() > 1)
+        payload = std::static_pointer_cast<void>(base()->clone());
+}
+
+std::int64_t zo_obj::as_int() const
+{
+    if (!((type >= 1 && type <= 10) || type == 14) || !payload || base()->numel() != 1)
+        refuse("value is not an integer scalar");
+    switch (type) {
+    case 4: return get<matrix<int64>>()[0];
+    case 8: {
+        uint64 u = get<matrix<uint64>>()[0];
+        if (u > static_cast<uint64>(std::numeric_limits<int64>::max()))
+            refuse("value is out of range");
+        return static_cast<std::int64_t>(u);
+    }
+    default: break;
+    }
+    double d = with_first_element(*this, [](double x) { return x; });
+    if (!(d == std::floor(d)) || d < -9223372036854775808.0 || d >= 9223372036854775808.0)
+        refuse("value is not an integer scalar");
+    return static_cast<std::int64_t>(d);
+}
+
+W zo_obj::as_int_mat() const
+{
+    if (!((type >= 1 && type <= 10) || type == 13 || type == 14) || !payload)
+        refuse("value cannot be read as integers");
+    const dim_vec& d = base()->dims();
+    auto* out = new matrix<int32>(d);
+    W result = std::make_shared<zo_obj>(tc_int32, out);
+    long n = out->numel();
+    auto put = [&](long i, double x) {
+        if (!(x == std::floor(x)) || x < -2147483648.0 || x > 2147483647.0)
+            refuse("value cannot be read as integers");
+        (*out)[i] = static_cast<int32>(x);
+    };
+    auto walk = [&](const auto& m, auto read) {
+        for (long i = 0; i < n; ++i)
+            put(i, read(m[i]));
+    };
+    auto plain = [](auto x) { return static_cast<double>(x); };
+    switch (type) {
+    case 1: walk(get<matrix<int8>>(), plain); break;
+    case 2: walk(get<matrix<int16>>(), plain); break;
+    case 3: walk(get<matrix<int32>>(), plain); break;
+    case 4: walk(get<matrix<int64>>(), plain); break;
+    case 5: walk(get<matrix<uint8>>(), plain); break;
+    case 6: walk(get<matrix<uint16>>(), plain); break;
+    case 7: walk(get<matrix<uint32>>(), plain); break;
+    case 8: walk(get<matrix<uint64>>(), plain); break;
+    case 9: walk(get<matrix<double>>(), plain); break;
+    case 10: walk(get<matrix<single>>(), plain); break;
+    case 13: walk(get<matrix<char>>(), [](char c) { return static_cast<double>(static_cast<unsigned char>(c)); }); break;
+    case 14: walk(get<matrix<logical>>(), [](bool b) { return b ? 1.0 : 0.0; }); break;
+    default: break;
+    }
+    return result;
+}
+
+double zo_obj::as_double() const
+{
+    if (!payload)
+        refuse("value is not a numeric scalar");
+    switch (type) {
+    case 26: if (base()->numel() == 1) return sparse_first<double>(*this); break;
+    case 27: if (base()->numel() == 1) return sparse_first<single>(*this); break;
+    case 28: if (base()->numel() == 1) return sparse_first<complex_double>(*this); break;
+    case 29: if (base()->numel() == 1) return sparse_first<complex_single>(*this); break;
+    case 30: if (base()->numel() == 1) return sparse_first<logical>(*this); break;
+    default:
+        if (is_dense_code(type) && base()->numel() == 1)
+            return with_first_element(*this, [](double x) { return x; });
+    }
+    refuse("value is not a numeric scalar");
+}
+
+bool zo_obj::as_bool() const
+{
+    double d;
+    if (is_dense_code(type) && payload && base()->numel() == 1) {
+        d = with_first_element(*this, [](double x) { return x; });
+        if (d == 0 && imaginary_nonzero(*this))
+            d = 1;
+    } else if (is_sparse_code(type) && payload && base()->numel() == 1) {
+        d = as_double();
+        if (d == 0 && (type == 28 || type == 29) && get<payload_base>().numel() == 1) {
+            if (type == 28 && get<sparse_matrix<complex_double>>().nnz() > 0)
+                d = 1;
+            if (type == 29 && get<sparse_matrix<complex_single>>().nnz() > 0)
+                d = 1;
+        }
+    } else {
+        refuse("value is not a logical scalar");
+    }
+    if (d != d)
+        refuse("NaN cannot be converted to logical");
+    return d != 0;
+}
+
+std::string zo_obj::as_string() const
+{
+    if (type == tc_char && payload) {
+        const auto& m = get<matrix<char>>();
+        if (m.ndims() == 2 && m.rows() <= 1)
+            return std::string(m.data(), m.data() + m.numel());
+        if (m.numel() == 0)
+            return std::string();
+    }
+    if (type == tc_string && payload) {
+        const auto& m = get<matrix<std::string>>();
+        if (m.numel() == 1)
+            return m[0];
+    }
+    refuse("value is not a text scalar");
+}
+
+bool zo_obj::is_char_vector() const
+{
+    if (type != tc_char || !payload)
+        return false;
+    const auto& m = get<matrix<char>>();
+    return m.ndims() == 2 && m.rows() == 1;
+}
+
+bool zo_obj::is_cell_of_char_vector() const
+{
+    if (type != tc_cell || !payload)
+        return false;
+    for (const W& e : get<cell_array>()) {
+        if (!e || e->type != tc_char)
+            return false;
+        const auto& m = e->get<matrix<char>>();
+        if (m.ndims() != 2 || m.rows() > 1)
+            return false;
+    }
+    return true;
+}
+
+const char* type_str(int code)
+{
+    switch (code) {
+    case 0: return "none";
+    case 1: return "int8";
+    case 2: return "int16";
+    case 3: return "int32";
+    case 4: return "int64";
+    case 5: return "uint8";
+    case 6: return "uint16";
+    case 7: return "uint32";
+    case 8: return "uint64";
+    case 9: return "double";
+    case 10: return "single";
+    case 11: return "complex double";
+    case 12: return "complex single";
+    case 13: return "char";
+    case 14: return "logical";
+    case 15: return "function_handle";
+    case 16: return "struct";
+    case 17: return "string";
+    case 19: return "handle";
+    case 20: return "object";
+    case 21: return "extern";
+    case 22: return "void";
+    case 25: return "cell";
+    case 26: return "sparse double";
+    case 27: return "sparse single";
+    case 28: return "sparse complex double";
+    case 29: return "sparse complex single";
+    case 30: return "sparse logical";
+    case 31: return "VariableList";
+    case 32: return "table";
+    case 33: return "datetime";
+    case 34: return "duration";
+    case 35: return "calendarDuration";
+    case 36: return "timetable";
+    case 37: return "timerange";
+    case 38: return "categorical";
+    default: return "unknown";
+    }
+}
+
+} // namespace zenvol

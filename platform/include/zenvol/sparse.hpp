@@ -1,0 +1,302 @@
+#pragma once
+// Compressed-column sparse payload of the five sparse classes.
+//
+// jc holds cols+1 column starts, jce the cols column ends (first free slot).
+// Room between jce[c] and jc[c+1] exists only while a payload is being built
+// (after reserve); compress() closes it. Every payload that crosses a builtin
+// boundary is compressed: jc[0] = 0, jce[c] == jc[c+1], jc[cols] == nnz(),
+// rows strictly ascending in each column and no stored zero.
+#include <algorithm>
+#include <numeric>
+#include <stdexcept>
+
+#include "zenvol/matrix.hpp"
+
+namespace zenvol {
+
+template <class T> struct triplet {
+    long row;
+    long col;
+    T value;
+};
+
+// -0 is zero, NaN is not, a complex number is zero when both parts are.
+template <class T> inline bool is_stored_zero(const T& v)
+{
+    if constexpr (is_complex_v<T>)
+        return v.real() == 0 && v.imag() == 0;
+    else
+        return v == T{};
+}
+
+template <class T> class sparse_matrix : public payload_base {
+public:
+    using value_type = T;
+
+    sparse_matrix() : sparse_matrix(0, 0, 0) {}
+
+    // No entries, capacity slots of room; writers fill ir/pr/jc/jce directly.
+    sparse_matrix(long r, long c, long capacity)
+    {
+        set_size(r, c);
+        jc_.assign(static_cast<std::size_t>(cols_ + 1), 0);
+        jce_.assign(static_cast<std::size_t>(cols_), 0);
+        reserve(capacity);
+    }
+
+    // Triplets in any order; duplicates: the last given wins; zeros dropped.
+    // r or c of -1 means one more than the largest index (0 when there is none).
+    sparse_matrix(const std::vector<triplet<T>>& t, long r, long c) { build_from_triplets(t, r, c); }
+
+    // From compressed arrays (ir: count rows, jc: c+1 starts, pr: count values), normalised like triplets.
+    sparse_matrix(long r, long c, long count, const long* ir, const long* jc, const T* pr)
+    {
+        std::vector<triplet<T>> t;
+        t.reserve(static_cast<std::size_t>(count));
+        for (long col = 0; col < c; ++col)
+            for (long k = jc[col]; k < jc[col + 1] && k < count; ++k)
+                t.push_back({ir[k], col, pr[k]});
+        build_from_triplets(t, r, c);
+    }
+    sparse_matrix(long r, long c, const std::vector<long>& ir, const std::vector<long>& jc, const std::vector<T>& pr)
+        : sparse_matrix(r, c, static_cast<long>(ir.size()), ir.data(), jc.data(), pr.data())
+    {
+    }
+
+    sparse_matrix(const sparse_matrix& o)
+        : payload_base(), dims_(o.dims_), rows_(o.rows_), cols_(o.cols_), ir_(o.ir_), jc_(o.jc_), jce_(o.jce_),
+          cap_(o.cap_)
+    {
+        pr_.reset(cap_ > 0 ? new T[static_cast<std::size_t>(cap_)]() : nullptr);
+        std::copy_n(o.pr_.get(), cap_, pr_.get());
+    }
+    sparse_matrix(sparse_matrix&& o) noexcept = default;
+    sparse_matrix& operator=(const sparse_matrix& o)
+    {
+        if (this != &o) {
+            sparse_matrix t(o);
+            *this = std::move(t);
+        }
+        return *this;
+    }
+    sparse_matrix& operator=(sparse_matrix&& o) noexcept = default;
+    ~sparse_matrix() override = default;
+
+    const dim_vec& dims() const override { return dims_; }
+    long numel() const override { return rows_ * cols_; }
+
+    long* ir() { return ir_.data(); }
+    const long* ir() const { return ir_.data(); }
+    long* jc() { return jc_.data(); }
+    const long* jc() const { return jc_.data(); }
+    long* jce() { return jce_.data(); }
+    const long* jce() const { return jce_.data(); }
+    T* pr() { return pr_.get(); }
+    const T* pr() const { return pr_.get(); }
+
+    long nnz() const { return jc_[static_cast<std::size_t>(cols_)]; }
+    // Stored slots (the length of ir and pr); nnz once compressed.
+    long size() const { return cap_; }
+    using payload_base::size;
+
+    // Grow the room to n slots in all, keeping what is stored.
+    void reserve(long n)
+    {
+        if (n <= cap_)
+            return;
+        ir_.resize(static_cast<std::size_t>(n), 0);
+        std::unique_ptr<T[]> p(new T[static_cast<std::size_t>(n)]());
+        std::copy_n(pr_.get(), cap_, p.get());
+        pr_ = std::move(p);
+        cap_ = n;
+    }
+    // Room per column for a payload about to be filled column by column:
+    // column c gets column_counts[c] slots; nothing stored afterwards.
+    void reserve(const dim_vec& column_counts)
+    {
+        long total = 0;
+        for (long c = 0; c < cols_; ++c) {
+            jc_[static_cast<std::size_t>(c)] = total;
+            jce_[static_cast<std::size_t>(c)] = total;
+            total += c < static_cast<long>(column_counts.size()) ? column_counts[static_cast<std::size_t>(c)] : 0;
+        }
+        jc_[static_cast<std::size_t>(cols_)] = total;
+        ir_.assign(static_cast<std::size_t>(total), 0);
+        pr_.reset(total > 0 ? new T[static_cast<std::size_t>(total)]() : nullptr);
+        cap_ = total;
+    }
+
+    // Close the room, drop zeros, sort rows in each column (the last of
+    // equal rows wins), set jce[c] = jc[c+1] and shrink to nnz.
+    void compress(bool = false)
+    {
+        std::vector<long> nir;
+        std::unique_ptr<T[]> npr;
+        long total = 0;
+        for (long c = 0; c < cols_; ++c)
+            total += std::max(0L, jce_[static_cast<std::size_t>(c)] - jc_[static_cast<std::size_t>(c)]);
+        nir.reserve(static_cast<std::size_t>(total));
+        npr.reset(total > 0 ? new T[static_cast<std::size_t>(total)]() : nullptr);
+        std::vector<long> order;
+        long out = 0;
+        for (long c = 0; c < cols_; ++c) {
+            long b = jc_[static_cast<std::size_t>(c)], e = jce_[static_cast<std::size_t>(c)];
+            jc_[static_cast<std::size_t>(c)] = out;
+            bool sorted = true;
+            for (long k = b + 1; k < e && sorted; ++k)
+                sorted = ir_[static_cast<std::size_t>(k - 1)] < ir_[static_cast<std::size_t>(k)];
+            order.resize(static_cast<std::size_t>(std::max(0L, e - b)));
+            std::iota(order.begin(), order.end(), b);
+            if (!sorted)
+                std::stable_sort(order.begin(), order.end(),
+                                 [&](long x, long y) { return ir_[static_cast<std::size_t>(x)] < ir_[static_cast<std::size_t>(y)]; });
+            for (std::size_t q = 0; q < order.size(); ++q) {
+                long k = order[q];
+                if (q + 1 < order.size() && ir_[static_cast<std::size_t>(order[q + 1])] == ir_[static_cast<std::size_t>(k)])
+                    continue; // a later duplicate wins
+                if (is_stored_zero(pr_[static_cast<std::size_t>(k)]))
+                    continue;
+                nir.push_back(ir_[static_cast<std::size_t>(k)]);
+                npr[static_cast<std::size_t>(out)] = pr_[static_cast<std::size_t>(k)];
+                ++out;
+            }
+            jce_[static_cast<std::size_t>(c)] = out;
+        }
+        jc_[static_cast<std::size_t>(cols_)] = out;
+        ir_ = std::move(nir);
+        ir_.shrink_to_fit();
+        std::unique_ptr<T[]> fit(out > 0 ? new T[static_cast<std::size_t>(out)]() : nullptr);
+        std::copy_n(npr.get(), out, fit.get());
+        pr_ = std::move(fit);
+        cap_ = out;
+    }
+
+    // New compressed payload, no conjugation.
+    sparse_matrix transpose() const
+    {
+        sparse_matrix t(cols_, rows_, nnz());
+        std::vector<long> count(static_cast<std::size_t>(rows_ + 1), 0);
+        for (long c = 0; c < cols_; ++c)
+            for (long k = jc_[static_cast<std::size_t>(c)]; k < jce_[static_cast<std::size_t>(c)]; ++k)
+                ++count[static_cast<std::size_t>(ir_[static_cast<std::size_t>(k)] + 1)];
+        for (long r = 0; r < rows_; ++r)
+            count[static_cast<std::size_t>(r + 1)] += count[static_cast<std::size_t>(r)];
+        for (long r = 0; r <= rows_; ++r)
+            t.jc_[static_cast<std::size_t>(r)] = count[static_cast<std::size_t>(r)];
+        for (long c = 0; c < cols_; ++c)
+            for (long k = jc_[static_cast<std::size_t>(c)]; k < jce_[static_cast<std::size_t>(c)]; ++k) {
+                long r = ir_[static_cast<std::size_t>(k)];
+                long dst = count[static_cast<std::size_t>(r)]++;
+                t.ir_[static_cast<std::size_t>(dst)] = c;
+                t.pr_[static_cast<std::size_t>(dst)] = pr_[static_cast<std::size_t>(k)];
+            }
+        for (long r = 0; r < rows_; ++r)
+            t.jce_[static_cast<std::size_t>(r)] = t.jc_[static_cast<std::size_t>(r + 1)];
+        return t;
+    }
+
+    // Stored entries in column-major order.
+    std::vector<triplet<T>> to_triplet() const
+    {
+        std::vector<triplet<T>> t;
+        t.reserve(static_cast<std::size_t>(nnz()));
+        for (long c = 0; c < cols_; ++c)
+            for (long k = jc_[static_cast<std::size_t>(c)]; k < jce_[static_cast<std::size_t>(c)]; ++k)
+                t.push_back({ir_[static_cast<std::size_t>(k)], c, pr_[static_cast<std::size_t>(k)]});
+        return t;
+    }
+
+    matrix<T> to_full() const
+    {
+        matrix<T> m(rows_, cols_);
+        T* d = m.data();
+        for (long c = 0; c < cols_; ++c)
+            for (long k = jc_[static_cast<std::size_t>(c)]; k < jce_[static_cast<std::size_t>(c)]; ++k)
+                d[c * rows_ + ir_[static_cast<std::size_t>(k)]] = pr_[static_cast<std::size_t>(k)];
+        return m;
+    }
+
+    // Plain resize drops every entry; sparse payloads stay 2-d.
+    void resize(const dim_vec& d) override
+    {
+        dim_vec n = normalise_dims(d);
+        check_2d(n);
+        *this = sparse_matrix(n[0], n[1], 0);
+    }
+    // Conservative resize keeps the entries inside the new size.
+    void conservative_resize(const dim_vec& d) override
+    {
+        dim_vec n = normalise_dims(d);
+        check_2d(n);
+        std::vector<triplet<T>> t = to_triplet();
+        std::erase_if(t, [&](const triplet<T>& e) { return e.row >= n[0] || e.col >= n[1]; });
+        *this = sparse_matrix(t, n[0], n[1]);
+    }
+
+    std::shared_ptr<payload_base> clone() const override { return std::make_shared<sparse_matrix>(*this); }
+
+private:
+    static void check_2d(const dim_vec& n)
+    {
+        if (n.size() != 2)
+            throw std::invalid_argument("sparse arrays are two-dimensional");
+    }
+    void set_size(long r, long c)
+    {
+        rows_ = std::max(0L, r);
+        cols_ = std::max(0L, c);
+        dims_ = dim_vec{rows_, cols_};
+        (void)dims_product(dims_);
+    }
+    void build_from_triplets(std::vector<triplet<T>> t, long r, long c)
+    {
+        if (r < 0 || c < 0) {
+            long mr = -1, mc = -1;
+            for (const auto& e : t) {
+                mr = std::max(mr, e.row);
+                mc = std::max(mc, e.col);
+            }
+            if (r < 0)
+                r = mr + 1;
+            if (c < 0)
+                c = mc + 1;
+        }
+        for (const auto& e : t)
+            if (e.row < 0 || e.row >= r || e.col < 0 || e.col >= c)
+                throw std::invalid_argument("sparse index out of range");
+        std::stable_sort(t.begin(), t.end(), [](const triplet<T>& a, const triplet<T>& b) {
+            return a.col != b.col ? a.col < b.col : a.row < b.row;
+        });
+        set_size(r, c);
+        jc_.assign(static_cast<std::size_t>(cols_ + 1), 0);
+        jce_.assign(static_cast<std::size_t>(cols_), 0);
+        ir_.clear();
+        std::vector<T> vals;
+        for (std::size_t q = 0; q < t.size(); ++q) {
+            if (q + 1 < t.size() && t[q + 1].row == t[q].row && t[q + 1].col == t[q].col)
+                continue;
+            if (is_stored_zero(t[q].value))
+                continue;
+            ir_.push_back(t[q].row);
+            vals.push_back(t[q].value);
+            ++jc_[static_cast<std::size_t>(t[q].col + 1)];
+        }
+        for (long k = 0; k < cols_; ++k)
+            jc_[static_cast<std::size_t>(k + 1)] += jc_[static_cast<std::size_t>(k)];
+        for (long k = 0; k < cols_; ++k)
+            jce_[static_cast<std::size_t>(k)] = jc_[static_cast<std::size_t>(k + 1)];
+        cap_ = static_cast<long>(vals.size());
+        pr_.reset(cap_ > 0 ? new T[static_cast<std::size_t>(cap_)]() : nullptr);
+        std::copy(vals.begin(), vals.end(), pr_.get());
+    }
+
+    dim_vec dims_{0, 0};
+    long rows_ = 0, cols_ = 0;
+    std::vector<long> ir_;
+    std::vector<long> jc_{0};
+    std::vector<long> jce_;
+    std::unique_ptr<T[]> pr_;
+    long cap_ = 0;
+};
+
+} // namespace zenvol

@@ -1,0 +1,16 @@
+#pragma once
+// Everything of the host's value model, registry and console.
+#include "zenvol/types.hpp"
+#include "zenvol/payload.hpp"
+#include "zenvol/matrix.hpp"
+#include "zenvol/sparse.hpp"
+#include "zenvol/zo_obj.hpp"
+#include "zenvol/cell.hpp"
+#include "zenvol/structure.hpp"
+#include "zenvol/objects.hpp"
+#include "zenvol/categorical.hpp"
+#include "zenvol/time.hpp"
+#include "zenvol/table.hpp"
+#include "zenvol/console.hpp"
+#include "zenvol/registry.hpp"
+#include "zenvol/plugin_manager.hpp"

@@ -1,0 +1,98 @@
+#pragma once
+// A value of the language: a type code and a shared payload.
+#include <string>
+
+#include "zenvol/matrix.hpp"
+
+namespace zenvol {
+
+class zo_obj {
+public:
+    std::int32_t type = tc_none;
+    // Points at the payload's payload_base subobject; deleted as its class.
+    std::shared_ptr<void> payload;
+
+    zo_obj() = default;
+
+    // 1x1 array of the scalar's class.
+    template <class T, std::enable_if_t<(class_code_v<T> >= 1 && class_code_v<T> <= 14), int> = 0>
+    explicit zo_obj(T x) : type(class_code_v<T>)
+    {
+        using E = element_t<class_code_v<T>>;
+        adopt(new matrix<E>(dim_vec{1, 1}, static_cast<E>(x)));
+    }
+    // 1xn char row of the bytes up to the terminating zero (code 13), or a string scalar (code 17).
+    zo_obj(const char* text, std::int32_t code);
+    // String scalars, exact bytes.
+    explicit zo_obj(const char* text);
+    explicit zo_obj(const std::string& text);
+
+    // Adopts a heap payload; a null payload gets a fresh 0x0 payload of the class.
+    template <class P> zo_obj(std::int32_t code, P* p) : type(code)
+    {
+        if (p)
+            adopt(p);
+        else
+            fresh_payload(code);
+    }
+    zo_obj(std::int32_t code, std::nullptr_t) : type(code) { fresh_payload(code); }
+    template <class P> zo_obj(std::int32_t code, std::shared_ptr<P> p) : type(code)
+    {
+        if (p)
+            payload = std::static_pointer_cast<void>(std::static_pointer_cast<payload_base>(std::move(p)));
+        else
+            fresh_payload(code);
+    }
+
+    zo_obj(const zo_obj&) = default;
+    zo_obj(zo_obj&&) noexcept = default;
+    zo_obj& operator=(const zo_obj&) = default;
+    zo_obj& operator=(zo_obj&&) noexcept = default;
+    ~zo_obj() = default;
+
+    static W create_from_nullptr(std::int32_t code);
+    static W make_void(int flags);
+    template <class T> static W make_matrix(long r, long c)
+    {
+        return std::make_shared<zo_obj>(class_code_v<T>, new matrix<T>(r, c));
+    }
+    template <class T> static W make_matrix(const dim_vec& d)
+    {
+        return std::make_shared<zo_obj>(class_code_v<T>, new matrix<T>(d));
+    }
+
+    bool is_void() const;
+
+    payload_base* base() { return static_cast<payload_base*>(payload.get()); }
+    const payload_base* base() const { return static_cast<const payload_base*>(payload.get()); }
+    template <class P> P& get() { return *static_cast<P*>(base()); }
+    template <class P> const P& get() const { return *static_cast<const P*>(base()); }
+
+    // A fresh, unshared, empty (0x0) payload of the class; the void flag is cleared.
+    void reset(std::int32_t code, bool = false);
+    // Deep-copies a shared payload so that this value owns it alone.
+    void copy_on_write(bool = false);
+
+    std::int64_t as_int() const;
+    W as_int_mat() const;
+    double as_double() const;
+    bool as_bool() const;
+    std::string as_string() const;
+    bool is_char_vector() const;
+    bool is_cell_of_char_vector() const;
+
+private:
+    template <class P> void adopt(P* p)
+    {
+        payload = std::static_pointer_cast<void>(std::shared_ptr<payload_base>(p));
+    }
+    void fresh_payload(std::int32_t code);
+};
+
+// Fresh empty payload of a class (null for 0, 21 and 22).
+std::shared_ptr<payload_base> make_empty_payload(std::int32_t code);
+
+// The class name of a type code; never throws.
+const char* type_str(int code);
+
+} // namespace zenvol

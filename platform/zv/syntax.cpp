@@ -71,7 +71,7 @@ public:
                 if (c == ';')
                     st.silent = true;
                 else if (c != ',' && c != '\n')
-                    fail("unexpected " + describe(p_), p_);
+                    unexpected(p_);
                 ++p_;
             }
             out.push_back(std::move(st));
@@ -100,6 +100,16 @@ private:
         }
         throw std::invalid_argument("syntax error: " + what + " (line " + std::to_string(line) + ", column " +
                                     std::to_string(col) + ")");
+    }
+
+    // An operator where a separator belongs: zv has none.
+    [[noreturn]] void unexpected(std::size_t at, const std::string& expected = "") const
+    {
+        char c = at < s_.size() ? s_[at] : '\0';
+        if (c == '+' || c == '-' || c == '*' || c == '/' || c == '^' || c == '\\' || c == '<' || c == '>' ||
+            c == '&' || c == '|' || c == '=' || c == '\'')
+            fail("zv has no operators: " + describe(at) + " cannot follow a value", at);
+        fail((expected.empty() ? "unexpected " : expected + ", found ") + describe(at), at);
     }
 
     std::string describe(std::size_t at) const
@@ -327,7 +337,7 @@ private:
             }
             if (at_end())
                 fail(std::string("missing '") + close + "'", open);
-            fail(std::string("expected ',' or '") + close + "', found " + describe(p_), p_);
+            unexpected(p_, std::string("expected ',' or '") + close + "'");
         }
         in_matrix_ = saved;
         return args;
@@ -369,8 +379,10 @@ private:
             skip_blanks_and_newlines();
             node_ptr e = parse_expr();
             skip_blanks_and_newlines();
+            if (at_end())
+                fail("missing ')'", open);
             if (peek() != ')')
-                fail(at_end() ? "missing ')'" : "expected ')', found " + describe(p_), at_end() ? open : p_);
+                unexpected(p_, "expected ')'");
             ++p_;
             in_matrix_ = saved;
             return e;
@@ -535,7 +547,7 @@ private:
                 continue;
             }
             if (after_element && !blank)
-                fail("unexpected " + describe(p_), p_);
+                unexpected(p_);
             n.rows.back().push_back(parse_expr());
             after_element = true;
             after_comma = false;

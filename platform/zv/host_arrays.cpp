@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "class_switch.hpp"
 #include "host_functions.hpp"
 
 namespace zv {
@@ -22,28 +23,6 @@ void check_outputs(const std::string& fn, const Outs& out)
 
 void deliver(Outs& out, zo_obj&& v) { *out[0] = std::move(v); }
 
-template <class T> struct tag {
-    using type = T;
-};
-
-// Calls f(tag<T>{}) with the element type of a real dense class code (1..10, 14).
-template <class F> auto with_real_class(int code, F&& f)
-{
-    switch (code) {
-    case tc_int8: return f(tag<int8>{});
-    case tc_int16: return f(tag<int16>{});
-    case tc_int32: return f(tag<int32>{});
-    case tc_int64: return f(tag<int64>{});
-    case tc_uint8: return f(tag<uint8>{});
-    case tc_uint16: return f(tag<uint16>{});
-    case tc_uint32: return f(tag<uint32>{});
-    case tc_uint64: return f(tag<uint64>{});
-    case tc_double: return f(tag<double>{});
-    case tc_single: return f(tag<single>{});
-    default: return f(tag<logical>{});
-    }
-}
-
 bool is_real_numeric(const zo_obj& v) { return (v.type >= tc_int8 && v.type <= tc_single) || v.type == tc_logical; }
 
 bool is_text_word(const zo_obj& v)
@@ -55,10 +34,15 @@ bool is_text_word(const zo_obj& v)
 // The elements of a real numeric or logical array as doubles, column-major.
 std::vector<double> numbers_of(const zo_obj& v)
 {
-    return with_real_class(v.type, [&](auto t) {
+    return with_dense_class(v.type, [&](auto t) {
         using T = typename decltype(t)::type;
-        const auto& m = v.get<matrix<T>>();
-        return std::vector<double>(m.begin(), m.end());
+        if constexpr (std::is_arithmetic_v<T>) {
+            const auto& m = v.get<matrix<T>>();
+            return std::vector<double>(m.begin(), m.end());
+        } else {
+            throw std::logic_error("not a real class");
+            return std::vector<double>();
+        }
     });
 }
 
@@ -121,9 +105,12 @@ void filled(const std::string& fn, Ins& in, Outs& out, int value)
         --count;
     }
     dim_vec d = read_sizes(fn, in, count);
-    deliver(out, with_real_class(code, [&](auto t) {
+    deliver(out, with_dense_class(code, [&](auto t) {
                 using T = typename decltype(t)::type;
-                return zo_obj(code, new matrix<T>(d, static_cast<T>(value)));
+                if constexpr (std::is_arithmetic_v<T>)
+                    return zo_obj(code, new matrix<T>(d, static_cast<T>(value)));
+                else
+                    return zo_obj();
             }));
 }
 

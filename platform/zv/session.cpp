@@ -2,6 +2,7 @@
 #include <limits>
 #include <optional>
 
+#include "class_switch.hpp"
 #include "host_functions.hpp"
 #include "print.hpp"
 #include "session.hpp"
@@ -46,32 +47,6 @@ std::optional<double> constant(const std::string& name)
 }
 
 W char_row(const std::string& s) { return std::make_shared<zo_obj>(s.c_str(), tc_char); }
-
-template <class T> struct tag {
-    using type = T;
-};
-
-// Calls f(tag<T>{}) for the element type of a dense class (1..14) or string (17).
-template <class F> auto with_dense_class(int code, F&& f)
-{
-    switch (code) {
-    case tc_int8: return f(tag<int8>{});
-    case tc_int16: return f(tag<int16>{});
-    case tc_int32: return f(tag<int32>{});
-    case tc_int64: return f(tag<int64>{});
-    case tc_uint8: return f(tag<uint8>{});
-    case tc_uint16: return f(tag<uint16>{});
-    case tc_uint32: return f(tag<uint32>{});
-    case tc_uint64: return f(tag<uint64>{});
-    case tc_double: return f(tag<double>{});
-    case tc_single: return f(tag<single>{});
-    case tc_complex_double: return f(tag<complex_double>{});
-    case tc_complex_single: return f(tag<complex_single>{});
-    case tc_char: return f(tag<char>{});
-    case tc_logical: return f(tag<logical>{});
-    default: return f(tag<std::string>{});
-    }
-}
 
 // [a b; c d] of dense arrays of one class whose blocks fill the grid exactly;
 // null when the elements do not qualify (horzcat/vertcat decide then).

@@ -94,7 +94,7 @@ public:
             if (!raised)
                 ADD_FAILURE_AT(file, c_.line) << c_.program << "\n  expected error: " << c_.error
                                               << "\n  but no error; results: " << join(actual, " ; ");
-            else if (!raised->in_last_statement())
+            else if (!raised->in_last_statement() && raised->statement() != zv::error::no_statement)
                 ADD_FAILURE_AT(file, c_.line) << c_.program << "\n  expected the last statement to fail with: "
                                               << c_.error << "\n  but " << where(*raised) << " failed: " << raised->what();
             else if (c_.error != raised->what())

@@ -1,5 +1,6 @@
 #include <charconv>
 #include <cmath>
+#include <stdexcept>
 
 #include <unicode/timezone.h>
 
@@ -232,7 +233,26 @@ std::string string_text(const matrix<std::string>& m)
     return string_grid(m.dims(), m.numel(), [&](long i) { return m[i]; });
 }
 
-std::string value_text(const W& v) { return v ? print(*v) : std::string("<null>"); }
+// Depth of the values being printed; a value nested deeper is refused, not overflowed.
+int depth = 0;
+constexpr int max_depth = 500;
+
+std::string value_text(const W& v)
+{
+    if (!v)
+        return "<null>";
+    struct level {
+        level()
+        {
+            if (++depth > max_depth) {
+                --depth;
+                throw std::runtime_error("the value is nested too deeply to print");
+            }
+        }
+        ~level() { --depth; }
+    } guard;
+    return print(*v);
+}
 
 std::string cell_text(const matrix<W>& m)
 {

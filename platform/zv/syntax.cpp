@@ -26,12 +26,14 @@ double read_decimal(const std::string& text)
         long exp10 = 0;
         std::size_t e = text.find_first_of("eE");
         if (e != std::string::npos) {
-            long ev = 0;
             const char* b = text.data() + e + 1;
-            if (*b == '+')
+            bool negative = *b == '-';
+            if (*b == '+' || *b == '-')
                 ++b;
-            std::from_chars(b, text.data() + text.size(), ev);
-            exp10 = ev;
+            long ev = 0;
+            if (std::from_chars(b, text.data() + text.size(), ev).ec != std::errc())
+                ev = std::numeric_limits<long>::max() / 4; // beyond any double
+            exp10 = negative ? -ev : ev;
         }
         std::string mant = text.substr(0, e);
         std::size_t dot = mant.find('.');
@@ -83,6 +85,8 @@ private:
     const std::string& s_;
     std::size_t p_ = 0;
     bool in_matrix_ = false; // the innermost grouping is [ ] or { }: blanks separate elements
+    int depth_ = 0;
+    static constexpr int max_depth = 500;
 
     bool at_end() const { return p_ >= s_.size(); }
     char peek(std::size_t k = 0) const { return p_ + k < s_.size() ? s_[p_ + k] : '\0'; }
@@ -358,6 +362,13 @@ private:
 
     node_ptr parse_primary()
     {
+        struct nesting {
+            int& depth;
+            explicit nesting(int& d) : depth(d) { ++depth; }
+            ~nesting() { --depth; }
+        } level(depth_);
+        if (depth_ > max_depth)
+            fail("brackets nested too deeply", p_);
         if (at_end())
             fail("expression expected, found end of input", p_);
         char c = peek();

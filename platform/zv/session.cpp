@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <optional>
@@ -46,7 +47,13 @@ std::optional<double> constant(const std::string& name)
     return std::nullopt;
 }
 
-W char_row(const std::string& s) { return std::make_shared<zo_obj>(s.c_str(), tc_char); }
+// 1xn char of the bytes ('' is 0x0).
+W char_row(const std::string& s)
+{
+    auto* m = new matrix<char>(s.empty() ? 0L : 1L, static_cast<long>(s.size()));
+    std::copy(s.begin(), s.end(), m->data());
+    return std::make_shared<zo_obj>(tc_char, m);
+}
 
 // [a b; c d] of dense arrays of one class whose blocks fill the grid exactly;
 // null when the elements do not qualify (horzcat/vertcat decide then).

@@ -81,7 +81,7 @@ protected:
 bool same_bits(double a, double b) { return (a != a && b != b) || std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 bool same_bits(float a, float b) { return (a != a && b != b) || std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
-const double specials[] = {0.0,
+const double edge_values[] = {0.0,
                            -0.0,
                            std::numeric_limits<double>::quiet_NaN(),
                            std::numeric_limits<double>::infinity(),
@@ -99,7 +99,7 @@ const double specials[] = {0.0,
 
 TEST_F(Printer, DoublesReadBackBitExact)
 {
-    std::vector<double> values(std::begin(specials), std::end(specials));
+    std::vector<double> values(std::begin(edge_values), std::end(edge_values));
     for (int k = 0; k < 3000; ++k)
         values.push_back(random_double());
     for (double d : values) {
@@ -130,7 +130,7 @@ TEST_F(Printer, NegativeZeroStaysNegative)
 
 TEST_F(Printer, ComplexReadsBackBitExact)
 {
-    std::vector<double> pool(std::begin(specials), std::end(specials));
+    std::vector<double> pool(std::begin(edge_values), std::end(edge_values));
     for (int k = 0; k < 400; ++k)
         pool.push_back(random_double());
     auto pick = [&] { return pool[rng() % pool.size()]; };

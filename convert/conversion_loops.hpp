@@ -13,7 +13,7 @@ inline constexpr long parallel_floor = 101;
 template <class To, class From, class Rule>
 void convert_run(const From* src, To* dst, long n, bool parallel, Rule rule)
 {
-#pragma omp parallel for schedule(static) if (parallel && n >= parallel_floor)
+#pragma omp parallel for simd schedule(static) if (parallel : parallel && n >= parallel_floor)
     for (long i = 0; i < n; ++i)
         dst[i] = rule(src[i]);
 }

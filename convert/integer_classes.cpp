@@ -161,7 +161,7 @@ template <class T, class S> void int_cast(const zo_obj& x, zo_obj& result)
     const S* s = src.data();
     T* d = dst->data();
     const int threads = n > serial_limit ? omp_get_num_procs() : 1;
-#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
+#pragma omp parallel for simd schedule(static) num_threads(threads) if (parallel : threads > 1)
     for (long i = 0; i < n; ++i)
         d[i] = rules::to_integer<T>(s[i]);
     result = zo_obj(class_code_v<T>, std::move(dst));

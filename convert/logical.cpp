@@ -79,7 +79,7 @@ void to_logical(Ins& in, Outs& out, bool parallel)
 template <class F> void logical_from_float(const F* src, logical* dst, long n, bool parallel)
 {
     int nan = 0;
-#pragma omp parallel for schedule(static) reduction(| : nan) if (parallel && n >= convert::parallel_floor)
+#pragma omp parallel for simd schedule(static) reduction(| : nan) if (parallel : parallel && n >= convert::parallel_floor)
     for (long i = 0; i < n; ++i) {
         dst[i] = src[i] != F(0);
         nan |= rules::is_nan(src[i]);

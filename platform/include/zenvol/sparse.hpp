@@ -106,8 +106,8 @@ public:
             return;
         ir_.resize(static_cast<std::size_t>(n), 0);
         std::unique_ptr<T[]> p(new T[static_cast<std::size_t>(n)]());
-        if (cap_ > 0)
-            std::copy_n(pr_.get(), cap_, p.get());
+        for (long k = 0; k < cap_; ++k)
+            p[static_cast<std::size_t>(k)] = pr_[static_cast<std::size_t>(k)];
         pr_ = std::move(p);
         cap_ = n;
     }

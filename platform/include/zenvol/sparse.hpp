@@ -41,7 +41,9 @@ public:
         set_size(r, c);
         jc_.assign(static_cast<std::size_t>(cols_ + 1), 0);
         jce_.assign(static_cast<std::size_t>(cols_), 0);
-        reserve(capacity);
+        cap_ = std::max(0L, capacity);
+        ir_.assign(static_cast<std::size_t>(cap_), 0);
+        pr_.reset(cap_ > 0 ? new T[static_cast<std::size_t>(cap_)]() : nullptr);
     }
 
     // Triplets in any order; duplicates: the last given wins; zeros dropped.

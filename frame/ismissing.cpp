@@ -3,8 +3,8 @@
 #include <unicode/timezone.h>
 
 #include "zenvol/helpers.hpp"
+#include "convert/convert.hpp"
 #include "frame/byte_classes.hpp"
-#include "frame/dispatch.hpp"
 #include "frame/element_tests.hpp"
 #include "frame/frame.hpp"
 #include "frame/ismissing.hpp"
@@ -376,16 +376,13 @@ void compare_categorical(const zo_obj& a, const V& indicator, matrix<logical>& r
     }
 }
 
-// The dense copy of a sparse value.
+// The dense copy of a sparse value, made by full.
 W full_value(const V& sparse)
 {
-    return frame::dispatch_sparse(
-        sparse->type,
-        [&](auto tag) {
-            using T = typename decltype(tag)::type;
-            return std::make_shared<zo_obj>(class_code_v<T>, new matrix<T>(sparse->get<sparse_matrix<T>>().to_full()));
-        },
-        [&] { return std::const_pointer_cast<zo_obj>(sparse); });
+    Ins fin{sparse};
+    Outs fout{std::make_shared<zo_obj>()};
+    builtin_full(fin, fout);
+    return fout[0];
 }
 
 } // namespace

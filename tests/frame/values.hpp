@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host_functions.hpp"
+#include "zenvol/helpers.hpp"
 #include "library.hpp"
 
 namespace qt {
@@ -28,6 +29,12 @@ inline V cell(std::vector<V> items)
         w.push_back(std::make_shared<zo_obj>(*v));
     return std::make_shared<zo_obj>(tc_cell, new cell_array(w));
 }
+inline V cell_column(std::vector<V> items)
+{
+    V c = cell(std::move(items));
+    std::const_pointer_cast<zo_obj>(c)->get<cell_array>().reshape({c->base()->numel(), 1});
+    return c;
+}
 template <class T> inline V sparse(long r, long c, std::vector<triplet<T>> t)
 {
     return std::make_shared<zo_obj>(sparse_code<T>::value, new sparse_matrix<T>(t, r, c));
@@ -48,7 +55,7 @@ inline V host(const char* name, Ins in)
 inline W call1(const char* name, Ins in) { return zv::call(name, std::move(in), 1)[0]; }
 
 // "RxC:0110" for a logical array (column-major), "sparse RxC:(r,c)..." for a sparse one.
-inline std::string marks(const W& v)
+inline std::string marks(const V& v)
 {
     std::string s;
     const dim_vec& d = v->base()->dims();

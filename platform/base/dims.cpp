@@ -9,8 +9,18 @@ namespace {
 
 [[noreturn]] void refuse(const char* text) { throw std::invalid_argument(text); }
 
-// Every element of a real numeric or logical value as a double.
-std::vector<double> numbers_of(const zo_obj& v)
+long as_extent(double x)
+{
+    if (x != x || std::isinf(x) || x != std::floor(x))
+        refuse("大小输入必须为整数。");
+    if (x >= 9.2233720368547758e18 || x < -9.2233720368547758e18)
+        refuse("大小输入超出范围。");
+    return static_cast<long>(x);
+}
+
+} // namespace
+
+std::vector<double> as_real_numbers(const zo_obj& v)
 {
     std::vector<double> out;
     auto take = [&](const auto& m) {
@@ -33,17 +43,6 @@ std::vector<double> numbers_of(const zo_obj& v)
     }
     return out;
 }
-
-long as_extent(double x)
-{
-    if (x != x || std::isinf(x) || x != std::floor(x))
-        refuse("大小输入必须为整数。");
-    if (x >= 9.2233720368547758e18 || x < -9.2233720368547758e18)
-        refuse("大小输入超出范围。");
-    return static_cast<long>(x);
-}
-
-} // namespace
 
 dim_vec getDimVec(const zo_obj& value)
 {
@@ -85,11 +84,11 @@ dim_vec get_input_dims(const Ins& in, int first)
     const std::size_t count = in.size() > start ? in.size() - start : 0;
     dim_vec d;
     if (count == 1) {
-        for (double x : numbers_of(*in[start]))
+        for (double x : as_real_numbers(*in[start]))
             d.push_back(as_extent(x));
     } else {
         for (std::size_t k = start; k < in.size(); ++k) {
-            std::vector<double> v = numbers_of(*in[k]);
+            std::vector<double> v = as_real_numbers(*in[k]);
             if (v.size() != 1)
                 refuse("大小输入必须为标量。");
             d.push_back(as_extent(v[0]));

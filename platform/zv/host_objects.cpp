@@ -1,6 +1,8 @@
 // Objects for trying the class queries: a few classes the stand-in host
 // knows by name, and constructors of their objects, of function handles,
 // of plug-in values and of structs.
+#include <algorithm>
+
 #include "host_args.hpp"
 #include "host_functions.hpp"
 
@@ -104,7 +106,40 @@ void make_struct(Ins& in, Outs& out)
     *out[0] = std::move(result);
 }
 
+// make_string(cell): a string array of the cell's texts, same dimensions.
+void make_string(Ins& in, Outs& out)
+{
+    if (in.size() != 1 || in[0]->type != tc_cell)
+        args::refuse("make_string(cell of texts)");
+    const cell_array& c = in[0]->get<cell_array>();
+    auto* m = new matrix<std::string>(c.dims());
+    zo_obj result(tc_string, m);
+    for (long k = 0; k < c.numel(); ++k)
+        (*m)[k] = c[k]->as_string();
+    *out[0] = std::move(result);
+}
+
+// make_char(cell): a char matrix of the cell's texts as rows, padded with blanks.
+void make_char(Ins& in, Outs& out)
+{
+    if (in.size() != 1 || in[0]->type != tc_cell)
+        args::refuse("make_char(cell of texts)");
+    const std::vector<std::string> rows = args::texts(in[0], "make_char");
+    std::size_t width = 0;
+    for (const std::string& r : rows)
+        width = std::max(width, r.size());
+    const long n = static_cast<long>(rows.size());
+    auto* m = new matrix<char>(n, static_cast<long>(width), ' ');
+    zo_obj result(tc_char, m);
+    for (long r = 0; r < n; ++r)
+        for (std::size_t c = 0; c < rows[static_cast<std::size_t>(r)].size(); ++c)
+            (*m)[r + static_cast<long>(c) * n] = rows[static_cast<std::size_t>(r)][c];
+    *out[0] = std::move(result);
+}
+
 ZV_HOST_FUNCTION(make_object, make_object);
+ZV_HOST_FUNCTION(make_string, make_string);
+ZV_HOST_FUNCTION(make_char, make_char);
 ZV_HOST_FUNCTION(make_function_handle, make_function_handle);
 ZV_HOST_FUNCTION(make_extern, make_extern);
 ZV_HOST_FUNCTION(make_struct, make_struct);

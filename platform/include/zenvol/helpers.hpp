@@ -50,6 +50,10 @@ bool isCharArrayOrStringArrayOrCharCellArray(const V& value);
 // non-numeric arguments throw std::invalid_argument.
 dim_vec get_input_dims(const Ins& in, int first);
 
+// Every element of a real numeric or logical value (1..10, 14) as a double;
+// any other class throws std::invalid_argument.
+std::vector<double> as_real_numbers(const zo_obj& value);
+
 // ---- names -------------------------------------------------------------------------
 
 // Type code of a class name (case-sensitive), 0 for a text that names no class.

@@ -110,3 +110,28 @@ TEST_F(IsMissing, SparseDataWithIndicatorIsMadeFullInTheInputs)
 }
 
 } // namespace
+
+namespace {
+
+// Each pair of classes compares in its own type: integers wrap into wider
+// unsigned classes, int64 rounds to double, double data against a complex
+// single indicator compares in float.
+TEST_F(IsMissing, IndicatorComparisonTypes)
+{
+    auto one = [](auto x) { return array<decltype(x)>({1, 1}, {x}); };
+    const std::vector<std::tuple<V, V, std::string>> cases{
+        {array<int8>({1, 3}, {-1, 0, 1}), num(1.5), "1x3:000"},
+        {array<int8>({1, 3}, {-1, 0, 1}), one(int8(-1)), "1x3:100"},
+        {one(int64((1LL << 53) + 1)), num(9007199254740992.0), "1x1:1"},
+        {one(~uint64(0)), num(18446744073709551616.0), "1x1:1"},
+        {num(0.1), one(single(0.1f)), "1x1:0"},
+        {num(0.1), one(complex_single(0.1f, 0)), "1x1:1"},
+        {array<single>({1, 2}, {0.5f, NAN}), num(NAN), "1x2:01"},
+        {array<complex_single>({1, 2}, {complex_single(2, 0), complex_single(2, 1)}), one(complex_double(2, 1)), "1x2:01"},
+        {array<logical>({1, 2}, {true, false}), one(true), "1x2:10"},
+    };
+    for (const auto& [data, indicator, expected] : cases)
+        EXPECT_EQ(marks(call1("ismissing", {data, indicator})), expected) << expected;
+}
+
+} // namespace

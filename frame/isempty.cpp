@@ -1,4 +1,5 @@
 #include "frame/frame.hpp"
+#include "frame/messages.hpp"
 #include "frame/shape_groups.hpp"
 
 namespace zenvol {
@@ -25,7 +26,7 @@ void builtin_isempty(Ins& in, Outs& out)
     case frame::shape_group::dense:
     case frame::shape_group::payload: empty = a.base()->is_empty(); break;
     case frame::shape_group::dims: empty = frame::has_zero_extent(a.base()->dims()); break;
-    default: frame::user_error("不支持这种类型的输入。");
+    default: frame::user_error(frame::msg::unsupported_input);
     }
     frame::write_result(out, 0, zo_obj(empty));
 }

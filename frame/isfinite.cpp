@@ -5,6 +5,7 @@
 #include "frame/element_rules.hpp"
 #include "frame/element_tests.hpp"
 #include "frame/frame.hpp"
+#include "frame/messages.hpp"
 
 namespace zenvol {
 namespace {
@@ -71,7 +72,7 @@ void builtin_isfinite(Ins& in, Outs& out)
         return true;
     });
     if (!sparse)
-        frame::user_error("不支持这种类型的输入。");
+        frame::user_error(frame::msg::unsupported_input);
 }
 
 void builtin_allfinite(Ins& in, Outs& out)
@@ -93,7 +94,7 @@ void builtin_allfinite(Ins& in, Outs& out)
     bool served = with_dense_floating(a, scan) || with_time_elements(a, scan) ||
                   with_sparse(a, [&](const auto& s) { return scan(s.pr(), s.nnz()); });
     if (!served)
-        frame::user_error("不支持这种类型的输入。");
+        frame::user_error(frame::msg::unsupported_input);
     frame::write_result(out, 0, zo_obj(answer));
 }
 

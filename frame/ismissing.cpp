@@ -7,6 +7,7 @@
 #include "frame/byte_classes.hpp"
 #include "frame/element_tests.hpp"
 #include "frame/frame.hpp"
+#include "frame/messages.hpp"
 #include "frame/ismissing.hpp"
 #include "frame/queries.hpp"
 
@@ -198,14 +199,14 @@ void indicator_test(Ins& in, Outs& out, bool tabular, bool in_table)
     case tc_complex_double:
     case tc_complex_single:
         if (!is_float_code(it) && it != tc_logical)
-            frame::user_error("第二个参数必须为数值或逻辑值。");
+            frame::user_error(frame::msg::numeric_or_logical_indicator);
         ismissing_indicator_dispatch(in[0], in[1], out);
         return;
     case tc_logical:
         if (it == tc_single || it == tc_complex_double || it == tc_complex_single)
             frame::user_error("第二个参数必须为 logical 或双精度值。");
         if (it != tc_double && it != tc_logical)
-            frame::user_error("第二个参数必须为数值或逻辑值。");
+            frame::user_error(frame::msg::numeric_or_logical_indicator);
         ismissing_indicator_dispatch(in[0], in[1], out);
         return;
     case tc_char: {

@@ -1,4 +1,5 @@
 #include "frame/frame.hpp"
+#include "frame/messages.hpp"
 #include "frame/shape_groups.hpp"
 
 namespace zenvol {
@@ -23,7 +24,7 @@ void builtin_numel(Ins& in, Outs& out)
     case frame::shape_group::function_handle: n = 1; break;
     case frame::shape_group::payload:
         if (a.type != tc_string && !is_sparse_code(a.type))
-            frame::user_error("不支持这种类型的输入。");
+            frame::user_error(frame::msg::unsupported_input);
         [[fallthrough]];
     case frame::shape_group::dense:
     case frame::shape_group::dims: {
@@ -33,7 +34,7 @@ void builtin_numel(Ins& in, Outs& out)
         n = static_cast<double>(p);
         break;
     }
-    default: frame::user_error("不支持这种类型的输入。");
+    default: frame::user_error(frame::msg::unsupported_input);
     }
     frame::write_result(out, 0, zo_obj(n));
 }

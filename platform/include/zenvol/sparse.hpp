@@ -106,7 +106,8 @@ public:
             return;
         ir_.resize(static_cast<std::size_t>(n), 0);
         std::unique_ptr<T[]> p(new T[static_cast<std::size_t>(n)]());
-        std::copy_n(pr_.get(), cap_, p.get());
+        if (cap_ > 0)
+            std::copy_n(pr_.get(), cap_, p.get());
         pr_ = std::move(p);
         cap_ = n;
     }

@@ -113,4 +113,19 @@ template <class S> inline bool is_nan(const S& v)
         return false;
 }
 
+// Infinity test (either part of a complex element); NaN is never infinite.
+template <class S> inline bool is_inf(const S& v)
+{
+    if constexpr (is_complex_v<S>)
+        return std::fabs(v.real()) == std::numeric_limits<typename S::value_type>::infinity() ||
+               std::fabs(v.imag()) == std::numeric_limits<typename S::value_type>::infinity();
+    else if constexpr (std::is_floating_point_v<S>)
+        return std::fabs(v) == std::numeric_limits<S>::infinity();
+    else
+        return false;
+}
+
+// Neither NaN nor infinite (both parts of a complex element).
+template <class S> inline bool is_finite(const S& v) { return !is_nan(v) && !is_inf(v); }
+
 } // namespace zenvol::rules

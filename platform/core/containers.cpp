@@ -146,43 +146,68 @@ std::shared_ptr<object_method> object_meta::ctor() const
     return nullptr;
 }
 
+namespace {
+
+// Visits this class and then its ancestors depth-first, each once, so that a
+// cycle in the metadata cannot recurse without end; stops at the first hit.
+template <class Fn> auto first_in_ancestry(const object_meta* self, bool with_super, Fn&& fn)
+    -> decltype(fn(*self))
+{
+    std::vector<const object_meta*> seen;
+    std::vector<std::shared_ptr<object_meta>> keep; // holds locked ancestors while they are walked
+    std::vector<const object_meta*> todo{self};
+    while (!todo.empty()) {
+        const object_meta* m = todo.back();
+        todo.pop_back();
+        if (std::find(seen.begin(), seen.end(), m) != seen.end())
+            continue;
+        seen.push_back(m);
+        if (auto hit = fn(*m))
+            return hit;
+        if (!with_super)
+            break;
+        const auto& supers = m->superclasses();
+        for (auto it = supers.rbegin(); it != supers.rend(); ++it)
+            if (auto p = it->meta.lock()) {
+                keep.push_back(p);
+                todo.push_back(p.get());
+            }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 std::shared_ptr<object_method> object_meta::lookup_method(const std::string& name, bool with_super) const
 {
-    for (const auto& m : methods_)
-        if (m->name() == name)
-            return m;
-    if (with_super)
-        for (const auto& s : supers_)
-            if (auto p = s.meta.lock())
-                if (auto m = p->lookup_method(name, true))
-                    return m;
-    return nullptr;
+    return first_in_ancestry(this, with_super, [&](const object_meta& m) -> std::shared_ptr<object_method> {
+        for (const auto& x : m.all_methods())
+            if (x->name() == name)
+                return x;
+        return nullptr;
+    });
 }
 
 std::shared_ptr<object_property> object_meta::lookup_property(const std::string& name) const
 {
-    for (const auto& p : properties_)
-        if (p->name() == name)
-            return p;
-    for (const auto& s : supers_)
-        if (auto m = s.meta.lock())
-            if (auto p = m->lookup_property(name))
-                return p;
-    return nullptr;
+    return first_in_ancestry(this, true, [&](const object_meta& m) -> std::shared_ptr<object_property> {
+        for (const auto& x : m.all_properties())
+            if (x->name() == name)
+                return x;
+        return nullptr;
+    });
 }
 
 std::shared_ptr<object_meta> object_meta::lookup_superclass(const std::string& name) const
 {
-    for (const auto& s : supers_) {
-        auto m = s.meta.lock();
-        if (!m)
-            continue;
-        if (s.name == name || m->fullname() == name)
-            return m;
-        if (auto a = m->lookup_superclass(name))
-            return a;
-    }
-    return nullptr;
+    return first_in_ancestry(this, true, [&](const object_meta& m) -> std::shared_ptr<object_meta> {
+        for (const auto& s : m.superclasses()) {
+            auto p = s.meta.lock();
+            if (p && p.get() != this && (s.name == name || p->fullname() == name))
+                return p;
+        }
+        return nullptr;
+    });
 }
 
 // ---- categorical -------------------------------------------------------------

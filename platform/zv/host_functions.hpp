@@ -30,3 +30,17 @@ host_fn find_host_function(const std::string& name);
 } // namespace zv
 
 #define ZV_HOST_FUNCTION(NAME, FN) static const ::zv::host_function zv_host_function_##NAME{#NAME, FN}
+
+// Value constructors of the type-query tests (host_objects.cpp, host_time.cpp, host_tables.cpp):
+//   make_object(classname)          an object of a class the stand-in knows: Base, Shape (< Base),
+//                                   Mark (< Base), Point (< Shape, Mark; no constructor), Plain,
+//                                   and the handle class bank.Account
+//   make_function_handle(text, kind) kind 0 anonymous, 1 named
+//   make_extern()                   a plug-in value
+//   make_struct(name, value, ...)   a 1x1 struct
+//   make_string(cell), make_char(cell) a string array of the cell's shape; a blank-padded char matrix
+//   datetime(texts, 'TimeZone', tz, 'Format', fmt), duration(h, m, s),
+//   calendarDuration(y, mo, d[, h, mi, s]), timerange(first, last)
+//   table(v1, ..., 'VariableNames', names, 'RowNames', names),
+//   timetable(rowtimes, v1, ..., 'VariableNames', names)
+//   make_categorical(texts[, categories])

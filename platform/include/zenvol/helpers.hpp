@@ -1,7 +1,135 @@
 #pragma once
 // zvbase: helpers for builtins.
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
 #include "zenvol/zenvol.hpp"
 
-namespace zenvol::internal {
+namespace zenvol {
 
-} // namespace zenvol::internal
+// ---- class metadata ------------------------------------------------------------
+
+// The metadata of an object (19, 20), or of the class that a char row or
+// string scalar names (full or short name); null when there is none.
+std::shared_ptr<object_meta> get_classdef_meta(const V& value);
+std::shared_ptr<object_meta> get_classdef_meta(const zo_obj& value);
+std::shared_ptr<object_meta> get_classdef_meta(long classid);
+
+// Stand-in only: the classes the host knows by name. Registering gives the
+// class a classid when it has none; a class of the same full name is replaced.
+void register_classdef(const std::shared_ptr<object_meta>& meta);
+void unregister_classdef(const std::string& fullname) noexcept;
+
+namespace internal {
+
+// ---- shapes ----------------------------------------------------------------------
+
+// The dimension vector of any value with a shape; 0, 21 and 22 throw std::invalid_argument.
+dim_vec getDimVec(const zo_obj& value);
+inline dim_vec getDimVec(const V& value) { return getDimVec(*value); }
+long getDim(const V& value);
+
+// From the payload's element count; a value without payload (type 0) is empty.
+bool is_scalar(const V& value);
+bool is_empty(const V& value);
+// Two-dimensional with one row or one column (a scalar and 1x0 are, 0x0 is not).
+bool is_vector(const V& value);
+// The char row ":".
+bool is_colon(const V& value);
+// Any char array, string array or cell of char vectors (empty ones too).
+bool isCharArrayOrStringArrayOrCharCellArray(const V& value);
+
+// The dimensions that size arguments ask for, from in[first] on.
+// first == 0 (constructors): none -> [1 1], one scalar n -> [n n], else the
+// list; negatives -> 0; normalised. first >= 1 (size(A, d...)): the list as
+// given, one scalar -> [d], nothing clamped. Non-integer, NaN, Inf or
+// non-numeric arguments throw std::invalid_argument.
+dim_vec get_input_dims(const Ins& in, int first);
+
+// Every element of a real numeric or logical value (1..10, 14) as a double;
+// any other class throws std::invalid_argument.
+std::vector<double> as_real_numbers(const zo_obj& value);
+
+// ---- names -------------------------------------------------------------------------
+
+// Type code of a class name (case-sensitive), 0 for a text that names no class.
+int type_id(const std::string& name);
+
+// ---- text ----------------------------------------------------------------------------
+
+// Appends the texts of a char array (one per row; no rows: one ""), a string
+// array or a cell of char vectors (one per element, storage order). At the
+// first element that is not text it throws std::invalid_argument, keeping
+// what it appended. The flag is accepted and ignored.
+void as_string_vector(std::vector<std::string>& out, const V& value, bool flag);
+void as_string_vector(std::vector<std::string>& out, const zo_obj& value, bool flag);
+std::vector<std::string> as_string_vector(const V& value, bool flag);
+
+// ---- option matching and parsers ------------------------------------------------
+
+// flag false: ASCII case-insensitive; an exact match wins, else a non-empty
+// prefix of exactly one candidate. flag true: case-sensitive whole names only.
+bool strings_input_match_prefix(const std::string& text, const std::vector<std::string>& candidates, int& idx,
+                                bool flag);
+
+// Bare option words: flags and keyword groups.
+class StringArgParser {
+public:
+    void add_option(const std::string& name);
+    void add_option(const std::string& name, const std::vector<std::string>& words);
+    // Every declared option is in the map: flag 1/0, group = word index (0 when absent).
+    std::map<std::string, int> parse(const Ins& in, int first);
+    bool is_default_value(const std::string& name) const;
+    // Input position of the option's word, -1 when absent.
+    long index(const std::string& name) const;
+
+private:
+    struct option {
+        std::string name;
+        std::vector<std::string> words; // empty: a flag
+        int value = 0;
+        long position = -1;
+    };
+    std::vector<option> options_;
+};
+
+// Name-value pairs.
+class NameValueParser {
+public:
+    using value = std::variant<bool, int, V>;
+    using check_fn = std::function<bool(const V&)>;
+
+    void add_string_opt_option(const std::string& name, const std::vector<std::string>& words);
+    void add_logical_option(const std::string& name, bool dflt, check_fn check = nullptr);
+    void add_generic_object_option(const std::string& name, V dflt = {}, check_fn check = nullptr);
+
+    // Pairs from in[first] to the end; word options hold the word's index
+    // (0 when absent), logical ones a bool, generic ones the value.
+    std::map<std::string, value> parse(const Ins& in, int first);
+
+    bool get_logical(const std::string& name) const;
+    int get_index(const std::string& name) const;
+    V get_object(const std::string& name) const;
+    bool is_default_value(const std::string& name) const;
+
+private:
+    enum class kind { words, logical, object };
+    struct option {
+        std::string name;
+        kind k;
+        std::vector<std::string> words;
+        value current;
+        value dflt;
+        check_fn check;
+        bool given = false;
+    };
+    const option& find(const std::string& name) const;
+    std::vector<option> options_;
+};
+
+} // namespace internal
+} // namespace zenvol

@@ -1,0 +1,26 @@
+#include "frame/frame.hpp"
+#include "frame/shape_groups.hpp"
+
+namespace zenvol {
+namespace {
+
+void builtin_isrow(Ins& in, Outs& out);
+
+const frame::help_text help_isrow{R"(
+isrow 确定输入是否为行向量。
+    tf = isrow(V) 当 V 为行向量（1×N，N ≥ 0）时返回逻辑值 1 (true)，否则返回 0 (false)。
+)"};
+
+ZV_BUILTIN(isrow);
+ZV_HELP(isrow, help_isrow);
+
+void builtin_isrow(Ins& in, Outs& out)
+{
+    frame::check_counts(in, out, 1, 1, 0, 1);
+    const dim_vec d = frame::vector_query_dims(in[0]);
+    const long p = frame::last_non_unit(d);
+    frame::write_result(out, 0, zo_obj(!d.empty() && (d[0] == 1 && p <= 2)));
+}
+
+} // namespace
+} // namespace zenvol

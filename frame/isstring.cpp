@@ -1,0 +1,24 @@
+#include "frame/predicate.hpp"
+
+namespace zenvol {
+namespace {
+
+void builtin_isstring(Ins& in, Outs& out);
+
+const frame::help_text help_isstring{R"(
+isstring 判断输入是否为字符串。
+    TF = isstring(A) 当 A 为字符串数组时返回逻辑值 1 (true)，否则返回 0 (false)。
+    示例：
+        isstring("abc")    % 返回 1
+)"};
+
+ZV_BUILTIN(isstring);
+ZV_HELP(isstring, help_isstring);
+
+void builtin_isstring(Ins& in, Outs& out)
+{
+    frame::answer_predicate(in, out, [](const zo_obj& a) { return a.type == tc_string; });
+}
+
+} // namespace
+} // namespace zenvol

@@ -1,6 +1,7 @@
 // Class reconciliation before indexed assignment.
 #include <algorithm>
 
+#include "convert/convert.hpp"
 #include "frame/dispatch.hpp"
 #include "frame/element_rules.hpp"
 #include "frame/frame.hpp"
@@ -110,7 +111,7 @@ public:
     void dense_target()
     {
         if (is_sparse_code(value_->type))
-            missing_route("making a sparse value full");
+            run_builtin_inplace(builtin_full, value_);
         else if (!is_dense_code(value_->type) && value_->type != tc_string)
             refuse();
         promote_for(value_->type, a_ == tc_char || a_ == tc_logical);

@@ -1,59 +1,13 @@
 // block: what a table of cases cannot show — the in-place form writes through
 // input 0's own object, shared payloads stay untouched, reads fill the slot's
-// value, plug-in values go to the plug-in manager, and reads of classes the
-// interpreter cannot build yet.
-#include <gtest/gtest.h>
+// value, and plug-in values go to the plug-in manager.
+#include "indexing/block_values.hpp"
 
-#include <cmath>
-#include <string>
-
-#include "library.hpp"
-
-using namespace zenvol;
+using namespace indexing_test;
 
 namespace {
 
-template <class T> W array(const dim_vec& d, std::initializer_list<T> v)
-{
-    auto* m = new matrix<T>(d);
-    std::copy(v.begin(), v.end(), m->data());
-    return std::make_shared<zo_obj>(class_code_v<T>, m);
-}
-
-W num(double x) { return std::make_shared<zo_obj>(x); }
-W colon() { return std::make_shared<zo_obj>(":", tc_char); }
-
-template <class T> std::vector<T> elements(const zo_obj& v)
-{
-    const auto& m = v.get<matrix<T>>();
-    return std::vector<T>(m.begin(), m.end());
-}
-
-class Block : public ::testing::Test {
-protected:
-    zv::library lib;
-
-    // A(s...) = B as the host calls it: no output slot.
-    static void assign(Ins in)
-    {
-        Outs none;
-        lookup_builtin_function("block")(in, none);
-    }
-    static W read(Ins in) { return zv::call("block", std::move(in), 1)[0]; }
-
-    static std::string error_of(Ins in, std::size_t nout)
-    {
-        try {
-            Outs out;
-            for (std::size_t k = 0; k < nout; ++k)
-                out.push_back(std::make_shared<zo_obj>());
-            lookup_builtin_function("block")(in, out);
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        return "(no error)";
-    }
-};
+using Block = BlockCalls;
 
 TEST_F(Block, RegisteredWithHelp)
 {
@@ -137,6 +91,40 @@ TEST_F(Block, ReadFillsTheValueOfTheSlot)
     EXPECT_EQ(out[0].get(), slot);
     EXPECT_EQ(slot->base()->dims(), (dim_vec{1, 2}));
     EXPECT_EQ(elements<double>(*slot), (std::vector<double>{3, 4}));
+}
+
+TEST_F(Block, ClassesWithoutParenthesisIndexing)
+{
+    auto meta = std::make_shared<object_meta>("Account", "bank.Account", true);
+    W h = std::make_shared<zo_obj>(tc_handle, new handle(meta));
+    EXPECT_EQ(error_of({h, num(1)}, 1), "暂不支持'handle'类型数据的取下标操作。");
+    W f = std::make_shared<zo_obj>(tc_function_handle, nullptr);
+    EXPECT_EQ(error_of({f, num(1)}, 1), "暂不支持'function_handle'类型数据的取下标操作。");
+    EXPECT_EQ(error_of({std::make_shared<zo_obj>(tc_timerange, nullptr), num(1), num(2)}, 0),
+              "暂不支持'timerange'类型数据的取下标操作。");
+    // A value of a class no kernel takes, into a dense target.
+    EXPECT_EQ(error_of({array<double>({1, 2}, {1, 2}), num(1), std::make_shared<zo_obj>(tc_struct, nullptr)}, 0),
+              "无法从 struct 转换为 double 。");
+}
+
+TEST_F(Block, PlugInValuesGoToThePlugInManager)
+{
+    auto& manager = internal::plugin_manager::get_instance();
+    std::vector<int> seen;
+    manager.set_handler([&](int op, Ins& args, int&) -> W {
+        seen.push_back(op);
+        return op == 27 ? num(double(args.size())) : nullptr;
+    });
+    W p = std::make_shared<zo_obj>(tc_extern, new plugin_payload("p"));
+    W r = read({p, num(1), num(2)});
+    EXPECT_EQ(r->as_double(), 3.0);
+    assign({p, num(1), num(5)});
+    EXPECT_EQ(seen, (std::vector<int>{27, 28}));
+    EXPECT_EQ(p->type, tc_extern);
+    // A read that the plug-in answers with nothing is refused, not dereferenced.
+    manager.set_handler([](int, Ins&, int&) -> W { return nullptr; });
+    EXPECT_EQ(error_of({p, num(1)}, 1), "block: the plug-in returned no value");
+    manager.set_handler({});
 }
 
 TEST_F(Block, AssignmentWithoutValueIsRefused)

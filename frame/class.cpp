@@ -1,3 +1,4 @@
+#include "frame/class_codes.hpp"
 #include "frame/frame.hpp"
 
 namespace zenvol {
@@ -25,21 +26,6 @@ class 返回对象类型。
 ZV_BUILTIN(class);
 ZV_HELP(class, help_class);
 
-// Complex and sparse storage report the class of their elements.
-int folded_code(int code)
-{
-    switch (code) {
-    case tc_complex_double:
-    case tc_sparse_double:
-    case tc_sparse_complex_double: return tc_double;
-    case tc_complex_single:
-    case tc_sparse_single:
-    case tc_sparse_complex_single: return tc_single;
-    case tc_sparse_logical: return tc_logical;
-    default: return code;
-    }
-}
-
 void builtin_class(Ins& in, Outs& out)
 {
     frame::check_counts(in, out, 1, 1, 0, 1);
@@ -51,7 +37,7 @@ void builtin_class(Ins& in, Outs& out)
             return;
         }
     }
-    frame::write_result(out, 0, zo_obj(type_str(folded_code(x.type)), tc_char));
+    frame::write_result(out, 0, zo_obj(type_str(frame::element_class_code(x.type)), tc_char));
 }
 
 } // namespace

@@ -46,13 +46,13 @@ template <class T, class S> inline T to_integer(S v)
     if constexpr (is_complex_v<S> || std::is_floating_point_v<S>) {
         auto x = real_part(v);
         using F = decltype(x);
-        if (x != x)
-            return T(0);
-        if (x >= static_cast<F>(lim::max()))
-            return lim::max();
-        if (x <= static_cast<F>(lim::min()))
-            return lim::min();
-        return static_cast<T>(round_half_away(x));
+        const F up = static_cast<F>(lim::max()), lo = static_cast<F>(lim::min());
+        // Inside the limits trunc(x + copysign(h, x)) fits T, so the
+        // conversion's own truncation does the trunc. Written as selects
+        // (NaN is neither inside nor beyond a limit: 0) so loops vectorise.
+        const bool inside = x > lo && x < up;
+        const T r = static_cast<T>(inside ? x + std::copysign(half_below<F>, x) : F(0));
+        return x >= up ? lim::max() : x <= lo ? lim::min() : r;
     } else {
         auto i = integral_value(v);
         if (std::cmp_less(i, lim::min()))

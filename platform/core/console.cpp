@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <utility>
 
 #include "zenvol/console.hpp"
 
@@ -10,6 +11,12 @@ format_flags fmt_fl;
 
 namespace {
 console_capture* active_capture = nullptr;
+
+warning_hook& hook()
+{
+    static warning_hook h;
+    return h;
+}
 
 void emit(FILE* stream, std::string* sink, const std::string& text, bool flush)
 {
@@ -33,11 +40,25 @@ void write_to_cout_flush(const std::string& text)
     emit(stdout, active_capture ? &active_capture->out : nullptr, text, true);
 }
 
+warning_hook set_warning_hook(warning_hook h)
+{
+    warning_hook previous = std::move(hook());
+    hook() = std::move(h);
+    return previous;
+}
+
 void write_io_flush(int channel, const std::string& text)
 {
-    if (channel == ZENVOL_IO_IDENDIFIER)
-        emit(stderr, active_capture ? &active_capture->warnings : nullptr, text, true);
-    else
+    if (channel == ZENVOL_IO_IDENDIFIER) {
+        if (active_capture) {
+            active_capture->warnings.append(text);
+            active_capture->warning_list.push_back(text);
+        } else if (hook()) {
+            hook()(text);
+        } else {
+            emit(stderr, nullptr, text, true);
+        }
+    } else
         write_to_cout_flush(text);
 }
 

@@ -1,7 +1,17 @@
 #pragma once
-// Functions of the stand-in host that the library does not provide (value
-// constructors such as zeros, sparse, complex). They use the builtins'
-// calling convention; each file registers its own with ZV_HOST_FUNCTION.
+// Functions of the stand-in host that the library does not provide: value
+// constructors (zeros, ones, sparse, complex, ...). They use the builtins'
+// calling convention and are found after the registry, so a registered
+// builtin of the same name wins.
+//
+// To add one, write a file platform/zv/host_<topic>.cpp (globbed into
+// zvinterp, a shared library, so the registrars always run) with
+//
+//     namespace { void host_foo(zenvol::Ins& in, zenvol::Outs& out) { ... } }
+//     ZV_HOST_FUNCTION(foo, host_foo);
+//
+// A host function the library reaches by name does not belong here: it must
+// be in the registry (register_shared_function) for lookup_builtin_function.
 #include <string>
 
 #include "zenvol/zenvol.hpp"

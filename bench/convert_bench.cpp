@@ -1,0 +1,63 @@
+// Conversions of large arrays; compare OMP_NUM_THREADS=1 with the default team.
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "library.hpp"
+
+using namespace zenvol;
+
+namespace {
+
+zv::library& lib()
+{
+    static zv::library l;
+    return l;
+}
+
+V random_doubles(long n)
+{
+    auto m = std::make_shared<matrix<double>>(dim_vec{n, 1});
+    std::mt19937_64 gen(1);
+    std::uniform_real_distribution<double> d(-300.0, 300.0);
+    for (double& x : *m)
+        x = d(gen);
+    return std::make_shared<zo_obj>(tc_double, m);
+}
+
+V random_int32(long n)
+{
+    auto m = std::make_shared<matrix<int32>>(dim_vec{n, 1});
+    std::mt19937 gen(2);
+    for (int32& x : *m)
+        x = static_cast<int32>(gen());
+    return std::make_shared<zo_obj>(tc_int32, m);
+}
+
+void run(benchmark::State& state, const char* name, V x)
+{
+    builtin_fn fn = lookup_builtin_function(name);
+    Ins in{x};
+    for (auto _ : state) {
+        Outs out{std::make_shared<zo_obj>()};
+        fn(in, out);
+        benchmark::DoNotOptimize(out[0]->payload.get());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["ns_per_element"] = benchmark::Counter(
+        static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_int32_of_double(benchmark::State& s) { lib(); run(s, "int32", random_doubles(s.range(0))); }
+void BM_uint8_of_double(benchmark::State& s) { lib(); run(s, "uint8", random_doubles(s.range(0))); }
+void BM_double_of_int32(benchmark::State& s) { lib(); run(s, "double", random_int32(s.range(0))); }
+void BM_logical_of_double(benchmark::State& s) { lib(); run(s, "logical", random_doubles(s.range(0))); }
+
+} // namespace
+
+BENCHMARK(BM_int32_of_double)->Arg(1000)->Arg(100000)->Arg(10000000)->UseRealTime();
+BENCHMARK(BM_uint8_of_double)->Arg(1000)->Arg(100000)->Arg(10000000)->UseRealTime();
+BENCHMARK(BM_double_of_int32)->Arg(1000)->Arg(100000)->Arg(10000000)->UseRealTime();
+BENCHMARK(BM_logical_of_double)->Arg(1000)->Arg(100000)->Arg(10000000)->UseRealTime();
+
+BENCHMARK_MAIN();

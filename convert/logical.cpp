@@ -1,0 +1,92 @@
+#include "convert/conversion_loops.hpp"
+#include "convert/messages.hpp"
+#include "frame/dispatch.hpp"
+#include "frame/element_rules.hpp"
+#include "frame/frame.hpp"
+
+namespace zenvol {
+namespace {
+
+void builtin_logical(Ins& in, Outs& out);
+
+const frame::help_text help_logical{R"(
+logical 将数值转换为逻辑值。
+    L = logical(A) 将 A 转换为逻辑值数组：A 的任何非零元素转换为逻辑 1 (true)，
+    零元素转换为逻辑 0 (false)。
+    复数值和 NaN 无法转换为逻辑值，会导致转换错误。
+    支持的类型：int8, int16, int32, int64, uint8, uint16, uint32, uint64,
+    single, double, logical, char
+)"};
+
+ZV_BUILTIN(logical);
+ZV_HELP(logical, help_logical);
+
+void to_logical(Ins& in, Outs& out, bool parallel);
+
+void builtin_logical(Ins& in, Outs& out)
+{
+    frame::check_counts(in, out, 1, 1, 0, 1);
+    const zo_obj& x = *in[0];
+    if (x.type == tc_logical || x.type == tc_sparse_logical) {
+        frame::write_result(out, 0, zo_obj(x));
+        return;
+    }
+    to_logical(in, out, false);
+}
+
+template <class F> void logical_from_float(const F* src, logical* dst, long n, bool parallel);
+
+// The result is built aside and written only when complete, so a NaN leaves output 0 as it was.
+void to_logical(Ins& in, Outs& out, bool parallel)
+{
+    frame::check_counts(in, out, 1, 1, 0, 1);
+    const zo_obj& x = *in[0];
+    auto dense = [&](auto s) {
+        using S = typename decltype(s)::type;
+        const auto& src = x.get<matrix<S>>();
+        auto dst = std::make_shared<matrix<logical>>(src.dims(), uninitialized);
+        if constexpr (std::is_floating_point_v<S>)
+            logical_from_float(src.data(), dst->data(), src.numel(), parallel);
+        else
+            convert::convert_run(src.data(), dst->data(), src.numel(), parallel,
+                                 [](const S& v) { return rules::truth(v); });
+        frame::write_result(out, 0, zo_obj(tc_logical, std::move(dst)));
+    };
+    auto sparse = [&](auto s) {
+        using S = typename decltype(s)::type;
+        if constexpr (!is_complex_v<S>) {
+            auto values = [&](const S* from, logical* to, long k) {
+                if constexpr (std::is_floating_point_v<S>)
+                    logical_from_float(from, to, k, parallel);
+                else
+                    std::copy_n(from, k, to);
+            };
+            auto dst = std::make_shared<sparse_matrix<logical>>(
+                convert::sparse_with_structure_of<logical>(x.get<sparse_matrix<S>>(), values));
+            frame::write_result(out, 0, zo_obj(tc_sparse_logical, std::move(dst)));
+        }
+    };
+    auto refuse = [&] { frame::user_error(convert_msg::unsupported_input, "logical", type_str(x.type)); };
+    if (is_complex_code(x.type))
+        refuse();
+    else if (is_sparse_code(x.type))
+        frame::dispatch_sparse(x.type, sparse, refuse);
+    else
+        frame::dispatch_dense(x.type, dense, refuse);
+}
+
+// Truth of each value; a NaN anywhere raises once the loop is over, never inside it.
+template <class F> void logical_from_float(const F* src, logical* dst, long n, bool parallel)
+{
+    int nan = 0;
+#pragma omp parallel for simd schedule(static) reduction(| : nan) if (parallel : parallel && n >= convert::parallel_floor)
+    for (long i = 0; i < n; ++i) {
+        dst[i] = src[i] != F(0);
+        nan |= rules::is_nan(src[i]);
+    }
+    if (nan)
+        frame::user_error(convert_msg::nan_to_logical);
+}
+
+} // namespace
+} // namespace zenvol

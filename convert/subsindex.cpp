@@ -1,0 +1,35 @@
+// subsind and subsindex: plug-in values go to the plug-in manager, every
+// other value to the library's default. Functions only; the help of
+// subsindex is registered beside the default.
+#include "convert/convert.hpp"
+#include "frame/frame.hpp"
+
+namespace zenvol {
+namespace {
+
+void builtin_subsindex(Ins& in, Outs& out);
+
+ZV_BUILTIN_AS(subsind, builtin_subsindex);
+ZV_BUILTIN_AS(subsindex, builtin_subsindex);
+
+constexpr int subsindex_operator = 26;
+constexpr const char* no_plugin_result = "插件运算未返回结果。";
+
+void builtin_subsindex(Ins& in, Outs& out)
+{
+    if (out.size() != 1)
+        frame::user_error("输出参数过多。");
+    for (const V& x : in)
+        if (x->type == tc_extern) {
+            int status = 0;
+            W result = internal::plugin_manager::get_instance().apply_operator(subsindex_operator, in, status);
+            if (!result)
+                frame::internal_error(frame::tr(no_plugin_result));
+            *out[0] = std::move(*result);
+            return;
+        }
+    subsindex_default(in, out);
+}
+
+} // namespace
+} // namespace zenvol

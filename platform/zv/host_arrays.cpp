@@ -1,0 +1,305 @@
+// Array constructors of the stand-in host: zeros, ones, complex, sparse, and
+// plugin_value (a plug-in value, as a plug-in would hand one over).
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "class_switch.hpp"
+#include "host_functions.hpp"
+
+namespace zv {
+
+namespace {
+
+using namespace zenvol;
+
+[[noreturn]] void refuse(const std::string& fn, const std::string& why) { throw std::invalid_argument(fn + ": " + why); }
+
+void check_outputs(const std::string& fn, const Outs& out)
+{
+    if (out.size() > 1)
+        refuse(fn, "too many outputs");
+}
+
+void deliver(Outs& out, zo_obj&& v) { *out[0] = std::move(v); }
+
+bool is_real_numeric(const zo_obj& v) { return (v.type >= tc_int8 && v.type <= tc_single) || v.type == tc_logical; }
+
+bool is_text_word(const zo_obj& v)
+{
+    return (v.type == tc_char && v.get<payload_base>().rows() <= 1 && v.get<payload_base>().ndims() == 2) ||
+           (v.type == tc_string && v.get<payload_base>().numel() == 1);
+}
+
+// The elements of a real numeric or logical array as doubles, column-major.
+std::vector<double> numbers_of(const zo_obj& v)
+{
+    return with_dense_class(v.type, [&](auto t) {
+        using T = typename decltype(t)::type;
+        if constexpr (std::is_arithmetic_v<T>) {
+            const auto& m = v.get<matrix<T>>();
+            return std::vector<double>(m.begin(), m.end());
+        } else {
+            throw std::logic_error("not a real class");
+            return std::vector<double>();
+        }
+    });
+}
+
+long size_of(const std::string& fn, double x)
+{
+    if (!(x == std::floor(x)) || !std::isfinite(x))
+        refuse(fn, "sizes must be integers");
+    if (x > 1e15)
+        refuse(fn, "size too large");
+    return x < 0 ? 0 : static_cast<long>(x);
+}
+
+// Sizes as the language reads them: none [1 1], one scalar n [n n], one vector, or several scalars.
+dim_vec read_sizes(const std::string& fn, const Ins& in, std::size_t count)
+{
+    if (count == 0)
+        return {1, 1};
+    for (std::size_t k = 0; k < count; ++k)
+        if (!is_real_numeric(*in[k]))
+            refuse(fn, "sizes must be real numbers");
+    dim_vec d;
+    if (count == 1) {
+        std::vector<double> v = numbers_of(*in[0]);
+        if (v.empty())
+            refuse(fn, "the size vector is empty");
+        for (double x : v)
+            d.push_back(size_of(fn, x));
+        if (d.size() == 1)
+            d.push_back(d[0]);
+        return normalise_dims(d);
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        std::vector<double> v = numbers_of(*in[k]);
+        if (v.size() != 1)
+            refuse(fn, "each size must be a scalar");
+        d.push_back(size_of(fn, v[0]));
+    }
+    return normalise_dims(d);
+}
+
+int class_code_of(const std::string& fn, const std::string& name)
+{
+    static const std::pair<const char*, int> names[] = {
+        {"int8", tc_int8},     {"int16", tc_int16},   {"int32", tc_int32},   {"int64", tc_int64},
+        {"uint8", tc_uint8},   {"uint16", tc_uint16}, {"uint32", tc_uint32}, {"uint64", tc_uint64},
+        {"double", tc_double}, {"single", tc_single}, {"logical", tc_logical}};
+    for (const auto& [n, code] : names)
+        if (name == n)
+            return code;
+    refuse(fn, "unknown class '" + name + "'");
+}
+
+void filled(const std::string& fn, Ins& in, Outs& out, int value)
+{
+    check_outputs(fn, out);
+    std::size_t count = in.size();
+    int code = tc_double;
+    if (count > 0 && is_text_word(*in[count - 1])) {
+        code = class_code_of(fn, in[count - 1]->as_string());
+        --count;
+    }
+    dim_vec d = read_sizes(fn, in, count);
+    deliver(out, with_dense_class(code, [&](auto t) {
+                using T = typename decltype(t)::type;
+                if constexpr (std::is_arithmetic_v<T>)
+                    return zo_obj(code, new matrix<T>(d, static_cast<T>(value)));
+                else
+                    return zo_obj();
+            }));
+}
+
+void host_zeros(Ins& in, Outs& out) { filled("zeros", in, out, 0); }
+void host_ones(Ins& in, Outs& out) { filled("ones", in, out, 1); }
+
+// complex(a) and complex(a, b) of real double or single arrays.
+void host_complex(Ins& in, Outs& out)
+{
+    const std::string fn = "complex";
+    check_outputs(fn, out);
+    if (in.empty() || in.size() > 2)
+        refuse(fn, in.empty() ? "too few inputs" : "too many inputs");
+    for (const V& x : in)
+        if (x->type != tc_double && x->type != tc_single)
+            refuse(fn, "inputs must be real double or single arrays");
+    const zo_obj& a = *in[0];
+    const zo_obj* b = in.size() == 2 ? in[1].get() : nullptr;
+    long na = a.get<payload_base>().numel(), nb = b ? b->get<payload_base>().numel() : na;
+    dim_vec d = a.get<payload_base>().dims();
+    if (b && na != 1 && nb != 1 && b->get<payload_base>().dims() != d)
+        refuse(fn, "inputs must have the same size");
+    if (b && na == 1)
+        d = b->get<payload_base>().dims();
+    std::vector<double> re = numbers_of(a), im = b ? numbers_of(*b) : std::vector<double>(re.size(), 0.0);
+    long n = dims_product(d);
+    auto at = [](const std::vector<double>& v, long i) { return v.size() == 1 ? v[0] : v[static_cast<std::size_t>(i)]; };
+    if (a.type == tc_single || (b && b->type == tc_single)) {
+        auto* m = new matrix<complex_single>(d);
+        for (long i = 0; i < n; ++i)
+            (*m)[i] = complex_single(static_cast<float>(at(re, i)), static_cast<float>(at(im, i)));
+        deliver(out, zo_obj(tc_complex_single, m));
+    } else {
+        auto* m = new matrix<complex_double>(d);
+        for (long i = 0; i < n; ++i)
+            (*m)[i] = complex_double(at(re, i), at(im, i));
+        deliver(out, zo_obj(tc_complex_double, m));
+    }
+}
+
+// Sparse values by the class of the value array.
+int sparse_code_of(int dense)
+{
+    switch (dense) {
+    case tc_double: return tc_sparse_double;
+    case tc_single: return tc_sparse_single;
+    case tc_complex_double: return tc_sparse_complex_double;
+    case tc_complex_single: return tc_sparse_complex_single;
+    case tc_logical: return tc_sparse_logical;
+    default: return 0;
+    }
+}
+
+template <class F> auto with_sparse_class(int sparse_code, F&& f)
+{
+    switch (sparse_code) {
+    case tc_sparse_double: return f(tag<double>{});
+    case tc_sparse_single: return f(tag<single>{});
+    case tc_sparse_complex_double: return f(tag<complex_double>{});
+    case tc_sparse_complex_single: return f(tag<complex_single>{});
+    default: return f(tag<logical>{});
+    }
+}
+
+void sparse_of_dense(const std::string& fn, const zo_obj& a, Outs& out)
+{
+    if (is_sparse_code(a.type)) {
+        deliver(out, zo_obj(a.type, a.get<payload_base>().clone()));
+        return;
+    }
+    int code = sparse_code_of(a.type);
+    if (!code)
+        refuse(fn, "the array must be double, single, complex or logical");
+    with_sparse_class(code, [&](auto t) {
+        using T = typename decltype(t)::type;
+        const auto& m = a.get<matrix<T>>();
+        if (m.ndims() != 2)
+            refuse(fn, "the array must be two-dimensional");
+        std::vector<triplet<T>> tr;
+        for (long c = 0; c < m.cols(); ++c)
+            for (long r = 0; r < m.rows(); ++r)
+                if (!is_stored_zero(m[r + c * m.rows()]))
+                    tr.push_back({r, c, m[r + c * m.rows()]});
+        deliver(out, zo_obj(code, new sparse_matrix<T>(tr, m.rows(), m.cols())));
+    });
+}
+
+std::vector<long> indices_of(const std::string& fn, const zo_obj& v, const char* which)
+{
+    if (!is_real_numeric(v))
+        refuse(fn, std::string(which) + " indices must be real numbers");
+    std::vector<long> out;
+    for (double x : numbers_of(v)) {
+        if (!(x == std::floor(x)) || !(x >= 1) || x > 1e15)
+            refuse(fn, std::string(which) + " indices must be positive integers");
+        out.push_back(static_cast<long>(x) - 1);
+    }
+    return out;
+}
+
+// sparse(A), sparse(m,n), sparse(i,j,v), sparse(i,j,v,m,n), sparse(i,j,v,m,n,nzmax):
+// entries at the same place are summed (logical: or).
+void host_sparse(Ins& in, Outs& out)
+{
+    const std::string fn = "sparse";
+    check_outputs(fn, out);
+    if (in.empty())
+        refuse(fn, "too few inputs");
+    if (in.size() > 6 || in.size() == 4)
+        refuse(fn, in.size() == 4 ? "give both sizes m and n" : "too many inputs");
+    if (in.size() == 1) {
+        sparse_of_dense(fn, *in[0], out);
+        return;
+    }
+    if (in.size() == 2) {
+        dim_vec d = read_sizes(fn, in, 2);
+        deliver(out, zo_obj(tc_sparse_double, new sparse_matrix<double>(d[0], d[1], 0)));
+        return;
+    }
+    std::vector<long> ii = indices_of(fn, *in[0], "row"), jj = indices_of(fn, *in[1], "column");
+    const zo_obj& vals = *in[2];
+    int code = sparse_code_of(vals.type);
+    if (!code)
+        refuse(fn, "values must be double, single, complex or logical");
+    std::size_t nv = static_cast<std::size_t>(vals.get<payload_base>().numel());
+    std::size_t n = std::max({ii.size(), jj.size(), nv});
+    for (std::size_t len : {ii.size(), jj.size(), nv})
+        if (len != n && len != 1)
+            refuse(fn, "index and value vectors must have the same length");
+    if (ii.empty() || jj.empty() || nv == 0)
+        n = 0;
+    long m_rows = -1, n_cols = -1;
+    if (in.size() >= 5) {
+        Ins sizes{in[3], in[4]};
+        dim_vec s = read_sizes(fn, sizes, 2);
+        m_rows = s[0];
+        n_cols = s[1];
+    }
+    with_sparse_class(code, [&](auto t) {
+        using T = typename decltype(t)::type;
+        const auto& m = vals.get<matrix<T>>();
+        std::vector<triplet<T>> tr;
+        tr.reserve(n);
+        long max_r = -1, max_c = -1;
+        for (std::size_t k = 0; k < n; ++k) {
+            long r = ii[ii.size() == 1 ? 0 : k], c = jj[jj.size() == 1 ? 0 : k];
+            max_r = std::max(max_r, r);
+            max_c = std::max(max_c, c);
+            tr.push_back({r, c, m[nv == 1 ? 0 : static_cast<long>(k)]});
+        }
+        if (m_rows < 0) {
+            m_rows = max_r + 1;
+            n_cols = max_c + 1;
+        } else if (max_r >= m_rows || max_c >= n_cols) {
+            refuse(fn, "an index exceeds the given size");
+        }
+        std::stable_sort(tr.begin(), tr.end(),
+                         [](const auto& a, const auto& b) { return a.col != b.col ? a.col < b.col : a.row < b.row; });
+        std::vector<triplet<T>> merged;
+        for (const auto& e : tr) {
+            if (!merged.empty() && merged.back().row == e.row && merged.back().col == e.col) {
+                if constexpr (std::is_same_v<T, logical>)
+                    merged.back().value = merged.back().value || e.value;
+                else
+                    merged.back().value += e.value;
+            } else {
+                merged.push_back(e);
+            }
+        }
+        deliver(out, zo_obj(code, new sparse_matrix<T>(merged, m_rows, n_cols)));
+    });
+}
+
+void host_plugin_value(Ins& in, Outs& out)
+{
+    const std::string fn = "plugin_value";
+    check_outputs(fn, out);
+    if (in.size() > 1)
+        refuse(fn, "too many inputs");
+    std::string tag_text = in.empty() ? std::string() : in[0]->as_string();
+    deliver(out, zo_obj(tc_extern, new plugin_payload(tag_text)));
+}
+
+} // namespace
+
+ZV_HOST_FUNCTION(zeros, host_zeros);
+ZV_HOST_FUNCTION(ones, host_ones);
+ZV_HOST_FUNCTION(complex, host_complex);
+ZV_HOST_FUNCTION(sparse, host_sparse);
+ZV_HOST_FUNCTION(plugin_value, host_plugin_value);
+
+} // namespace zv

@@ -1,0 +1,78 @@
+// zv: runs statements of the language against the library of builtins.
+//
+//   zv "statements" ...   the arguments, joined by newlines
+//   zv -f file            the statements of a file
+//   zv                    the statements on standard input
+//
+// Results go to standard output, one canonical literal per line; warnings to
+// standard error as "warning: <text>"; an error ends the run with
+// "error: <text>" on standard error and exit status 1.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "library.hpp"
+#include "print.hpp"
+#include "session.hpp"
+
+namespace {
+
+void put(std::FILE* f, const std::string& s) { std::fwrite(s.data(), 1, s.size(), f); }
+
+int fail(const std::string& text)
+{
+    std::fflush(stdout);
+    put(stderr, "error: " + text + "\n");
+    return 1;
+}
+
+std::string read_all(std::istream& in)
+{
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string program;
+    if (argc >= 2 && std::string(argv[1]) == "-f") {
+        if (argc != 3)
+            return fail("usage: zv -f file");
+        std::ifstream f(argv[2], std::ios::binary);
+        if (!f)
+            return fail(std::string("cannot read ") + argv[2]);
+        program = read_all(f);
+    } else if (argc >= 2) {
+        for (int k = 1; k < argc; ++k)
+            program += std::string(k > 1 ? "\n" : "") + argv[k];
+    } else {
+        program = read_all(std::cin);
+    }
+
+    zenvol::set_warning_hook([](const std::string& text) {
+        std::string t = text;
+        while (!t.empty() && t.back() == '\n')
+            t.pop_back();
+        std::fflush(stdout);
+        put(stderr, "warning: " + t + "\n");
+        std::fflush(stderr);
+    });
+
+    try {
+        zv::library lib;
+        zv::session s;
+        s.run(program, [](const std::vector<zv::result>& results, bool shown) {
+            if (shown)
+                for (const zv::result& r : results)
+                    put(stdout, zv::format_result(r) + "\n");
+        });
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+    std::fflush(stdout);
+    return 0;
+}

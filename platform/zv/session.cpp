@@ -1,0 +1,591 @@
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <optional>
+
+#include "class_switch.hpp"
+#include "host_functions.hpp"
+#include "print.hpp"
+#include "session.hpp"
+#include "syntax.hpp"
+
+namespace zv {
+
+using namespace zenvol;
+using syntax::kind;
+using syntax::node;
+using syntax::node_ptr;
+
+namespace {
+
+[[noreturn]] void fail(const std::string& text) { throw std::invalid_argument(text); }
+
+// Output slots of the in-place builtins: block's assignment form takes none,
+// brace_set and setfield_inplace take one and leave it untouched.
+constexpr std::size_t block_assign_slots = 0;
+constexpr std::size_t brace_set_slots = 1;
+constexpr std::size_t setfield_inplace_slots = 1;
+
+W copy_of(const zo_obj& v) { return std::make_shared<zo_obj>(v); }
+
+bool holds_value(const W& s) { return s && s->type != tc_none && s->type != tc_void; }
+
+builtin_fn required(const char* name, const char* syntax_form)
+{
+    builtin_fn fn = lookup_builtin_function(name);
+    if (!fn)
+        fail(std::string(syntax_form) + " needs the builtin '" + name + "', which is not registered");
+    return fn;
+}
+
+std::optional<double> constant(const std::string& name)
+{
+    if (name == "Inf" || name == "inf")
+        return std::numeric_limits<double>::infinity();
+    if (name == "NaN" || name == "nan")
+        return std::numeric_limits<double>::quiet_NaN();
+    return std::nullopt;
+}
+
+// 1xn char of the bytes ('' is 0x0).
+W char_row(const std::string& s)
+{
+    auto* m = new matrix<char>(s.empty() ? 0L : 1L, static_cast<long>(s.size()));
+    std::copy(s.begin(), s.end(), m->data());
+    return std::make_shared<zo_obj>(tc_char, m);
+}
+
+// [a b; c d] of dense arrays of one class whose blocks fill the grid exactly;
+// null when the elements do not qualify (horzcat/vertcat decide then).
+W direct_matrix(const std::vector<std::vector<W>>& rows)
+{
+    int code = rows[0][0]->type;
+    if (!(is_dense_code(code) || code == tc_string))
+        return nullptr;
+    long height = 0, width = -1;
+    for (const auto& row : rows) {
+        long h = -1, w = 0;
+        for (const W& e : row) {
+            if (e->type != code || e->base()->ndims() != 2)
+                return nullptr;
+            if (h >= 0 && e->base()->rows() != h)
+                return nullptr;
+            h = e->base()->rows();
+            w += e->base()->cols();
+        }
+        if (width >= 0 && w != width)
+            return nullptr;
+        width = w;
+        height += h;
+    }
+    return with_dense_class(code, [&](auto t) {
+        using T = typename decltype(t)::type;
+        auto* m = new matrix<T>(height, width);
+        long r0 = 0;
+        for (const auto& row : rows) {
+            long c0 = 0, h = row[0]->base()->rows();
+            for (const W& e : row) {
+                const auto& b = e->get<matrix<T>>();
+                for (long j = 0; j < b.cols(); ++j)
+                    for (long i = 0; i < h; ++i)
+                        (*m)[(r0 + i) + (c0 + j) * height] = b[i + j * h];
+                c0 += b.cols();
+            }
+            r0 += h;
+        }
+        return std::make_shared<zo_obj>(code, m);
+    });
+}
+
+// int64(...)/uint64(...) of integer literals: the argument is built exactly
+// in the target class, so values beyond 2^53 read back unchanged.
+template <class I> W exact_integers(const node& arg)
+{
+    std::vector<std::vector<const node*>> rows;
+    if (arg.k == kind::number)
+        rows.push_back({&arg});
+    else if (arg.k == kind::matrix)
+        for (const auto& r : arg.rows) {
+            rows.emplace_back();
+            for (const auto& e : r)
+                rows.back().push_back(e.get());
+        }
+    if (rows.empty())
+        return nullptr;
+    long r = static_cast<long>(rows.size()), c = static_cast<long>(rows[0].size());
+    auto* m = new matrix<I>(r, c);
+    W out = std::make_shared<zo_obj>(class_code_v<I>, m);
+    for (long i = 0; i < r; ++i) {
+        if (static_cast<long>(rows[static_cast<std::size_t>(i)].size()) != c)
+            return nullptr;
+        for (long j = 0; j < c; ++j) {
+            const node* e = rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+            if (e->k != kind::number)
+                return nullptr;
+            std::string t = e->text;
+            if (!t.empty() && t[0] == '+')
+                t.erase(0, 1);
+            if (t.empty() || t.find_first_not_of("-0123456789") != std::string::npos)
+                return nullptr;
+            I v{};
+            auto res = std::from_chars(t.data(), t.data() + t.size(), v);
+            if (res.ec != std::errc() || res.ptr != t.data() + t.size())
+                return nullptr;
+            (*m)[i + j * r] = v;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+struct session::impl {
+    std::map<std::string, W> vars;
+
+    struct end_context {
+        const zo_obj* value;
+        std::size_t k, n;
+    };
+    std::vector<end_context> ends;
+
+    W variable(const std::string& name) const
+    {
+        auto it = vars.find(name);
+        return it == vars.end() ? nullptr : it->second;
+    }
+
+    // ---- function calls ------------------------------------------------------------
+
+    struct call_site {
+        std::string name;
+        builtin_fn fn;
+        const std::vector<node_ptr>* args;
+    };
+
+    static builtin_fn find_function(const std::string& name)
+    {
+        if (builtin_fn fn = lookup_builtin_function(name))
+            return fn;
+        if (name.find("::") == std::string::npos)
+            return find_host_function(name);
+        return nullptr;
+    }
+
+    // The call a name or name(args) stands for; none for variables, constants and subscripts.
+    std::optional<call_site> as_call(const node& n) const
+    {
+        static const std::vector<node_ptr> no_args;
+        const node* head = n.k == kind::paren ? n.base.get() : &n;
+        if (head->k != kind::name)
+            return std::nullopt;
+        const std::vector<node_ptr>* args = n.k == kind::paren ? &n.args : &no_args;
+        if (W v = variable(head->text)) {
+            if (n.k != kind::paren || v->type != tc_function_handle)
+                return std::nullopt;
+            const auto& h = v->get<function_handle>();
+            if (h.type() == 0)
+                fail("zv cannot call anonymous functions");
+            builtin_fn fn = find_function(h.data());
+            if (!fn)
+                fail("undefined function '" + h.data() + "'");
+            return call_site{h.data(), fn, args};
+        }
+        if (n.k == kind::name && (constant(head->text) || head->text == "true" || head->text == "false"))
+            return std::nullopt;
+        builtin_fn fn = find_function(head->text);
+        if (!fn)
+            fail("undefined function or variable '" + head->text + "'");
+        return call_site{head->text, fn, args};
+    }
+
+    // nout slots; bare: one slot holding the void placeholder.
+    Outs call(const call_site& site, std::size_t nout, bool bare)
+    {
+        Ins in;
+        std::string base_name = site.name.rfind("builtin::", 0) == 0 ? site.name.substr(9) : site.name;
+        if (site.args->size() == 1 && (base_name == "int64" || base_name == "uint64")) {
+            W exact = base_name == "int64" ? exact_integers<int64>(*(*site.args)[0])
+                                           : exact_integers<uint64>(*(*site.args)[0]);
+            if (exact)
+                in.push_back(exact);
+        }
+        if (in.empty())
+            in = arguments(*site.args, nullptr);
+        Outs out;
+        if (bare) {
+            out.push_back(zo_obj::make_void(1));
+        } else {
+            for (std::size_t k = 0; k < nout; ++k)
+                out.push_back(std::make_shared<zo_obj>());
+        }
+        site.fn(in, out);
+        return out;
+    }
+
+    W call_value(const call_site& site)
+    {
+        Outs out = call(site, 1, false);
+        if (out.empty() || !holds_value(out[0]))
+            fail("'" + site.name + "' did not return a value");
+        return out[0];
+    }
+
+    // ---- values ------------------------------------------------------------------------
+
+    // Arguments in order, comma-separated lists spread; `of` is the value that
+    // 'end' measures (subscripts), null for function arguments.
+    Ins arguments(const std::vector<node_ptr>& args, const zo_obj* of)
+    {
+        Ins in;
+        for (std::size_t k = 0; k < args.size(); ++k) {
+            if (of)
+                ends.push_back({of, k, args.size()});
+            W v;
+            try {
+                v = eval(*args[k]);
+            } catch (...) {
+                if (of)
+                    ends.pop_back();
+                throw;
+            }
+            if (of)
+                ends.pop_back();
+            spread(v, [&](const W& e) { in.push_back(e); });
+        }
+        return in;
+    }
+
+    template <class F> static void spread(const W& v, F&& put)
+    {
+        if (v->type == tc_variable_list) {
+            for (const W& e : v->get<VariableList>().data())
+                put(e ? copy_of(*e) : std::make_shared<zo_obj>());
+        } else {
+            put(v);
+        }
+    }
+
+    static W single(const W& v)
+    {
+        if (v->type != tc_variable_list)
+            return v;
+        const auto& items = v->get<VariableList>().data();
+        if (items.size() != 1 || !items[0])
+            fail("a comma-separated list of " + std::to_string(items.size()) + " values where one value is needed");
+        return copy_of(*items[0]);
+    }
+
+    W end_value()
+    {
+        if (ends.empty())
+            fail("'end' is valid only inside a subscript");
+        const end_context& c = ends.back();
+        if (!c.value->payload)
+            fail("'end' of a value without a size");
+        const payload_base& p = *c.value->base();
+        const dim_vec& d = p.dims();
+        long e = 1;
+        if (c.n == 1) {
+            e = p.numel();
+        } else if (c.k + 1 < c.n) {
+            e = c.k < d.size() ? d[c.k] : 1;
+        } else {
+            for (std::size_t q = c.k; q < d.size(); ++q)
+                e *= d[q];
+        }
+        return std::make_shared<zo_obj>(static_cast<double>(e));
+    }
+
+    W eval(const node& n)
+    {
+        switch (n.k) {
+        case kind::number: return std::make_shared<zo_obj>(n.re);
+        case kind::complex: return std::make_shared<zo_obj>(complex_double(n.re, n.im));
+        case kind::chars: return char_row(n.text);
+        case kind::string: return std::make_shared<zo_obj>(n.text);
+        case kind::matrix: return build_matrix(n);
+        case kind::cell: return build_cell(n);
+        case kind::colon: return char_row(":");
+        case kind::end: return end_value();
+        case kind::handle: return std::make_shared<zo_obj>(tc_function_handle, new function_handle(n.text, 1));
+        case kind::anonymous: return std::make_shared<zo_obj>(tc_function_handle, new function_handle(n.text, 0));
+        case kind::name: {
+            if (W v = variable(n.text))
+                return copy_of(*v);
+            if (auto c = constant(n.text))
+                return std::make_shared<zo_obj>(*c);
+            if (n.text == "true" || n.text == "false")
+                return std::make_shared<zo_obj>(n.text == "true");
+            return call_value(*as_call(n));
+        }
+        case kind::paren: {
+            if (auto site = as_call(n))
+                return call_value(*site);
+            return subscript("block", "indexing with A(...)", base_value(*n.base), n.args);
+        }
+        case kind::brace: return subscript("brace_get", "indexing with C{...}", base_value(*n.base), n.args);
+        case kind::field: {
+            std::vector<const node*> path;
+            const node* b = &n;
+            for (; b->k == kind::field; b = b->base.get())
+                path.insert(path.begin(), b);
+            Ins in{base_value(*b)};
+            builtin_fn fn = required("getfield", "field access s.f");
+            for (const node* f : path)
+                in.push_back(field_name(*f));
+            Outs out{std::make_shared<zo_obj>()};
+            fn(in, out);
+            if (!holds_value(out[0]))
+                fail("'getfield' did not return a value");
+            return out[0];
+        }
+        }
+        fail("cannot evaluate this expression");
+    }
+
+    // The value being subscripted: one value, a list must hold exactly one.
+    W base_value(const node& b) { return single(eval(b)); }
+
+    W field_name(const node& f)
+    {
+        if (f.args.empty())
+            return char_row(f.text);
+        W v = single(eval(*f.args[0]));
+        try {
+            return char_row(v->as_string());
+        } catch (const std::invalid_argument&) {
+            fail("a dynamic field name must be a char row or a string scalar");
+        }
+    }
+
+    W subscript(const char* builtin, const char* form, const W& base, const std::vector<node_ptr>& args)
+    {
+        builtin_fn fn = required(builtin, form);
+        Ins in{base};
+        Ins subs = arguments(args, base.get());
+        in.insert(in.end(), subs.begin(), subs.end());
+        Outs out{std::make_shared<zo_obj>()};
+        fn(in, out);
+        if (!holds_value(out[0]))
+            fail(std::string("'") + builtin + "' did not return a value");
+        return out[0];
+    }
+
+    std::vector<std::vector<W>> element_rows(const node& n)
+    {
+        std::vector<std::vector<W>> rows;
+        for (const auto& r : n.rows) {
+            rows.emplace_back();
+            for (const auto& e : r)
+                spread(eval(*e), [&](const W& v) { rows.back().push_back(v); });
+            if (rows.back().empty())
+                rows.pop_back();
+        }
+        return rows;
+    }
+
+    W build_matrix(const node& n)
+    {
+        std::vector<std::vector<W>> rows = element_rows(n);
+        if (rows.empty())
+            return std::make_shared<zo_obj>(tc_double, new matrix<double>(0, 0));
+        if (rows.size() == 1 && rows[0].size() == 1)
+            return rows[0][0];
+        if (W m = direct_matrix(rows))
+            return m;
+        std::vector<W> joined;
+        for (auto& row : rows) {
+            if (row.size() == 1) {
+                joined.push_back(row[0]);
+                continue;
+            }
+            joined.push_back(concatenate("horzcat", row));
+        }
+        if (joined.size() == 1)
+            return joined[0];
+        return concatenate("vertcat", joined);
+    }
+
+    static W concatenate(const char* builtin, const std::vector<W>& parts)
+    {
+        builtin_fn fn = required(builtin, "[...] of these values");
+        Ins in(parts.begin(), parts.end());
+        Outs out{std::make_shared<zo_obj>()};
+        fn(in, out);
+        if (!holds_value(out[0]))
+            fail(std::string("'") + builtin + "' did not return a value");
+        return out[0];
+    }
+
+    W build_cell(const node& n)
+    {
+        std::vector<std::vector<W>> rows = element_rows(n);
+        long r = static_cast<long>(rows.size()), c = rows.empty() ? 0 : static_cast<long>(rows[0].size());
+        for (const auto& row : rows)
+            if (static_cast<long>(row.size()) != c)
+                fail("the rows of a cell literal must have the same number of elements");
+        auto* cell = new cell_array(r, c);
+        for (long i = 0; i < r; ++i)
+            for (long j = 0; j < c; ++j)
+                (*cell)[i + j * r] = rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+        return std::make_shared<zo_obj>(tc_cell, cell);
+    }
+
+    // ---- statements ------------------------------------------------------------------------
+
+    std::vector<result> execute(const syntax::statement& st)
+    {
+        using form = syntax::statement::form;
+        switch (st.f) {
+        case form::expression: return expression(*st.rhs);
+        case form::assign: return assign(*st.lhs, *st.rhs);
+        case form::multi_assign: return multi_assign(st.targets, *st.rhs);
+        }
+        return {};
+    }
+
+    std::vector<result> expression(const node& e)
+    {
+        std::vector<result> out;
+        if (auto site = as_call(e)) {
+            Outs slots = call(*site, 1, true);
+            if (!slots.empty() && holds_value(slots[0]))
+                out.push_back({"", slots[0]});
+        } else {
+            spread(eval(e), [&](const W& v) { out.push_back({"", v}); });
+        }
+        if (out.size() == 1 && !(e.k == kind::name && variable(e.text)))
+            vars["ans"] = copy_of(*out[0].value);
+        return out;
+    }
+
+    std::vector<result> assign(const node& lhs, const node& rhs)
+    {
+        if (lhs.k == kind::name) {
+            W v = copy_of(*single(eval(rhs)));
+            vars[lhs.text] = v;
+            return {{lhs.text, v}};
+        }
+        const node* root = lhs.base.get();
+        while (root->k == kind::field)
+            root = root->base.get();
+        const std::string& name = root->text;
+        W target = variable(name);
+        bool existed = target != nullptr;
+        if (!existed)
+            target = zo_obj::make_void(1);
+
+        builtin_fn fn;
+        Ins in{target};
+        std::size_t slots;
+        if (lhs.k == kind::field) {
+            fn = required("setfield_inplace", "assignment s.f = v");
+            std::vector<const node*> path;
+            for (const node* b = &lhs; b->k == kind::field; b = b->base.get())
+                path.insert(path.begin(), b);
+            for (const node* f : path)
+                in.push_back(field_name(*f));
+            slots = setfield_inplace_slots;
+        } else {
+            bool brace = lhs.k == kind::brace;
+            fn = brace ? required("brace_set", "assignment C{...} = v") : required("block", "assignment A(...) = v");
+            Ins subs = arguments(lhs.args, target.get());
+            in.insert(in.end(), subs.begin(), subs.end());
+            slots = brace ? brace_set_slots : block_assign_slots;
+        }
+        W v = single(eval(rhs));
+        if (v == target)
+            v = copy_of(*v);
+        in.push_back(v);
+        Outs out;
+        for (std::size_t k = 0; k < slots; ++k)
+            out.push_back(std::make_shared<zo_obj>());
+        fn(in, out);
+        if (!existed) {
+            if (!holds_value(target))
+                return {};
+            vars[name] = target;
+        }
+        return {{name, vars[name]}};
+    }
+
+    std::vector<result> multi_assign(const std::vector<std::string>& targets, const node& rhs)
+    {
+        std::vector<W> values;
+        if (auto site = as_call(rhs)) {
+            Outs slots = call(*site, targets.size(), false);
+            for (std::size_t k = 0; k < targets.size(); ++k) {
+                if (k >= slots.size() || !holds_value(slots[k]))
+                    fail("'" + site->name + "' did not return a value for output " + std::to_string(k + 1));
+                values.push_back(slots[k]);
+            }
+        } else {
+            spread(eval(rhs), [&](const W& v) { values.push_back(v); });
+            if (values.size() < targets.size())
+                fail("the right side gives " + std::to_string(values.size()) + " values for " +
+                     std::to_string(targets.size()) + " outputs");
+        }
+        std::vector<result> out;
+        for (std::size_t k = 0; k < targets.size(); ++k) {
+            if (targets[k].empty())
+                continue;
+            W v = copy_of(*values[k]);
+            vars[targets[k]] = v;
+            out.push_back({targets[k], v});
+        }
+        return out;
+    }
+};
+
+session::session() : impl_(std::make_unique<impl>()) {}
+
+session::~session() = default;
+
+void session::run(const std::string& program, const observer& watch)
+{
+    last_.clear();
+    std::vector<syntax::statement> statements;
+    try {
+        statements = syntax::parse(program);
+    } catch (const std::exception& e) {
+        throw error(e.what());
+    }
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        last_.clear();
+        impl_->ends.clear();
+        std::vector<result> results;
+        try {
+            results = impl_->execute(statements[i]);
+        } catch (const error& e) {
+            throw error(e.what(), i, statements.size());
+        } catch (const std::exception& e) {
+            throw error(e.what(), i, statements.size());
+        } catch (...) {
+            throw error("unknown exception", i, statements.size());
+        }
+        last_ = results;
+        if (watch)
+            watch(results, !statements[i].silent);
+    }
+}
+
+std::string session::eval(const std::string& program)
+{
+    std::string text;
+    run(program, [&](const std::vector<result>& results, bool shown) {
+        if (shown)
+            for (const result& r : results)
+                text += format_result(r) + "\n";
+    });
+    return text;
+}
+
+V session::get(const std::string& name) const { return impl_->variable(name); }
+
+W session::variable_object(const std::string& name) const { return impl_->variable(name); }
+
+void session::set(const std::string& name, const zo_obj& v) { impl_->vars[name] = copy_of(v); }
+
+void session::clear(const std::string& name) { impl_->vars.erase(name); }
+
+} // namespace zv

@@ -1,0 +1,629 @@
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "syntax.hpp"
+
+namespace zv::syntax {
+
+namespace {
+
+// ASCII classes on unsigned bytes: never the process locale.
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_ident_char(char c) { return is_letter(c) || is_digit(c) || c == '_'; }
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// Reads an unsigned decimal literal (digits, fraction, exponent) exactly;
+// beyond the range of double it is Inf, below it 0.
+double read_decimal(const std::string& text)
+{
+    double v = 0;
+    auto r = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
+    if (r.ec == std::errc::result_out_of_range) {
+        // Overflow when the first significant digit sits at a positive power of ten.
+        long exp10 = 0;
+        std::size_t e = text.find_first_of("eE");
+        if (e != std::string::npos) {
+            const char* b = text.data() + e + 1;
+            bool negative = *b == '-';
+            if (*b == '+' || *b == '-')
+                ++b;
+            long ev = 0;
+            if (std::from_chars(b, text.data() + text.size(), ev).ec != std::errc())
+                ev = std::numeric_limits<long>::max() / 4; // beyond any double
+            exp10 = negative ? -ev : ev;
+        }
+        std::string mant = text.substr(0, e);
+        std::size_t dot = mant.find('.');
+        std::string intpart = mant.substr(0, dot);
+        std::size_t nz = intpart.find_first_not_of('0');
+        long lead = nz == std::string::npos ? -1 : static_cast<long>(intpart.size() - nz) - 1;
+        if (nz == std::string::npos && dot != std::string::npos) {
+            std::string frac = mant.substr(dot + 1);
+            std::size_t f = frac.find_first_not_of('0');
+            lead = f == std::string::npos ? std::numeric_limits<long>::min() / 2 : -static_cast<long>(f) - 1;
+        }
+        return lead + exp10 > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+    return v;
+}
+
+class parser {
+public:
+    explicit parser(const std::string& src) : s_(src) {}
+
+    std::vector<statement> program()
+    {
+        std::vector<statement> out;
+        for (;;) {
+            skip_blanks();
+            if (at_end())
+                break;
+            char c = peek();
+            if (c == ';' || c == ',' || c == '\n') {
+                ++p_;
+                continue;
+            }
+            statement st = parse_statement();
+            skip_blanks();
+            if (!at_end()) {
+                c = peek();
+                if (c == ';')
+                    st.silent = true;
+                else if (c != ',' && c != '\n')
+                    unexpected(p_);
+                ++p_;
+            }
+            out.push_back(std::move(st));
+        }
+        return out;
+    }
+
+private:
+    const std::string& s_;
+    std::size_t p_ = 0;
+    bool in_matrix_ = false; // the innermost grouping is [ ] or { }: blanks separate elements
+    int depth_ = 0;
+    static constexpr int max_depth = 500;
+
+    bool at_end() const { return p_ >= s_.size(); }
+    char peek(std::size_t k = 0) const { return p_ + k < s_.size() ? s_[p_ + k] : '\0'; }
+
+    [[noreturn]] void fail(const std::string& what, std::size_t at) const
+    {
+        std::size_t line = 1, col = 1;
+        for (std::size_t i = 0; i < at && i < s_.size(); ++i) {
+            if (s_[i] == '\n') {
+                ++line;
+                col = 1;
+            } else {
+                ++col;
+            }
+        }
+        throw std::invalid_argument("syntax error: " + what + " (line " + std::to_string(line) + ", column " +
+                                    std::to_string(col) + ")");
+    }
+
+    // An operator where a separator belongs: zv has none.
+    [[noreturn]] void unexpected(std::size_t at, const std::string& expected = "") const
+    {
+        char c = at < s_.size() ? s_[at] : '\0';
+        if (c == '+' || c == '-' || c == '*' || c == '/' || c == '^' || c == '\\' || c == '<' || c == '>' ||
+            c == '&' || c == '|' || c == '=' || c == '\'')
+            fail("zv has no operators: " + describe(at) + " cannot follow a value", at);
+        fail((expected.empty() ? "unexpected " : expected + ", found ") + describe(at), at);
+    }
+
+    std::string describe(std::size_t at) const
+    {
+        if (at >= s_.size())
+            return "end of input";
+        if (s_[at] == '\n')
+            return "end of line";
+        std::size_t n = 1;
+        while (at + n < s_.size() && is_ident_char(s_[at]) && is_ident_char(s_[at + n]))
+            ++n;
+        return "'" + s_.substr(at, n) + "'";
+    }
+
+    // Blanks, comments and continuations; never a newline.
+    void skip_blanks()
+    {
+        while (!at_end()) {
+            char c = peek();
+            if (is_blank(c)) {
+                ++p_;
+            } else if (c == '%') {
+                while (!at_end() && peek() != '\n')
+                    ++p_;
+            } else if (c == '.' && peek(1) == '.' && peek(2) == '.') {
+                while (!at_end() && peek() != '\n')
+                    ++p_;
+                if (!at_end())
+                    ++p_;
+            } else {
+                break;
+            }
+        }
+    }
+    void skip_blanks_and_newlines()
+    {
+        for (;;) {
+            skip_blanks();
+            if (peek() != '\n')
+                break;
+            ++p_;
+        }
+    }
+
+    static node_ptr make(node&& n) { return std::make_shared<const node>(std::move(n)); }
+
+    // From p_ at '[': is this the left side of [a, b] = ...?
+    bool multi_assign_ahead() const
+    {
+        int depth = 0;
+        std::size_t i = p_;
+        for (; i < s_.size(); ++i) {
+            char c = s_[i];
+            if (c == '\'' || c == '"') {
+                for (++i; i < s_.size() && s_[i] != c && s_[i] != '\n'; ++i) {
+                }
+                continue;
+            }
+            if (c == '\n' && depth <= 1)
+                return false;
+            if (c == '[' || c == '(' || c == '{')
+                ++depth;
+            else if (c == ']' || c == ')' || c == '}') {
+                if (--depth == 0)
+                    break;
+            }
+        }
+        if (i >= s_.size())
+            return false;
+        for (++i; i < s_.size() && is_blank(s_[i]); ++i) {
+        }
+        return i < s_.size() && s_[i] == '=' && (i + 1 >= s_.size() || s_[i + 1] != '=');
+    }
+
+    statement parse_statement()
+    {
+        statement st;
+        st.pos = p_;
+        if (peek() == '[' && multi_assign_ahead()) {
+            st.f = statement::form::multi_assign;
+            ++p_;
+            for (;;) {
+                skip_blanks();
+                char c = peek();
+                if (c == ']') {
+                    ++p_;
+                    break;
+                }
+                if (c == ',') {
+                    if (st.targets.empty())
+                        fail("unexpected ','", p_);
+                    ++p_;
+                    continue;
+                }
+                if (c == '~' && !is_ident_char(peek(1))) {
+                    ++p_;
+                    st.targets.emplace_back();
+                } else if (is_letter(c)) {
+                    std::size_t b = p_;
+                    while (is_ident_char(peek()))
+                        ++p_;
+                    st.targets.push_back(s_.substr(b, p_ - b));
+                } else {
+                    fail("expected a variable name or ~ on the left of =, found " + describe(p_), p_);
+                }
+            }
+            if (st.targets.empty())
+                fail("no variable on the left of =", st.pos);
+            skip_blanks();
+            ++p_; // '='
+            skip_blanks();
+            st.rhs = parse_expr();
+            return st;
+        }
+        node_ptr e = parse_expr();
+        skip_blanks();
+        if (peek() == '=' && peek(1) != '=') {
+            if (!is_lvalue(*e))
+                fail("zv assigns only to x, x(...), x{...} and x.f.g", st.pos);
+            ++p_;
+            skip_blanks();
+            st.f = statement::form::assign;
+            st.lhs = e;
+            st.rhs = parse_expr();
+            return st;
+        }
+        st.rhs = e;
+        return st;
+    }
+
+    static bool is_lvalue(const node& n)
+    {
+        if (n.k == kind::name)
+            return n.text.find("::") == std::string::npos;
+        if (n.k == kind::paren || n.k == kind::brace)
+            return n.base->k == kind::name && is_lvalue(*n.base);
+        if (n.k == kind::field) {
+            const node* b = n.base.get();
+            while (b->k == kind::field)
+                b = b->base.get();
+            return b->k == kind::name && is_lvalue(*b);
+        }
+        return false;
+    }
+
+    node_ptr parse_expr()
+    {
+        node_ptr e = parse_primary();
+        for (;;) {
+            if (!(e->k == kind::name || e->k == kind::paren || e->k == kind::brace || e->k == kind::field))
+                return e;
+            std::size_t save = p_;
+            if (!in_matrix_)
+                skip_blanks();
+            char c = peek();
+            if (c == '(' || c == '{') {
+                node n{c == '(' ? kind::paren : kind::brace};
+                n.pos = p_;
+                n.base = e;
+                n.args = parse_args(c == '(' ? ')' : '}');
+                e = make(std::move(n));
+            } else if (c == '.' && (is_letter(peek(1)) || peek(1) == '(')) {
+                node n{kind::field};
+                n.pos = p_;
+                n.base = e;
+                ++p_;
+                if (peek() == '(') {
+                    n.args = parse_args(')');
+                    if (n.args.size() != 1 || n.args[0]->k == kind::colon)
+                        fail("a dynamic field name needs one expression", n.pos);
+                } else {
+                    std::size_t b = p_;
+                    while (is_ident_char(peek()))
+                        ++p_;
+                    n.text = s_.substr(b, p_ - b);
+                }
+                e = make(std::move(n));
+            } else {
+                p_ = save;
+                return e;
+            }
+        }
+    }
+
+    std::vector<node_ptr> parse_args(char close)
+    {
+        bool saved = in_matrix_;
+        in_matrix_ = false;
+        std::size_t open = p_;
+        ++p_;
+        std::vector<node_ptr> args;
+        skip_blanks_and_newlines();
+        if (peek() == close) {
+            ++p_;
+            in_matrix_ = saved;
+            return args;
+        }
+        for (;;) {
+            skip_blanks_and_newlines();
+            if (at_end())
+                fail(std::string("missing '") + close + "'", open);
+            if (peek() == ':') {
+                std::size_t q = p_ + 1;
+                while (q < s_.size() && (is_blank(s_[q]) || s_[q] == '\n'))
+                    ++q;
+                if (q < s_.size() && (s_[q] == ',' || s_[q] == close)) {
+                    node n{kind::colon};
+                    n.pos = p_;
+                    args.push_back(make(std::move(n)));
+                    p_ = q;
+                } else {
+                    fail("zv has no ranges: ':' stands only alone as a subscript", p_);
+                }
+            } else {
+                args.push_back(parse_expr());
+            }
+            skip_blanks_and_newlines();
+            if (peek() == ',') {
+                ++p_;
+                continue;
+            }
+            if (peek() == close) {
+                ++p_;
+                break;
+            }
+            if (at_end())
+                fail(std::string("missing '") + close + "'", open);
+            unexpected(p_, std::string("expected ',' or '") + close + "'");
+        }
+        in_matrix_ = saved;
+        return args;
+    }
+
+    bool number_ahead(std::size_t at) const
+    {
+        char c = at < s_.size() ? s_[at] : '\0';
+        char d = at + 1 < s_.size() ? s_[at + 1] : '\0';
+        return is_digit(c) || (c == '.' && is_digit(d)) || word_at(at, "Inf") || word_at(at, "NaN") ||
+               word_at(at, "inf") || word_at(at, "nan");
+    }
+    bool word_at(std::size_t at, const char* w) const
+    {
+        std::size_t n = std::char_traits<char>::length(w);
+        return s_.compare(at, n, w) == 0 && (at + n >= s_.size() || !is_ident_char(s_[at + n]));
+    }
+
+    node_ptr parse_primary()
+    {
+        struct nesting {
+            int& depth;
+            explicit nesting(int& d) : depth(d) { ++depth; }
+            ~nesting() { --depth; }
+        } level(depth_);
+        if (depth_ > max_depth)
+            fail("brackets nested too deeply", p_);
+        if (at_end())
+            fail("expression expected, found end of input", p_);
+        char c = peek();
+        if (number_ahead(p_) || ((c == '+' || c == '-') && number_ahead(p_ + 1)))
+            return parse_number();
+        if (c == '+' || c == '-')
+            fail("zv has no arithmetic: a sign stands right before a number (-2, 1-2i)", p_);
+        if (c == '\'' || c == '"')
+            return parse_text(c);
+        if (c == '[' || c == '{')
+            return parse_rows(c);
+        if (c == '@')
+            return parse_handle();
+        if (c == '(') {
+            bool saved = in_matrix_;
+            in_matrix_ = false;
+            std::size_t open = p_;
+            ++p_;
+            skip_blanks_and_newlines();
+            node_ptr e = parse_expr();
+            skip_blanks_and_newlines();
+            if (at_end())
+                fail("missing ')'", open);
+            if (peek() != ')')
+                unexpected(p_, "expected ')'");
+            ++p_;
+            in_matrix_ = saved;
+            return e;
+        }
+        if (is_letter(c)) {
+            node n{kind::name};
+            n.pos = p_;
+            std::size_t b = p_;
+            while (is_ident_char(peek()))
+                ++p_;
+            while (peek() == ':' && peek(1) == ':' && is_letter(peek(2))) {
+                p_ += 2;
+                while (is_ident_char(peek()))
+                    ++p_;
+            }
+            n.text = s_.substr(b, p_ - b);
+            if (n.text == "end")
+                n.k = kind::end;
+            return make(std::move(n));
+        }
+        fail("unexpected " + describe(p_), p_);
+    }
+
+    // One unsigned real literal at p_ (digits or Inf/NaN); returns its text.
+    std::string scan_unsigned()
+    {
+        std::size_t b = p_;
+        for (const char* w : {"Inf", "NaN", "inf", "nan"})
+            if (word_at(p_, w)) {
+                p_ += 3;
+                return s_.substr(b, 3);
+            }
+        while (is_digit(peek()))
+            ++p_;
+        if (peek() == '.' && peek(1) != '.') {
+            ++p_;
+            while (is_digit(peek()))
+                ++p_;
+        }
+        if ((peek() == 'e' || peek() == 'E') &&
+            (is_digit(peek(1)) || ((peek(1) == '+' || peek(1) == '-') && is_digit(peek(2))))) {
+            p_ += 2;
+            while (is_digit(peek()))
+                ++p_;
+        }
+        return s_.substr(b, p_ - b);
+    }
+    static double unsigned_value(const std::string& t)
+    {
+        if (t == "Inf" || t == "inf")
+            return std::numeric_limits<double>::infinity();
+        if (t == "NaN" || t == "nan")
+            return std::numeric_limits<double>::quiet_NaN();
+        return read_decimal(t);
+    }
+    bool imaginary_suffix() const { return (peek() == 'i' || peek() == 'j') && !is_ident_char(peek(1)); }
+
+    node_ptr parse_number()
+    {
+        node n{kind::number};
+        n.pos = p_;
+        bool negative = false;
+        if (peek() == '+' || peek() == '-') {
+            negative = peek() == '-';
+            ++p_;
+        }
+        std::string t = scan_unsigned();
+        double v = unsigned_value(t);
+        if (negative)
+            v = -v;
+        n.text = s_.substr(n.pos, p_ - n.pos);
+        if (imaginary_suffix()) {
+            ++p_;
+            n.k = kind::complex;
+            n.im = v;
+            return make(std::move(n));
+        }
+        n.re = v;
+        // A finite real part joined to an imaginary one without blanks: 1-2i.
+        if ((peek() == '+' || peek() == '-') && std::isfinite(v)) {
+            std::size_t save = p_;
+            bool neg_im = peek() == '-';
+            ++p_;
+            if (is_digit(peek()) || (peek() == '.' && is_digit(peek(1)))) {
+                std::string ti = scan_unsigned();
+                if (imaginary_suffix()) {
+                    ++p_;
+                    n.k = kind::complex;
+                    n.im = neg_im ? -read_decimal(ti) : read_decimal(ti);
+                    n.text = s_.substr(n.pos, p_ - n.pos);
+                    return make(std::move(n));
+                }
+            }
+            p_ = save;
+        }
+        if (is_ident_char(peek()))
+            fail("unexpected " + describe(p_) + " after a number", p_);
+        return make(std::move(n));
+    }
+
+    node_ptr parse_text(char quote)
+    {
+        node n{quote == '\'' ? kind::chars : kind::string};
+        n.pos = p_;
+        ++p_;
+        for (;;) {
+            if (at_end() || peek() == '\n')
+                fail(quote == '\'' ? "unterminated char literal" : "unterminated string literal", n.pos);
+            char c = peek();
+            if (c == quote) {
+                if (peek(1) == quote) {
+                    n.text += quote;
+                    p_ += 2;
+                    continue;
+                }
+                ++p_;
+                break;
+            }
+            n.text += c;
+            ++p_;
+        }
+        return make(std::move(n));
+    }
+
+    node_ptr parse_rows(char open)
+    {
+        char close = open == '[' ? ']' : '}';
+        node n{open == '[' ? kind::matrix : kind::cell};
+        n.pos = p_;
+        bool saved = in_matrix_;
+        in_matrix_ = true;
+        ++p_;
+        n.rows.emplace_back();
+        bool after_element = false, after_comma = false;
+        for (;;) {
+            std::size_t before = p_;
+            skip_blanks();
+            bool blank = p_ != before;
+            if (at_end())
+                fail(std::string("missing '") + close + "'", n.pos);
+            char c = peek();
+            if (c == close) {
+                if (after_comma)
+                    fail("element expected before " + describe(p_), p_);
+                ++p_;
+                break;
+            }
+            if (c == ';' || c == '\n') {
+                if (after_comma)
+                    fail("element expected before " + describe(p_), p_);
+                ++p_;
+                n.rows.emplace_back();
+                after_element = false;
+                continue;
+            }
+            if (c == ',') {
+                if (!after_element)
+                    fail("element expected before ','", p_);
+                ++p_;
+                after_element = false;
+                after_comma = true;
+                continue;
+            }
+            if (after_element && !blank)
+                unexpected(p_);
+            n.rows.back().push_back(parse_expr());
+            after_element = true;
+            after_comma = false;
+        }
+        std::erase_if(n.rows, [](const std::vector<node_ptr>& r) { return r.empty(); });
+        in_matrix_ = saved;
+        return make(std::move(n));
+    }
+
+    node_ptr parse_handle()
+    {
+        node n{kind::handle};
+        n.pos = p_;
+        ++p_;
+        if (is_letter(peek())) {
+            std::size_t b = p_;
+            while (is_ident_char(peek()) || (peek() == ':' && peek(1) == ':' && is_letter(peek(2))))
+                p_ += peek() == ':' ? 2 : 1;
+            n.text = s_.substr(b, p_ - b);
+            return make(std::move(n));
+        }
+        if (peek() != '(')
+            fail("a function name or (arguments) expected after '@'", p_);
+        // Anonymous: the parameter list, then the body as written, up to the end of the
+        // enclosing element (',' ';' newline or an unmatched closing bracket).
+        std::size_t b = p_ + 1, q = b;
+        while (q < s_.size() && s_[q] != ')' && s_[q] != '\n')
+            ++q;
+        if (q >= s_.size() || s_[q] != ')')
+            fail("missing ')' after the parameters", p_);
+        std::string params = s_.substr(b, q - b);
+        p_ = q + 1;
+        skip_blanks();
+        std::size_t body = p_;
+        int depth = 0;
+        while (!at_end()) {
+            char c = peek();
+            if (c == '\'' || c == '"') {
+                for (++p_; !at_end() && peek() != c && peek() != '\n'; ++p_) {
+                }
+                if (!at_end() && peek() == c)
+                    ++p_;
+                continue;
+            }
+            if (depth == 0 && (c == ',' || c == ';' || c == '\n' || c == '%' || c == ')' || c == ']' || c == '}'))
+                break;
+            if (c == '(' || c == '[' || c == '{')
+                ++depth;
+            else if (c == ')' || c == ']' || c == '}')
+                --depth;
+            ++p_;
+        }
+        std::string text = s_.substr(body, p_ - body);
+        while (!text.empty() && is_blank(text.back()))
+            text.pop_back();
+        if (text.empty())
+            fail("the body of an anonymous function is missing", body);
+        n.k = kind::anonymous;
+        n.text = "@(" + params + ") " + text;
+        return make(std::move(n));
+    }
+};
+
+} // namespace
+
+std::vector<statement> parse(const std::string& program) { return parser(program).program(); }
+
+} // namespace zv::syntax

@@ -1,0 +1,298 @@
+// The interpreter's calling conventions, seen from fake builtins.
+#include <gtest/gtest.h>
+
+#include "print.hpp"
+#include "session.hpp"
+#include "zv/scoped_builtin.hpp"
+
+using namespace zenvol;
+
+namespace {
+
+// What the last fake call saw.
+struct seen_call {
+    Ins in;
+    Outs out;                   // the slots as passed
+    std::vector<int> out_types; // their values' types on entry
+    bool void_slot = false;     // slot 0 held the void placeholder on entry
+    bool void_target = false;   // input 0 held it on entry
+    std::size_t nout = 0;
+};
+seen_call last;
+int calls = 0;
+
+void record(Ins& in, Outs& out)
+{
+    ++calls;
+    last.in = in;
+    last.out = out;
+    last.out_types.clear();
+    for (const W& o : out)
+        last.out_types.push_back(o->type);
+    last.void_slot = !out.empty() && out[0]->is_void() && out[0]->get<void_payload>().flags() == 1;
+    last.void_target = !in.empty() && in[0]->is_void();
+    last.nout = out.size();
+}
+
+// Writes the number of inputs into every slot it gets, 10, 20, ... for slots 2, 3.
+void probe(Ins& in, Outs& out)
+{
+    record(in, out);
+    for (std::size_t k = 0; k < out.size(); ++k)
+        *out[k] = zo_obj(static_cast<double>(in.size() + 10 * k));
+}
+
+// Replaces the slot's pointer instead of writing into its value.
+void replacing(Ins& in, Outs& out)
+{
+    record(in, out);
+    out[0] = std::make_shared<zo_obj>(42.0);
+}
+
+void silent(Ins& in, Outs& out) { record(in, out); }
+
+// A stand-in of the subscript builtins: reads give the subscripts as a cell;
+// writes store the value into input 0 (the variable's own object).
+void fake_index(Ins& in, Outs& out)
+{
+    record(in, out);
+    if (out.empty()) {
+        auto& target = const_cast<zo_obj&>(*in[0]);
+        target.copy_on_write();
+        target = *in.back();
+        return;
+    }
+    auto* c = new cell_array(1, static_cast<long>(in.size()) - 1);
+    for (std::size_t k = 1; k < in.size(); ++k)
+        (*c)[static_cast<long>(k) - 1] = std::make_shared<zo_obj>(*in[k]);
+    *out[0] = zo_obj(tc_cell, c);
+}
+
+// In-place builtins that take one untouched slot (brace_set, setfield_inplace).
+void fake_in_place_one_slot(Ins& in, Outs& out)
+{
+    record(in, out);
+    if (out.size() != 1)
+        throw std::invalid_argument("one slot expected");
+    auto& target = const_cast<zo_obj&>(*in[0]);
+    target = *in.back();
+}
+
+// A comma-separated list of two values.
+void fake_list(Ins& in, Outs& out)
+{
+    record(in, out);
+    *out[0] = zo_obj(tc_variable_list, new VariableList({std::make_shared<zo_obj>(1.0), std::make_shared<zo_obj>(2.0)}));
+}
+
+class Session : public ::testing::Test {
+protected:
+    zv::testing::scoped_builtin probe_{"zv_probe", probe};
+    zv::testing::scoped_builtin replacing_{"zv_replacing", replacing};
+    zv::testing::scoped_builtin silent_{"zv_silent", silent};
+    zv::session s;
+
+    void SetUp() override
+    {
+        last = seen_call{};
+        calls = 0;
+    }
+};
+
+TEST_F(Session, BareCallGetsTheVoidPlaceholder)
+{
+    EXPECT_EQ(s.eval("zv_probe(1, 2)"), "2\n");
+    ASSERT_EQ(last.nout, 1u);
+    EXPECT_TRUE(last.void_slot);
+    // Nothing written: nothing shown.
+    EXPECT_EQ(s.eval("zv_silent(1)"), "");
+    EXPECT_TRUE(s.last_results().empty());
+}
+
+TEST_F(Session, ValueNeededGetsOneFreshSlot)
+{
+    EXPECT_EQ(s.eval("x = zv_probe(5)"), "x = 1\n");
+    ASSERT_EQ(last.nout, 1u);
+    EXPECT_EQ(last.out_types[0], tc_none);
+    // As an argument, too; a value it does not return is an error.
+    calls = 0;
+    EXPECT_THROW(s.run("zv_probe(zv_silent(1))"), zv::error);
+    EXPECT_EQ(calls, 1);
+    ASSERT_EQ(last.nout, 1u);
+    EXPECT_EQ(last.out_types[0], tc_none);
+    try {
+        s.run("y = zv_silent()");
+    } catch (const zv::error& e) {
+        EXPECT_STREQ(e.what(), "'zv_silent' did not return a value");
+        EXPECT_TRUE(e.in_last_statement());
+    }
+    EXPECT_EQ(s.get("y"), nullptr);
+}
+
+TEST_F(Session, SeveralOutputsGetDistinctSlots)
+{
+    EXPECT_EQ(s.eval("[a, ~, c] = zv_probe(7)"), "a = 1\nc = 21\n");
+    ASSERT_EQ(last.nout, 3u);
+    EXPECT_NE(last.out[0].get(), last.out[1].get());
+    EXPECT_NE(last.out[1].get(), last.out[2].get());
+    EXPECT_EQ(s.get("b"), nullptr);
+    try {
+        s.run("[a, b] = zv_silent()");
+        ADD_FAILURE();
+    } catch (const zv::error& e) {
+        EXPECT_STREQ(e.what(), "'zv_silent' did not return a value for output 1");
+    }
+}
+
+TEST_F(Session, ResultsAreReadFromTheSlotsAfterTheCall)
+{
+    EXPECT_EQ(s.eval("x = zv_replacing()"), "x = 42\n");
+    EXPECT_EQ(s.eval("zv_replacing()"), "42\n");
+}
+
+TEST_F(Session, InputsAreFreshObjectsSharingTheVariablesPayload)
+{
+    s.run("x = [1 2 3];");
+    W var = s.variable_object("x");
+    s.run("zv_probe(x, x);");
+    ASSERT_EQ(last.in.size(), 2u);
+    EXPECT_NE(last.in[0].get(), var.get());
+    EXPECT_NE(last.in[0].get(), last.in[1].get());
+    EXPECT_EQ(last.in[0]->payload, var->payload);
+    // A stored result is its own object too.
+    s.run("y = x;");
+    EXPECT_NE(s.variable_object("y").get(), var.get());
+}
+
+TEST_F(Session, AssignmentPassesTheVariablesOwnObjectAndNoSlots)
+{
+    zv::testing::scoped_builtin block("block", fake_index);
+    s.run("x = [1 2 3]; y = x;");
+    W var = s.variable_object("x");
+    EXPECT_EQ(s.eval("x(2) = 7"), "x = 7\n");
+    ASSERT_EQ(last.in.size(), 3u);
+    EXPECT_EQ(last.nout, 0u);
+    EXPECT_EQ(last.in[0].get(), var.get());
+    EXPECT_NE(last.in[2].get(), var.get());
+    EXPECT_EQ(s.variable_object("x").get(), var.get());
+    EXPECT_EQ(zv::print(*s.get("y")), "[1 2 3]"); // the copy-on-write kept y
+    // The right side is never input 0, even when it is the variable itself.
+    s.run("x(1) = x;");
+    EXPECT_NE(last.in[2].get(), last.in[0].get());
+    // Deletion passes the 0x0 double.
+    s.run("x(1) = [];");
+    EXPECT_EQ(zv::print(*last.in[2]), "[]");
+}
+
+TEST_F(Session, AssignmentToAnUndefinedVariablePassesAFreshPlaceholder)
+{
+    zv::testing::scoped_builtin block("block", fake_index);
+    EXPECT_EQ(s.eval("z(3) = 'a'"), "z = 'a'\n");
+    ASSERT_EQ(last.in.size(), 3u);
+    EXPECT_TRUE(last.void_target);
+    EXPECT_EQ(s.variable_object("z").get(), last.in[0].get());
+    // A builtin that leaves it undefined stores nothing.
+    zv::testing::scoped_builtin quiet("block", silent);
+    EXPECT_EQ(s.eval("w(1) = 1"), "");
+    EXPECT_EQ(s.get("w"), nullptr);
+}
+
+TEST_F(Session, SubscriptsColonAndEnd)
+{
+    zv::testing::scoped_builtin block("block", fake_index);
+    s.run("A = zeros(2,3,4);");
+    EXPECT_EQ(s.eval("A(end)"), "{24}\n");
+    EXPECT_EQ(s.eval("A(end, end)"), "{2, 12}\n");
+    EXPECT_EQ(s.eval("A(:, end, end)"), "{':', 3, 4}\n");
+    EXPECT_EQ(s.eval("A(1, 1, 1, end)"), "{1, 1, 1, 1}\n");
+    // end measures the innermost subscripted value, also inside a call.
+    s.run("B = zeros(1,5);");
+    EXPECT_EQ(s.eval("A(zv_probe(B(end)), end)"), "{1, 12}\n");
+    EXPECT_THROW(s.run("zv_probe(end)"), zv::error);
+}
+
+TEST_F(Session, BracesAndFieldsUseTheirBuiltins)
+{
+    zv::testing::scoped_builtin brace_get("brace_get", fake_index);
+    zv::testing::scoped_builtin brace_set("brace_set", fake_in_place_one_slot);
+    zv::testing::scoped_builtin getfield("getfield", fake_index);
+    zv::testing::scoped_builtin setfield("setfield_inplace", fake_in_place_one_slot);
+    s.run("c = {1};");
+    EXPECT_EQ(s.eval("c{1, end}"), "{1, 1}\n");
+    EXPECT_EQ(last.nout, 1u);
+    W var = s.variable_object("c");
+    EXPECT_EQ(s.eval("c{2} = 5"), "c = 5\n");
+    EXPECT_EQ(last.in[0].get(), var.get());
+    ASSERT_EQ(last.nout, 1u);
+    EXPECT_EQ(last.out_types[0], tc_none);
+    s.run("s = 1;");
+    EXPECT_EQ(s.eval("s.a.b"), "{'a', 'b'}\n");
+    EXPECT_EQ(s.eval("n = 'f'; s.(n)"), "{'f'}\n");
+    EXPECT_EQ(s.eval("t.x.y = 1"), "t = 1\n");
+    ASSERT_EQ(last.in.size(), 4u);
+    EXPECT_TRUE(last.void_target);
+    EXPECT_EQ(zv::print(*last.in[1]) + zv::print(*last.in[2]), "'x''y'");
+    EXPECT_EQ(last.nout, 1u);
+}
+
+TEST_F(Session, MissingSubscriptBuiltinsAreNamed)
+{
+    zv::session fresh;
+    auto message = [&](const std::string& program) {
+        try {
+            fresh.run(program);
+        } catch (const zv::error& e) {
+            return std::string(e.what());
+        }
+        return std::string("(no error)");
+    };
+    if (!lookup_builtin_function("block")) {
+        EXPECT_EQ(message("x = 1; x(1)"), "indexing with A(...) needs the builtin 'block', which is not registered");
+    }
+    if (!lookup_builtin_function("horzcat")) {
+        EXPECT_EQ(message("[1 'a']"), "[...] of these values needs the builtin 'horzcat', which is not registered");
+    }
+    EXPECT_EQ(message("nosuch(1)"), "undefined function or variable 'nosuch'");
+}
+
+TEST_F(Session, CommaSeparatedListsSpread)
+{
+    zv::testing::scoped_builtin brace_get("brace_get", fake_list);
+    s.run("c = {};");
+    EXPECT_EQ(s.eval("c{:}"), "1\n2\n");
+    EXPECT_EQ(s.eval("zv_probe(0, c{:})"), "3\n");
+    EXPECT_EQ(s.eval("[a, b] = c{:}"), "a = 1\nb = 2\n");
+    EXPECT_EQ(s.eval("{c{:}}"), "{1, 2}\n");
+    EXPECT_EQ(s.eval("[c{:}]"), "[1 2]\n");
+    EXPECT_THROW(s.run("x = c{:}"), zv::error);
+}
+
+TEST_F(Session, VariablesHideFunctions)
+{
+    zv::testing::scoped_builtin block("block", fake_index);
+    s.run("zv_probe = [1 2];");
+    EXPECT_EQ(s.eval("zv_probe(2)"), "{2}\n");
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(last.in.size(), 2u);
+    // A named function handle calls its function.
+    s.run("f = @zv_probe;");
+    s.clear("zv_probe");
+    EXPECT_EQ(s.eval("f(1, 2, 3)"), "3\n");
+}
+
+TEST_F(Session, MatricesOfOneClassAreBuiltDirectly)
+{
+    EXPECT_EQ(s.eval("[1 -2; 3 4]"), "[1 -2;3 4]\n");
+    EXPECT_EQ(s.eval("[zeros(2,1) ones(2,2)]"), "[0 1 1;0 1 1]\n");
+    EXPECT_EQ(s.eval("[zeros(0,3); 1 2 3]"), "[1 2 3]\n");
+    EXPECT_EQ(s.eval("['ab'; 'cd']"), "['ab';'cd']\n");
+    EXPECT_EQ(s.eval("[\"a\" \"b\"]"), "[\"a\" \"b\"]\n");
+    // Not one class: horzcat and vertcat decide.
+    zv::testing::scoped_builtin horzcat("horzcat", probe);
+    zv::testing::scoped_builtin vertcat("vertcat", replacing);
+    EXPECT_EQ(s.eval("[{1} 2 3]"), "3\n");
+    EXPECT_EQ(s.eval("[1 2; 'ab']"), "42\n");
+    EXPECT_EQ(last.in.size(), 2u);
+}
+
+} // namespace

@@ -1,12 +1,9 @@
 // Class reconciliation before indexed assignment.
-#include <algorithm>
-
 #include "convert/convert.hpp"
-#include "frame/dispatch.hpp"
-#include "frame/element_rules.hpp"
 #include "frame/frame.hpp"
 #include "indexing/messages.hpp"
 #include "indexing/reconcile.hpp"
+#include "zenvol/numeric_cast.hpp"
 
 namespace zenvol {
 
@@ -59,45 +56,14 @@ void missing_route(const char* what) { frame::internal_error(std::string("indexi
 
 namespace {
 
-// A new dense array of element type D made element by element from a.
-template <class D, class F> W map_dense(const zo_obj& a, F f)
+// Numbers of days as a new double array of milliseconds.
+V days_to_milliseconds(const V& days)
 {
-    return frame::dispatch_dense(
-        a.type,
-        [&](auto t) -> W {
-            using S = typename decltype(t)::type;
-            const auto& m = a.get<matrix<S>>();
-            auto* r = new matrix<D>(m.dims(), uninitialized);
-            W w = std::make_shared<zo_obj>(class_code_v<D>, r);
-            std::transform(m.begin(), m.end(), r->begin(), [&](const S& x) { return f(x); });
-            return w;
-        },
-        [] { return W(); });
-}
-
-// A real dense or sparse array as a complex array of element type C.
-template <class C> W complex_copy(const zo_obj& a)
-{
-    auto convert = [](const auto& x) { return rules::assign_element<C>(x); };
-    if (!is_sparse_code(a.type))
-        return map_dense<C>(a, convert);
-    return frame::dispatch_sparse(
-        a.type,
-        [&](auto t) -> W {
-            using S = typename decltype(t)::type;
-            const auto& s = a.get<sparse_matrix<S>>();
-            std::vector<C> pr(static_cast<std::size_t>(s.nnz()));
-            std::transform(s.pr(), s.pr() + s.nnz(), pr.begin(), convert);
-            return std::make_shared<zo_obj>(sparse_code<C>::value,
-                                            new sparse_matrix<C>(s.rows(), s.cols(), s.nnz(), s.ir(), s.jc(), pr.data()));
-        },
-        [] { return W(); });
-}
-
-// Numbers of days as a double array of milliseconds.
-V days_to_milliseconds(const zo_obj& b)
-{
-    return map_dense<double>(b, [](const auto& x) { return rules::to_float_class<double>(x) * 86400000.0; });
+    W ms = internal::matrix_numeric_cast<tc_double>(days);
+    ms->copy_on_write();
+    for (double& x : ms->get<matrix<double>>())
+        x *= 86400000.0;
+    return ms;
 }
 
 class reconciler {
@@ -150,7 +116,7 @@ public:
     {
         if (b_ < tc_int8 || b_ > tc_single)
             frame::user_error(msg::duration_value);
-        value_ = days_to_milliseconds(*value_);
+        value_ = days_to_milliseconds(value_);
     }
 
 private:
@@ -162,9 +128,12 @@ private:
             return;
         if (never_complex)
             refuse();
-        const bool single = a_ == tc_single || a_ == tc_sparse_single;
-        target_.replace(single ? complex_copy<complex_single>(target_.value())
-                               : complex_copy<complex_double>(target_.value()));
+        int code = tc_complex_double;
+        if (a_ == tc_single)
+            code = tc_complex_single;
+        else if (is_sparse_code(a_))
+            code = a_ == tc_sparse_single ? tc_sparse_complex_single : tc_sparse_complex_double;
+        target_.replace(internal::matrix_numeric_cast(target_.shared(), code));
     }
 
     working_target& target_;

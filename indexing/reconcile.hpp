@@ -12,6 +12,7 @@ public:
 
     const zo_obj& value() const { return own_ ? *own_ : *input_; }
     int type() const { return value().type; }
+    V shared() const { return own_ ? V(own_) : input_; }
 
     // An undefined variable starts as a fresh empty value of the class.
     void start_as(int code);

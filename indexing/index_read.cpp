@@ -77,8 +77,12 @@ template <class T> void gather(const T* src, const payload_base& a, T* dst, cons
                 copy_element(dst[k + c * npos], src[pos[k] + c * rows]);
         return;
     default:
-        for (long k = 0; k < npos; ++k)
+        for (long k = 0; k < npos; ++k) {
+            // Random subscripts wait on memory: ask for elements a little ahead.
+            if (k + 16 < npos)
+                __builtin_prefetch(src + pos[k + 16]);
             copy_element(dst[k], src[pos[k]]);
+        }
         return;
     }
 }

@@ -24,12 +24,21 @@ void parse_mask(std::vector<long>& positions, const matrix<logical>& mask, bool 
 {
     const long n = mask.numel();
     const logical* m = mask.data();
+    long count = 0, last = -1;
     for (long j = 0; j < n; ++j) {
-        if (!m[j])
-            continue;
-        if (check_bounds && j >= bound)
-            frame::user_error(msg::mask_beyond_bound, std::to_string(bound));
-        positions.push_back(j);
+        count += m[j];
+        last = m[j] ? j : last;
+    }
+    if (check_bounds && last >= bound)
+        frame::user_error(msg::mask_beyond_bound, std::to_string(bound));
+    // Written without a branch per element: a random mask would defeat prediction.
+    const std::size_t from = positions.size();
+    positions.resize(from + static_cast<std::size_t>(count));
+    long* out = positions.data() + from;
+    long w = 0;
+    for (long j = 0; j < n && w < count; ++j) {
+        out[w] = j;
+        w += m[j];
     }
 }
 
@@ -44,14 +53,16 @@ void parse_numbers(std::vector<long>& positions, const zo_obj& sub, bool check_b
     const auto& m = ints->get<matrix<int32>>();
     const long n = m.numel();
     const int32* c = m.data();
-    positions.reserve(positions.size() + static_cast<std::size_t>(n));
+    const std::size_t from = positions.size();
+    positions.resize(from + static_cast<std::size_t>(n));
+    long* out = positions.data() + from;
     for (long k = 0; k < n; ++k) {
         const long v = c[k];
         if (check_bounds && v > bound)
             frame::user_error(msg::index_beyond_bound, std::to_string(bound));
         if (v < 1)
             frame::user_error(msg::index_not_positive);
-        positions.push_back(v - 1);
+        out[k] = v - 1;
     }
 }
 

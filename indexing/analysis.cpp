@@ -2,6 +2,7 @@
 // the result or of the target after the call.
 #include <algorithm>
 #include <numeric>
+#include <stdexcept>
 #include <string>
 
 #include "frame/frame.hpp"
@@ -312,6 +313,16 @@ void assign_whole_nd(subscript_info& info)
         info.dims = dim_vec{1, info.dims[0]};
 }
 
+// Growth may describe more elements than a position can count.
+void require_representable(const dim_vec& dims)
+{
+    try {
+        (void)dims_product(dims);
+    } catch (const std::length_error& e) {
+        frame::internal_error(e.what());
+    }
+}
+
 // One subscript reaching past the folded extent of an N-d target may grow
 // it only when the target is a vector along the value's dimension `along`;
 // any other growth would move the elements it keeps.
@@ -377,6 +388,7 @@ void assign_nd(subscript_info& info, const Ins& in)
                 lengths.push_back(static_cast<long>(l.size()));
         require_same_non_singleton(lengths, b);
     }
+    require_representable(info.dims);
     expand_nd_positions(lists, cumulative_strides(info.dims), info.positions);
 }
 

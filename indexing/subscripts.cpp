@@ -104,6 +104,9 @@ void analyze_subscripts(subscript_info& info, const Ins& in, int request)
         analyze_read(info, in);
         return;
     }
+    // An undefined value has no extents to fit the subscripts against.
+    if (in.back()->type == tc_void)
+        frame::user_error(msg::operand_not_indexable, type_str(tc_void));
     info.is_delete = is_deletion_value(*in.back());
     if (info.is_delete)
         analyze_delete(info, in);

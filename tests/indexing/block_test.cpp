@@ -102,6 +102,7 @@ TEST_F(Block, ClassesWithoutParenthesisIndexing)
     EXPECT_EQ(error_of({f, num(1)}, 1), "暂不支持'function_handle'类型数据的取下标操作。");
     EXPECT_EQ(error_of({std::make_shared<zo_obj>(tc_timerange, nullptr), num(1), num(2)}, 0),
               "暂不支持'timerange'类型数据的取下标操作。");
+    EXPECT_EQ(error_of({num(1), num(1), zo_obj::make_void(1)}, 0), "暂不支持对类型 'void' 取下标。");
     // A value of a class no kernel takes, into a dense target.
     EXPECT_EQ(error_of({array<double>({1, 2}, {1, 2}), num(1), std::make_shared<zo_obj>(tc_struct, nullptr)}, 0),
               "无法从 struct 转换为 double 。");

@@ -1,7 +1,7 @@
-// index_assign called directly with hand-made descriptors, as other builtins
-// may call it: a descriptor that does not fit the target is refused before
-// anything is written, and the size checks count elements, not only rows
-// and columns.
+// Engine functions called directly, as other builtins call them: index_assign
+// with hand-made descriptors (one that does not fit the target is refused
+// before anything is written, and the size checks count elements, not only
+// rows and columns), and the binary search the sparse kernels use.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -14,6 +14,18 @@ using namespace zenvol;
 namespace {
 
 using kernel = void (*)(matrix<double>&, const matrix<double>&, const subscript_info&, const bool&);
+using search = long (*)(const long*, long, long, long);
+
+// A function of the loaded library by its linkage name.
+template <class F> F library_function(const char* linkage_name)
+{
+    void* handle = dlopen(zv::library::default_path().c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (!handle)
+        return nullptr;
+    void* f = dlsym(handle, linkage_name);
+    dlclose(handle);
+    return reinterpret_cast<F>(f);
+}
 
 class IndexAssign : public ::testing::Test {
 protected:
@@ -22,12 +34,9 @@ protected:
 
     void SetUp() override
     {
-        void* handle = dlopen(zv::library::default_path().c_str(), RTLD_NOW | RTLD_NOLOAD);
-        ASSERT_NE(handle, nullptr);
         // index_assign<double, double>
-        assign = reinterpret_cast<kernel>(
-            dlsym(handle, "_ZN6zenvol12index_assignIddEEvRNS_6matrixIT_EERKNS1_IT0_EERKNS_14subscript_infoERKb"));
-        dlclose(handle);
+        assign = library_function<kernel>(
+            "_ZN6zenvol12index_assignIddEEvRNS_6matrixIT_EERKNS1_IT0_EERKNS_14subscript_infoERKb");
         ASSERT_NE(assign, nullptr);
     }
 
@@ -110,6 +119,20 @@ TEST_F(IndexAssign, RowAndColumnChecksCountTheElementsOfAnNdValue)
     EXPECT_EQ(run(a, counting({2, 2, 2}), descriptor(mode_colon_cols, {2, 3}, {0, 1})), size_message);
     EXPECT_EQ(run(a, counting({2, 3, 2}), descriptor(mode_rows_colon, {2, 3}, {0, 1})), size_message);
     EXPECT_EQ(run(a, counting({2, 3}), descriptor(mode_colon_colon, {2, 3}, {})), "(no error)");
+}
+
+TEST(BinarySearchPosition, FindsKeysBetweenTheBounds)
+{
+    zv::library lib;
+    auto find = library_function<search>("_ZN6zenvol22binary_search_positionEPKllll");
+    ASSERT_NE(find, nullptr);
+    const long rows[] = {1, 3, 5, 7};
+    EXPECT_EQ(find(rows, 0, 4, 5), 2);
+    EXPECT_EQ(find(rows, 0, 4, 4), -1);
+    EXPECT_EQ(find(rows, 0, 4, 1), 0);
+    EXPECT_EQ(find(rows, 0, 4, 7), 3);
+    EXPECT_EQ(find(rows, 2, 4, 3), -1);
+    EXPECT_EQ(find(rows, 2, 2, 5), -1);
 }
 
 } // namespace

@@ -41,7 +41,9 @@ public:
         set_size(r, c);
         jc_.assign(static_cast<std::size_t>(cols_ + 1), 0);
         jce_.assign(static_cast<std::size_t>(cols_), 0);
-        reserve(capacity);
+        cap_ = std::max(0L, capacity);
+        ir_.assign(static_cast<std::size_t>(cap_), 0);
+        pr_.reset(cap_ > 0 ? new T[static_cast<std::size_t>(cap_)]() : nullptr);
     }
 
     // Triplets in any order; duplicates: the last given wins; zeros dropped.
@@ -106,7 +108,8 @@ public:
             return;
         ir_.resize(static_cast<std::size_t>(n), 0);
         std::unique_ptr<T[]> p(new T[static_cast<std::size_t>(n)]());
-        std::copy_n(pr_.get(), cap_, p.get());
+        for (long k = 0; k < cap_; ++k)
+            p[static_cast<std::size_t>(k)] = pr_[static_cast<std::size_t>(k)];
         pr_ = std::move(p);
         cap_ = n;
     }

@@ -102,6 +102,40 @@ template <class S> inline bool truth(const S& v)
         return v != S(0);
 }
 
+// Truth of an element stored into a logical array by assignment: the real
+// part only, and a floating value must be ordered and non-zero (NaN is false).
+template <class S> inline bool stored_truth(const S& v)
+{
+    auto x = real_part(v);
+    if constexpr (std::is_floating_point_v<decltype(x)>)
+        return x < 0 || x > 0;
+    else
+        return x != decltype(x)(0);
+}
+
+// One element of indexed assignment, value class S into target class T. It
+// never fails: a char byte is a signed 8-bit number wherever it becomes a
+// number; integer and char targets saturate (char at -128..127, as int8),
+// take NaN as 0 and round halves away from zero; floating targets round to
+// nearest and take the real part of a complex value; a real value gets
+// imaginary part +0 in a complex target.
+template <class T, class S> inline T assign_element(const S& v)
+{
+    if constexpr (std::is_same_v<T, S>)
+        return v;
+    else if constexpr (std::is_same_v<T, bool>)
+        return stored_truth(v);
+    else if constexpr (std::is_same_v<T, char>)
+        return static_cast<char>(assign_element<int8>(v));
+    else if constexpr (std::is_integral_v<T>) {
+        if constexpr (std::is_same_v<S, char>)
+            return to_integer<T>(static_cast<int8>(v));
+        else
+            return to_integer<T>(v);
+    } else
+        return to_float_class<T>(v);
+}
+
 // NaN test on any element (false for non-floating classes).
 template <class S> inline bool is_nan(const S& v)
 {

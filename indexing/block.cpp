@@ -1,0 +1,207 @@
+// block: parenthesis indexing. B = A(s...) reads; A(s...) = B writes in
+// place (growing A); A(s...) = [] deletes.
+#include "frame/dispatch.hpp"
+#include "frame/frame.hpp"
+#include "indexing/index_assign.hpp"
+#include "indexing/index_read.hpp"
+#include "indexing/indexing.hpp"
+#include "indexing/messages.hpp"
+#include "indexing/reconcile.hpp"
+
+namespace zenvol {
+
+namespace {
+
+const frame::help_text help_block{R"(
+block 获取或修改矩阵的子块（内部函数，用户不必使用）。
+
+    B = A(exp)
+        exp为[i1,..,im]，获取A的子块，其元素分别为A的第 i1,...,im 个元素
+        exp为:, 把A转化为列向量
+        exp为end, 返回A最后一个元素
+
+    B = A(exp1,exp2)
+        exp1为[i1,..,im]，exp2为[j1,...,jn]
+            获取 A 的子块，其元素为由 i1,...,im 行和 j1,...,jn 列的交叉元素
+        exp1为[i1,..,im]，exp2为冒号
+            获取A的子块，其元素为A的第 i1,...,im 行元素
+        exp1为冒号，exp2为[j1,...,jn]
+            获取A的子块，其元素为A的第j1,...,jn列元素
+        exp1为end，exp2为[j1,...,jn]
+            获取A的子块，其元素为A最后一行的第 j1,...,jn 列元素
+        exp1为end, exp2为end
+            获取A的最后一个元素
+
+    B = A(exp1,exp2,...,expn)，高维数组的读取
+
+    A(exp) = B
+    A(exp1,exp2) = B
+    把矩阵A的子块修改为B的值， B可以为标量，也可以为矩阵。
+
+    A(exp1,exp2,...,expn) = B
+
+    A(exp) = []
+    exp 为冒号时，清空 A。
+    exp 不为冒号时，删除A的 exp 索引位置的元素，并把 A 转换为行向量或列向量。
+
+    A(exp1,:,:,...) = []
+    A(:,exp2,:,...) = []
+    删除A的exp1行或删除A的exp2列。空赋值只能具有一个非冒号索引。
+
+ 示例：
+      B = A([2,3], [2,4,6])
+      A([2 3], [2 4 6]) = 1
+      C = A(:,[1 2])
+      A([2 1],:) = C
+      A(1,:)=[]
+)"};
+
+} // namespace
+
+ZV_BUILTIN(block);
+ZV_HELP(block, help_block);
+
+namespace {
+
+// Plug-in operators of the extension interface.
+constexpr int op_block_read = 27;
+constexpr int op_block_assign = 28;
+
+bool block_accepts(int code)
+{
+    return (code >= tc_int8 && code <= tc_logical) || code == tc_struct || code == tc_string || code == tc_handle ||
+           code == tc_object || code == tc_extern || code == tc_void || code == tc_cell || is_sparse_code(code) ||
+           code == tc_table || code == tc_datetime || code == tc_duration || code == tc_calendar_duration ||
+           code == tc_timetable || code == tc_categorical;
+}
+
+// Every class failure of block names the class input 0 had on entry.
+class class_failure {
+public:
+    explicit class_failure(int code) : text_(sprintf_to_string(frame::tr(msg::class_not_indexable), type_str(code))) {}
+    [[noreturn]] void raise() const { throw std::invalid_argument(text_); }
+
+private:
+    std::string text_;
+};
+
+void plugin_route(Ins& in, Outs& out, bool read)
+{
+    int status = 0;
+    W result = internal::plugin_manager::get_instance().apply_operator(read ? op_block_read : op_block_assign, in, status);
+    // An assignment relies on the operator to have changed the target itself.
+    if (!read)
+        return;
+    if (!result)
+        frame::internal_error("block: the plug-in returned no value");
+    *out[0] = *result;
+}
+
+void assign_dense(working_target& target, const zo_obj& b, const subscript_info& info, bool target_exists)
+{
+    const int ta = target.type();
+    if (!is_dense_code(b.type))
+        frame::user_error(msg::cannot_convert, type_str(b.type), type_str(ta));
+    zo_obj& a = target.detach();
+    frame::dispatch_dense_pair(
+        ta, b.type,
+        [&](auto t, auto u) {
+            using T = typename decltype(t)::type;
+            using U = typename decltype(u)::type;
+            index_assign<T, U>(a.get<matrix<T>>(), b.get<matrix<U>>(), info, target_exists);
+        },
+        [] {});
+}
+
+// A duration target takes durations, or numbers of days already made milliseconds.
+void assign_duration(working_target& target, const zo_obj& b, const subscript_info& info, bool target_exists)
+{
+    if (b.type != tc_duration && b.type != tc_double)
+        frame::user_error(msg::cannot_convert, type_str(b.type), type_str(target.type()));
+    auto& a = target.detach().get<duration>();
+    if (b.type == tc_double) {
+        index_assign<double, double>(a.data(), b.get<matrix<double>>(), info, target_exists);
+        return;
+    }
+    if (!target_exists)
+        a.set_format(b.get<duration>().get_format());
+    index_assign<double, double>(a.data(), b.get<duration>().data(), info, target_exists);
+}
+
+void assign(working_target& target, const zo_obj& b, const subscript_info& info, bool target_exists,
+            const class_failure& class_message)
+{
+    const int ta = target.type();
+    if (is_dense_code(ta))
+        return assign_dense(target, b, info, target_exists);
+    if (is_sparse_code(ta)) {
+        if (!is_dense_code(b.type) && !is_sparse_code(b.type))
+            class_message.raise();
+        missing_route("sparse assignment");
+    }
+    switch (ta) {
+    case tc_duration: return assign_duration(target, b, info, target_exists);
+    case tc_struct: missing_route("struct assignment");
+    case tc_string: missing_route("string assignment");
+    case tc_cell: missing_route("cell assignment");
+    case tc_datetime: missing_route("datetime assignment");
+    case tc_calendar_duration: missing_route("calendarDuration assignment");
+    case tc_categorical: missing_route("categorical assignment");
+    default: class_message.raise();
+    }
+}
+
+} // namespace
+
+void builtin_block(Ins& in, Outs& out)
+{
+    frame::check_counts(in, out, 1, frame::unbounded, frame::unbounded, 1);
+    const bool read = out.size() == 1;
+    // An assignment needs a value besides the target.
+    if (!read && in.size() < 2)
+        throw std::invalid_argument(frame::tr_core("输入参数过少。"));
+    const int a_code = in[0]->type;
+    const class_failure class_message(a_code);
+    if (!block_accepts(a_code))
+        class_message.raise();
+
+    const bool target_exists = a_code != tc_void;
+    working_target target(in[0]);
+    if (!target_exists && !read)
+        target.start_as(in.back()->type);
+    if (target.type() == tc_table || target.type() == tc_timetable)
+        missing_route("table subscripting");
+    if (a_code == tc_extern)
+        return plugin_route(in, out, read);
+
+    subscript_info info;
+    if (is_sparse_code(target.type())) {
+        if (read || is_sparse_code(in.back()->type))
+            missing_route("sparse subscripts");
+    } else if (!target_exists && is_sparse_code(in.back()->type)) {
+        missing_route("sparse subscripts");
+    } else {
+        analyze_subscripts(info, in, read ? 1 : 0);
+    }
+
+    if (read) {
+        if (is_sparse_code(a_code))
+            missing_route("sparse reads");
+        if (!index_read(*in[0], *out[0], info))
+            class_message.raise();
+        return;
+    }
+
+    // The working target, not input 0: an undefined variable has taken the value's class.
+    if (is_sparse_code(target.type()) && in.size() > 4)
+        frame::user_error(msg::sparse_two_dims);
+    V b = in.back();
+    // A value that is input 0 itself must not see the target change under it.
+    if (b.get() == in[0].get())
+        b = std::make_shared<zo_obj>(*b);
+    convert_assign_rhs(target, b, target_exists);
+    assign(target, *b, info, target_exists, class_message);
+    target.settle();
+}
+
+} // namespace zenvol

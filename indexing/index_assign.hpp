@@ -1,0 +1,16 @@
+#pragma once
+// Indexed assignment into a dense payload, one member per pair of target and
+// value element classes (index_assign<uint16, char>, ...). The members live
+// in index_assign_{float,signed,unsigned}.cpp (the list is split to keep each
+// file quick to compile); other element types instantiate index_assign_impl.hpp.
+#include "indexing/subscript_info.hpp"
+
+namespace zenvol {
+
+// Writes value into the selected positions of target in place (growing it),
+// or deletes them when the descriptor says so. Every check runs before the
+// first change, so a refused call leaves the target as it was.
+template <class T, class U>
+void index_assign(matrix<T>& target, const matrix<U>& value, const subscript_info& info, const bool& target_existed);
+
+} // namespace zenvol

@@ -1,0 +1,214 @@
+// Subscript parsing and the entry of the descriptor analyses.
+#include <algorithm>
+#include <string>
+
+#include "frame/frame.hpp"
+#include "indexing/analysis.hpp"
+#include "indexing/messages.hpp"
+#include "indexing/reconcile.hpp"
+#include "zenvol/subscript_helpers.hpp"
+
+namespace zenvol {
+
+namespace {
+
+bool has_indexable_shape(int code)
+{
+    return is_dense_code(code) || code == tc_struct || code == tc_string || code == tc_handle ||
+           code == tc_object || code == tc_cell || is_sparse_code(code) || code == tc_table ||
+           code == tc_datetime || code == tc_duration || code == tc_calendar_duration ||
+           code == tc_timetable || code == tc_categorical;
+}
+
+void parse_mask(std::vector<long>& positions, const matrix<logical>& mask, bool check_bounds, long bound)
+{
+    const long n = mask.numel();
+    const logical* m = mask.data();
+    long count = 0, last = -1;
+    for (long j = 0; j < n; ++j) {
+        count += m[j];
+        last = m[j] ? j : last;
+    }
+    if (check_bounds && last >= bound)
+        frame::user_error(msg::mask_beyond_bound, std::to_string(bound));
+    // Written without a branch per element: a random mask would defeat prediction.
+    const std::size_t from = positions.size();
+    positions.resize(from + static_cast<std::size_t>(count));
+    long* out = positions.data() + from;
+    long w = 0;
+    for (long j = 0; j < n && w < count; ++j) {
+        out[w] = j;
+        w += m[j];
+    }
+}
+
+void parse_numbers(std::vector<long>& positions, const zo_obj& sub, bool check_bounds, long bound)
+{
+    W ints;
+    try {
+        ints = sub.as_int_mat();
+    } catch (const std::invalid_argument&) {
+        frame::user_error(msg::index_unreadable);
+    }
+    const auto& m = ints->get<matrix<int32>>();
+    const long n = m.numel();
+    const int32* c = m.data();
+    const std::size_t from = positions.size();
+    positions.resize(from + static_cast<std::size_t>(n));
+    long* out = positions.data() + from;
+    for (long k = 0; k < n; ++k) {
+        const long v = c[k];
+        if (check_bounds && v > bound)
+            frame::user_error(msg::index_beyond_bound, std::to_string(bound));
+        if (v < 1)
+            frame::user_error(msg::index_not_positive);
+        out[k] = v - 1;
+    }
+}
+
+} // namespace
+
+void subscript_dims(const zo_obj& v, long& rows, long& cols, long& ndims, dim_vec& dims)
+{
+    if (v.type == tc_void)
+        return;
+    if (!has_indexable_shape(v.type) || !v.payload)
+        frame::user_error(msg::operand_not_indexable, type_str(v.type));
+    dims = v.base()->dims();
+    rows = dims[0];
+    cols = dims[1];
+    ndims = static_cast<long>(dims.size());
+}
+
+void parse_subscript(std::vector<long>& positions, const zo_obj& sub, std::int32_t& kind, bool check_bounds, long bound)
+{
+    if (internal::is_colon(sub)) {
+        kind = mode_colon;
+    } else if (sub.type == tc_logical) {
+        kind = mode_logical;
+        parse_mask(positions, sub.get<matrix<logical>>(), check_bounds, bound);
+    } else {
+        kind = mode_numeric;
+        parse_numbers(positions, sub, check_bounds, bound);
+    }
+}
+
+void analyze_subscripts(subscript_info& info, const Ins& in, int request)
+{
+    subscript_dims(*in.front(), info.rows, info.cols, info.ndims, info.dims);
+    subscript_dims(*in.back(), info.other_rows, info.other_cols, info.other_ndims, info.other_dims);
+    info.target_exists = in.front()->type != tc_void;
+    if (request == 1 || request == 2) {
+        info.is_read = true;
+        info.for_lhs = request == 2;
+        analyze_read(info, in);
+        return;
+    }
+    // An undefined value has no extents to fit the subscripts against.
+    if (in.back()->type == tc_void)
+        frame::user_error(msg::operand_not_indexable, type_str(tc_void));
+    info.is_delete = is_deletion_value(*in.back());
+    if (info.is_delete)
+        analyze_delete(info, in);
+    else
+        analyze_assign(info, in);
+}
+
+void sort_unique_positions(std::vector<long>& positions)
+{
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+}
+
+void object_rows_cols(const zo_obj& v, long& rows, long& cols)
+{
+    if (!has_indexable_shape(v.type) || !v.payload)
+        return;
+    rows = v.base()->rows();
+    cols = v.base()->cols();
+}
+
+long binary_search_position(const long* a, long lo, long hi, long key)
+{
+    long last = hi - 1;
+    while (lo <= last) {
+        long mid = (lo + last) / 2;
+        if (a[mid] == key)
+            return mid;
+        if (a[mid] > key)
+            last = mid - 1;
+        else
+            lo = mid + 1;
+    }
+    return -1;
+}
+
+dim_vec cumulative_strides(const dim_vec& dims)
+{
+    dim_vec s;
+    long p = 1;
+    for (std::size_t k = 0; k + 1 < dims.size(); ++k) {
+        p *= dims[k];
+        s.push_back(p);
+    }
+    return s;
+}
+
+long folded_extent(const dim_vec& dims, long k)
+{
+    long p = 1;
+    for (std::size_t j = static_cast<std::size_t>(k); j < dims.size(); ++j)
+        p *= dims[j];
+    return p;
+}
+
+void descriptor_misfit()
+{
+    frame::internal_error("indexing: the subscript descriptor does not fit the array");
+}
+
+void require_positions_below(const std::vector<long>& positions, long limit)
+{
+    long lo = 0, hi = -1;
+    for (long p : positions) {
+        lo = std::min(lo, p);
+        hi = std::max(hi, p);
+    }
+    if (lo < 0 || hi >= limit)
+        descriptor_misfit();
+}
+
+namespace {
+
+// Dimension d (the last one outermost) adds its choices to base.
+void expand_dimension(const std::vector<std::vector<long>>& lists, const dim_vec& strides, std::vector<long>& out,
+                      std::size_t d, long base)
+{
+    const long stride = d == 0 ? 1 : (d - 1 < strides.size() ? strides[d - 1] : 0);
+    const std::vector<long>& list = lists[d];
+    if (d == 0) {
+        for (long p : list)
+            out.push_back(base + p);
+        return;
+    }
+    for (long p : list)
+        expand_dimension(lists, strides, out, d - 1, base + p * stride);
+}
+
+} // namespace
+
+void expand_nd_positions(const std::vector<std::vector<long>>& lists, const dim_vec& strides, std::vector<long>& out)
+{
+    if (lists.empty())
+        return;
+    std::size_t total = 1;
+    for (const auto& l : lists) {
+        if (l.empty())
+            return;
+        total *= l.size();
+    }
+    out.reserve(out.size() + total);
+    expand_dimension(lists, strides, out, lists.size() - 1, 0);
+}
+
+} // namespace zenvol

@@ -6,7 +6,7 @@
 #include "indexing/analysis.hpp"
 #include "indexing/messages.hpp"
 #include "indexing/reconcile.hpp"
-#include "zenvol/subscript_helpers.hpp"
+#include "zenvol/helpers.hpp"
 
 namespace zenvol {
 

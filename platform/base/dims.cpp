@@ -65,13 +65,15 @@ bool is_vector(const V& value)
     return d.size() == 2 && (d[0] == 1 || d[1] == 1);
 }
 
-bool is_colon(const V& value)
+bool is_colon(const zo_obj& value)
 {
-    if (value->type != tc_char || !value->payload)
+    if (value.type != tc_char || !value.payload)
         return false;
-    const auto& m = value->get<matrix<char>>();
+    const auto& m = value.get<matrix<char>>();
     return m.ndims() == 2 && m.rows() == 1 && m.cols() == 1 && m[0] == ':';
 }
+
+bool is_colon(const V& value) { return value && is_colon(*value); }
 
 bool isCharArrayOrStringArrayOrCharCellArray(const V& value)
 {

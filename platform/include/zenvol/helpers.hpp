@@ -39,6 +39,7 @@ bool is_empty(const V& value);
 // Two-dimensional with one row or one column (a scalar and 1x0 are, 0x0 is not).
 bool is_vector(const V& value);
 // The char row ":".
+bool is_colon(const zo_obj& value);
 bool is_colon(const V& value);
 // Any char array, string array or cell of char vectors (empty ones too).
 bool isCharArrayOrStringArrayOrCharCellArray(const V& value);

@@ -26,6 +26,7 @@ TEST(ConvertRegistration, BothNamesAndHelpFirstLines)
         {"logical", "logical 将数值转换为逻辑值。"},
         {"full", "full 将矩阵转化为稠密矩阵。"},
         {"typecast", "typecast 在不更改基础数据的情况下转换数据类型。"},
+        {"cast", "cast 将变量转化为另一类型的变量。"},
         {"swapbytes", "swapbytes 交换字节顺序。"},
         {"int2str", "int2str 将整数转换为字符。"},
         {"superiorfloat", "superiorfloat 根据输入参数类型，输出 'double' 或 'single'"},

@@ -35,6 +35,8 @@ public:
     // Categories in byte order; codes renumbered to match.
     void reorder_category_names();
 
+    using payload_base::conservative_resize;
+    using payload_base::resize;
     void resize(const dim_vec& d) override { codes_.resize(d); }
     void conservative_resize(const dim_vec& d) override { codes_.conservative_resize(d); }
     std::shared_ptr<payload_base> clone() const override { return std::make_shared<categorical>(*this); }

@@ -16,6 +16,8 @@ public:
         const_cast<VariableList*>(this)->update();
         return dims_;
     }
+    using payload_base::conservative_resize;
+    using payload_base::resize;
     void resize(const dim_vec& d) override;
     void conservative_resize(const dim_vec& d) override { resize(d); }
     std::shared_ptr<payload_base> clone() const override;

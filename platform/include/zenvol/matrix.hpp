@@ -103,6 +103,8 @@ public:
     const T* begin() const { return data_.get(); }
     const T* end() const { return data_.get() + numel_; }
 
+    using payload_base::conservative_resize;
+    using payload_base::resize;
     void resize(const dim_vec& d) override { resize_impl(d, nullptr); }
     void resize(const dim_vec& d, const T& fill) { resize_impl(d, &fill); }
     void conservative_resize(const dim_vec& d) override { conservative_impl(d, nullptr); }

@@ -50,6 +50,8 @@ class scalar_payload : public payload_base {
 public:
     const dim_vec& dims() const override;
     long numel() const override { return 1; }
+    using payload_base::conservative_resize;
+    using payload_base::resize;
     void resize(const dim_vec& d) override;
     void conservative_resize(const dim_vec& d) override;
 };

@@ -220,6 +220,8 @@ public:
     }
 
     // Plain resize drops every entry; sparse payloads stay 2-d.
+    using payload_base::conservative_resize;
+    using payload_base::resize;
     void resize(const dim_vec& d) override
     {
         dim_vec n = normalise_dims(d);

@@ -36,6 +36,8 @@ public:
     // Puts the fields in this order (must name every field once).
     void set_field_order(const std::vector<std::string>& names);
 
+    using payload_base::conservative_resize;
+    using payload_base::resize;
     void resize(const dim_vec& d) override;
     void conservative_resize(const dim_vec& d) override;
     std::shared_ptr<payload_base> clone() const override;

@@ -29,6 +29,8 @@ public:
 
     // Every variable to n rows (conservative; new variable objects), row names cut.
     virtual void resize_rows(long n);
+    using payload_base::conservative_resize;
+    using payload_base::resize;
     void resize(const dim_vec& d) override;
     void conservative_resize(const dim_vec& d) override;
 

@@ -36,6 +36,8 @@ public:
     static bool is_NaT(double v) { return v != v; }
     std::string display_string(long i) const;
 
+    using payload_base::conservative_resize;
+    using payload_base::resize;
     void resize(const dim_vec& d) override;
     void conservative_resize(const dim_vec& d) override;
     std::shared_ptr<payload_base> clone() const override { return std::make_shared<datetime>(*this); }
@@ -62,6 +64,8 @@ public:
     std::string display_string(long i, bool with_unit = false) const;
     static std::string ms_to_hms_str(double ms, const std::string& fmt);
 
+    using payload_base::conservative_resize;
+    using payload_base::resize;
     void resize(const dim_vec& d) override { data_.resize(d); }
     void conservative_resize(const dim_vec& d) override { data_.conservative_resize(d); }
     std::shared_ptr<payload_base> clone() const override { return std::make_shared<duration>(*this); }
@@ -109,6 +113,8 @@ public:
     static void set_elem_from_ms(elem& e, double ms);
     std::string elem_to_string(long k, const std::string& fmt) const;
 
+    using payload_base::conservative_resize;
+    using payload_base::resize;
     void resize(const dim_vec& d) override { data_.resize(d); }
     void conservative_resize(const dim_vec& d) override { data_.conservative_resize(d); }
     std::shared_ptr<payload_base> clone() const override { return std::make_shared<calendar_duration>(*this); }

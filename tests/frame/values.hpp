@@ -6,40 +6,25 @@
 #include "host_functions.hpp"
 #include "zenvol/helpers.hpp"
 #include "library.hpp"
+#include "support/values.hpp"
 
 namespace qt {
 
 using namespace zenvol;
 
-template <class T> inline V array(dim_vec d, std::vector<T> values)
-{
-    auto* m = new matrix<T>(d);
-    for (std::size_t k = 0; k < values.size() && static_cast<long>(k) < m->numel(); ++k)
-        (*m)[static_cast<long>(k)] = values[k];
-    return std::make_shared<zo_obj>(class_code_v<T>, m);
-}
+using zvtest::array;
+using zvtest::cell;
+using zvtest::num;
+using zvtest::sparse;
+using zvtest::str;
+using zvtest::text;
 inline V row(std::vector<double> values) { return array<double>({1, static_cast<long>(values.size())}, values); }
-inline V num(double x) { return std::make_shared<zo_obj>(x); }
-inline V text(const char* s) { return std::make_shared<zo_obj>(s, tc_char); }
-inline V str(const char* s) { return std::make_shared<zo_obj>(std::string(s)); }
-inline V cell(std::vector<V> items)
-{
-    std::vector<W> w;
-    for (const V& v : items)
-        w.push_back(std::make_shared<zo_obj>(*v));
-    return std::make_shared<zo_obj>(tc_cell, new cell_array(w));
-}
 inline V cell_column(std::vector<V> items)
 {
     V c = cell(std::move(items));
     std::const_pointer_cast<zo_obj>(c)->get<cell_array>().reshape({c->base()->numel(), 1});
     return c;
 }
-template <class T> inline V sparse(long r, long c, std::vector<triplet<T>> t)
-{
-    return std::make_shared<zo_obj>(sparse_code<T>::value, new sparse_matrix<T>(t, r, c));
-}
-
 // A stand-in host constructor called with these arguments.
 inline V host(const char* name, Ins in)
 {

@@ -5,20 +5,15 @@
 #include <string>
 
 #include "library.hpp"
+#include "support/values.hpp"
 
 namespace indexing_test {
 
 using namespace zenvol;
 
-template <class T> W array(const dim_vec& d, std::initializer_list<T> v)
-{
-    auto* m = new matrix<T>(d);
-    std::copy(v.begin(), v.end(), m->data());
-    return std::make_shared<zo_obj>(class_code_v<T>, m);
-}
-
-inline W num(double x) { return std::make_shared<zo_obj>(x); }
-inline W colon() { return std::make_shared<zo_obj>(":", tc_char); }
+using zvtest::array;
+using zvtest::colon;
+using zvtest::num;
 
 template <class T> std::vector<T> elements(const matrix<T>& m) { return std::vector<T>(m.begin(), m.end()); }
 template <class T> std::vector<T> elements(const zo_obj& v) { return elements(v.get<matrix<T>>()); }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <set>
 #include <stdexcept>
 
 #include "zenvol/zenvol.hpp"
@@ -176,12 +177,43 @@ template <class Fn> auto first_in_ancestry(const object_meta* self, bool with_su
     return nullptr;
 }
 
+// Members of the class and its ancestors, each name once, the nearest first;
+// constructors are not among the methods.
+template <class Member, class Own>
+std::vector<std::shared_ptr<Member>> collect_members(const object_meta* self, Own&& own)
+{
+    std::vector<std::shared_ptr<Member>> out;
+    std::set<std::string> names;
+    first_in_ancestry(self, true, [&](const object_meta& m) -> std::shared_ptr<object_meta> {
+        for (const auto& x : own(m)) {
+            if constexpr (std::is_same_v<Member, object_method>)
+                if (x->name() == m.classname())
+                    continue;
+            if (names.insert(x->name()).second)
+                out.push_back(x);
+        }
+        return nullptr;
+    });
+    return out;
+}
+
 } // namespace
+
+std::vector<std::shared_ptr<object_method>> object_meta::all_methods() const
+{
+    return collect_members<object_method>(this, [](const object_meta& m) -> const auto& { return m.own_methods(); });
+}
+
+std::vector<std::shared_ptr<object_property>> object_meta::all_properties() const
+{
+    return collect_members<object_property>(this,
+                                            [](const object_meta& m) -> const auto& { return m.own_properties(); });
+}
 
 std::shared_ptr<object_method> object_meta::lookup_method(const std::string& name, bool with_super) const
 {
     return first_in_ancestry(this, with_super, [&](const object_meta& m) -> std::shared_ptr<object_method> {
-        for (const auto& x : m.all_methods())
+        for (const auto& x : m.own_methods())
             if (x->name() == name)
                 return x;
         return nullptr;
@@ -191,7 +223,7 @@ std::shared_ptr<object_method> object_meta::lookup_method(const std::string& nam
 std::shared_ptr<object_property> object_meta::lookup_property(const std::string& name) const
 {
     return first_in_ancestry(this, true, [&](const object_meta& m) -> std::shared_ptr<object_property> {
-        for (const auto& x : m.all_properties())
+        for (const auto& x : m.own_properties())
             if (x->name() == name)
                 return x;
         return nullptr;

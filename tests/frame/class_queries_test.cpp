@@ -29,8 +29,8 @@ protected:
 TEST_F(ClassQueries, ListingsWithoutOutput)
 {
     V point = host("make_object", {text("Point")});
-    EXPECT_EQ(listing("methods", point), "类 'Point' 包含如下方法：\n    Point\n    norm\n    scale\n");
-    EXPECT_EQ(listing("properties", text("Shape")), "类 'Shape' 包含如下属性：\n    name\n");
+    EXPECT_EQ(listing("methods", point), "类 'Point' 包含如下方法：\n    Point\n    norm\n    scale\n    area\n    describe\n    label\n");
+    EXPECT_EQ(listing("properties", text("Shape")), "类 'Shape' 包含如下属性：\n    name\n    id\n");
     EXPECT_EQ(listing("superclasses", point), "类 Point 的超类：\n    Shape\n    Base\n    Mark\n");
     EXPECT_EQ(listing("superclasses", text("Base")), "没有 Base 类的超类。\n");
     EXPECT_EQ(listing("methods", num(1)), "类 'double' 不包含公有非隐藏方法。\n");
@@ -40,17 +40,17 @@ TEST_F(ClassQueries, ListingsWithoutOutput)
 TEST_F(ClassQueries, SpacedListingLayout)
 {
     global::fmt_fl.spacing = 256;
-    EXPECT_EQ(listing("properties", host("make_object", {text("Point")})), "\n类 'Point' 包含如下属性：\n\n    x\n    y\n\n");
+    EXPECT_EQ(listing("properties", host("make_object", {text("Point")})), "\n类 'Point' 包含如下属性：\n\n    x\n    y\n    name\n    id\n\n");
     EXPECT_EQ(listing("superclasses", text("Base")), "\n没有 Base 类的超类。\n\n");
 }
 
 TEST_F(ClassQueries, NamesAsCellColumn)
 {
     W p = call1("properties", {text("Point")});
-    EXPECT_EQ(p->base()->dims(), (dim_vec{2, 1}));
-    EXPECT_EQ(names("methods", text("Shape")), (std::vector<std::string>{"Shape", "Shape", "area"}));
+    EXPECT_EQ(p->base()->dims(), (dim_vec{4, 1}));
+    EXPECT_EQ(names("methods", text("Shape")), (std::vector<std::string>{"Shape", "area", "describe"}));
     EXPECT_EQ(names("methods", text("bank.Account")),
-              (std::vector<std::string>{"Account", "Account", "deposit", "withdraw"}));
+              (std::vector<std::string>{"Account", "deposit", "withdraw"}));
     EXPECT_EQ(call1("superclasses", {num(1)})->base()->dims(), (dim_vec{0, 1}));
 }
 

@@ -80,8 +80,13 @@ public:
     void set_classid(long id) { classid_ = id; }
 
     std::shared_ptr<object_method> ctor() const;
-    const std::vector<std::shared_ptr<object_method>>& all_methods() const { return methods_; }
-    const std::vector<std::shared_ptr<object_property>>& all_properties() const { return properties_; }
+    // What the class declares itself, in declaration order.
+    const std::vector<std::shared_ptr<object_method>>& own_methods() const { return methods_; }
+    const std::vector<std::shared_ptr<object_property>>& own_properties() const { return properties_; }
+    // Declared members, then inherited ones not redeclared (superclasses depth-first);
+    // the constructor is not among the methods.
+    std::vector<std::shared_ptr<object_method>> all_methods() const;
+    std::vector<std::shared_ptr<object_property>> all_properties() const;
     // with_super: the superclasses are searched too.
     std::shared_ptr<object_method> lookup_method(const std::string& name, bool with_super) const;
     std::shared_ptr<object_property> lookup_property(const std::string& name) const;

@@ -13,10 +13,6 @@ library::library(const std::string& path) : handle_(dlopen(path.c_str(), RTLD_NO
         const char* why = dlerror();
         throw std::runtime_error("cannot load " + path + ": " + (why ? why : "unknown error"));
     }
-    // The OpenMP runtime the library brought in stays when the library goes:
-    // its worker threads may still be parked in it, and it does not unload cleanly.
-    for (const char* runtime : {"libgomp.so.1", "libomp.so", "libomp.so.5"})
-        dlopen(runtime, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 library::~library()

@@ -27,9 +27,17 @@ std::string eval(const std::string& text)
     return s;
 }
 
+using table = std::vector<std::pair<const char*, const char*>>;
+
+void expect_values(const table& cases)
+{
+    for (const auto& [text, want] : cases)
+        EXPECT_EQ(eval(text), want) << text;
+}
+
 TEST(Evaluator, RowsElementsAndNumbers)
 {
-    const std::pair<const char*, const char*> cases[] = {
+    expect_values({
         {"[3];", "3"},
         {"[1 2 3];", "[1 2 3]"},
         {"[1,2;3,4];", "[1 2;3 4]"},
@@ -47,14 +55,12 @@ TEST(Evaluator, RowsElementsAndNumbers)
         {"[Inf -inf NaN nan];", "[Inf -Inf NaN NaN]"},
         {"[pi];", "3.141592653589793"},
         {"[\t1\t2\r];", "[1 2]"},
-    };
-    for (const auto& [text, want] : cases)
-        EXPECT_EQ(eval(text), want) << text;
+    });
 }
 
 TEST(Evaluator, SignsAfterBlanksStartElements)
 {
-    const std::pair<const char*, const char*> cases[] = {
+    expect_values({
         {"[1 -2];", "[1 -2]"},
         {"[1 - 2];", "-1"},
         {"[1 -  2];", "-1"},
@@ -72,14 +78,12 @@ TEST(Evaluator, SignsAfterBlanksStartElements)
         {"[1 2i];", "[1+0i 0+2i]"},
         {"[1 +2i];", "[1+0i 0+2i]"},
         {"[1 + 2i];", "1+2i"},
-    };
-    for (const auto& [text, want] : cases)
-        EXPECT_EQ(eval(text), want) << text;
+    });
 }
 
 TEST(Evaluator, Arithmetic)
 {
-    const std::pair<const char*, const char*> cases[] = {
+    expect_values({
         {"[1+2*3];", "7"},
         {"[(1+2)*3];", "9"},
         {"[-2^2];", "-4"},
@@ -103,9 +107,7 @@ TEST(Evaluator, Arithmetic)
         {"[-true];", "-1"},
         {"[true+true];", "2"},
         {"[Inf*0];", "NaN"},
-    };
-    for (const auto& [text, want] : cases)
-        EXPECT_EQ(eval(text), want) << text;
+    });
 }
 
 TEST(Evaluator, SyntaxErrorsGiveNoValue)

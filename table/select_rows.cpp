@@ -14,8 +14,9 @@ namespace zenvol {
 namespace {
 
 // Random gathers are bound by memory latency: threads overlap the misses.
-// Below this many elements the team costs more than it saves.
-constexpr long parallel_floor = 1L << 15;
+// Measured on a shared two-core machine, waking a team only paid off near a
+// million rows; below that it cost up to ten times the serial loop.
+constexpr long parallel_floor = 1L << 20;
 
 std::string utf8(const icu::UnicodeString& text)
 {
@@ -49,19 +50,20 @@ void gather(const matrix<E>& from, matrix<E>& to, const std::vector<long>& rows,
         return;
     const long s0 = from.strides()[0], s1 = from.strides()[1];
     const long t0 = to.strides()[0], t1 = to.strides()[1];
-    const E* src = from.data();
-    E* dst = to.data();
     const long* p = rows.data();
-    if constexpr (std::is_trivially_copyable_v<E>) {
-        const bool parallel = n * c >= parallel_floor && omp_get_max_threads() > 1;
-#pragma omp parallel for schedule(static) collapse(2) if (parallel)
-        for (long j = 0; j < c; ++j)
+    // Positions repeat per folded column: the column loop stays outside.
+    for (long j = 0; j < c; ++j) {
+        const E* src = from.data() + j * s1;
+        E* dst = to.data() + j * t1;
+        if constexpr (std::is_trivially_copyable_v<E>) {
+            const bool parallel = n >= parallel_floor && omp_get_max_threads() > 1;
+#pragma omp parallel for schedule(static) if (parallel)
             for (long k = 0; k < n; ++k)
-                copy(dst[k * t0 + j * t1], src[p[k] * s0 + j * s1]);
-    } else {
-        for (long j = 0; j < c; ++j)
+                copy(dst[k * t0], src[p[k] * s0]);
+        } else {
             for (long k = 0; k < n; ++k)
-                copy(dst[k * t0 + j * t1], src[p[k] * s0 + j * s1]);
+                copy(dst[k * t0], src[p[k] * s0]);
+        }
     }
 }
 

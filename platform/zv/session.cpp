@@ -288,6 +288,16 @@ struct session::impl {
         return out;
     }
 
+    // A call with one fresh slot that must come back holding a value.
+    static W value_from(builtin_fn fn, const std::string& name, Ins& in)
+    {
+        Outs out{std::make_shared<zo_obj>()};
+        fn(in, out);
+        if (!holds_value(out[0]))
+            fail("'" + name + "' did not return a value");
+        return out[0];
+    }
+
     W call_value(const call_site& site)
     {
         Outs out = call(site, 1, false);
@@ -375,15 +385,10 @@ struct session::impl {
         }
         case kind::range: {
             // As the host makes a range: a call of colon with two or three inputs and one slot.
-            builtin_fn fn = host_called("colon");
             Ins in;
             for (const node_ptr& a : n.args)
                 in.push_back(base_value(*a));
-            Outs out{std::make_shared<zo_obj>()};
-            fn(in, out);
-            if (!holds_value(out[0]))
-                fail("'colon' did not return a value");
-            return out[0];
+            return value_from(host_called("colon"), "colon", in);
         }
         case kind::unary: return sign(n.text, *base_value(*n.args[0]));
         case kind::binary: {
@@ -423,11 +428,7 @@ struct session::impl {
             builtin_fn fn = required("getfield", "field access s.f");
             for (const node* f : path)
                 in.push_back(field_name(*f));
-            Outs out{std::make_shared<zo_obj>()};
-            fn(in, out);
-            if (!holds_value(out[0]))
-                fail("'getfield' did not return a value");
-            return out[0];
+            return value_from(fn, "getfield", in);
         }
         }
         fail("cannot evaluate this expression");
@@ -454,11 +455,7 @@ struct session::impl {
         Ins in{base};
         Ins subs = arguments(args, base.get());
         in.insert(in.end(), subs.begin(), subs.end());
-        Outs out{std::make_shared<zo_obj>()};
-        fn(in, out);
-        if (!holds_value(out[0]))
-            fail(std::string("'") + builtin + "' did not return a value");
-        return out[0];
+        return value_from(fn, builtin, in);
     }
 
     // The values of the rows; runs, when given, collects the row vectors that stand for runs of numbers.
@@ -519,11 +516,7 @@ struct session::impl {
     {
         builtin_fn fn = required(builtin, "[...] of these values");
         Ins in(parts.begin(), parts.end());
-        Outs out{std::make_shared<zo_obj>()};
-        fn(in, out);
-        if (!holds_value(out[0]))
-            fail(std::string("'") + builtin + "' did not return a value");
-        return out[0];
+        return value_from(fn, builtin, in);
     }
 
     W build_cell(const node& n)
@@ -734,9 +727,7 @@ struct session::impl {
             if (st.numel() != 1) {
                 // getfield says why a field of a struct array is not one value.
                 Ins in{part, n};
-                Outs out{std::make_shared<zo_obj>()};
-                required("getfield", "field access s.f")(in, out);
-                part = out[0];
+                part = value_from(required("getfield", "field access s.f"), "getfield", in);
                 continue;
             }
             part = st.get_field(field);

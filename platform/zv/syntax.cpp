@@ -366,29 +366,21 @@ private:
         }
     }
 
-    node_ptr parse_additive()
+    // operand { op operand }, left-associative, for the operators in ops.
+    node_ptr left_chain(const char* ops, node_ptr (parser::*first)(), node_ptr (parser::*operand)())
     {
-        node_ptr a = parse_multiplicative();
+        node_ptr a = (this->*first)();
         for (;;) {
             std::size_t at = p_;
-            std::string op = binary_operator("+-");
+            std::string op = binary_operator(ops);
             if (op.empty())
                 return a;
-            a = binary(op, a, parse_multiplicative(), at);
+            a = binary(op, a, (this->*operand)(), at);
         }
     }
 
-    node_ptr parse_multiplicative()
-    {
-        node_ptr a = parse_unary();
-        for (;;) {
-            std::size_t at = p_;
-            std::string op = binary_operator("*/");
-            if (op.empty())
-                return a;
-            a = binary(op, a, parse_unary(), at);
-        }
-    }
+    node_ptr parse_additive() { return left_chain("+-", &parser::parse_multiplicative, &parser::parse_multiplicative); }
+    node_ptr parse_multiplicative() { return left_chain("*/", &parser::parse_unary, &parser::parse_unary); }
 
     node_ptr unary(char op, node_ptr operand, std::size_t at) const
     {
@@ -422,17 +414,7 @@ private:
         return unary(c, parse_unary(), at);
     }
 
-    node_ptr parse_power()
-    {
-        node_ptr a = parse_postfix();
-        for (;;) {
-            std::size_t at = p_;
-            std::string op = binary_operator("^");
-            if (op.empty())
-                return a;
-            a = binary(op, a, parse_exponent(), at);
-        }
-    }
+    node_ptr parse_power() { return left_chain("^", &parser::parse_postfix, &parser::parse_exponent); }
 
     // The right operand of '^': signs belong to it (2^-1).
     node_ptr parse_exponent()

@@ -163,6 +163,17 @@ void lhs_refs(Ins& in, Outs& out)
     *out[0] = zo_obj(tc_variable_list, new VariableList(refs));
 }
 
+// The message of the error the program raises.
+std::string error_text(zv::session& s, const std::string& program)
+{
+    try {
+        s.run(program);
+    } catch (const zv::error& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
 class Session : public ::testing::Test {
 protected:
     zv::testing::scoped_builtin probe_{"zv_probe", probe};
@@ -316,14 +327,7 @@ TEST_F(Session, BracesAndFieldsUseTheirBuiltins)
 TEST_F(Session, MissingSubscriptBuiltinsAreNamed)
 {
     zv::session fresh;
-    auto message = [&](const std::string& program) {
-        try {
-            fresh.run(program);
-        } catch (const zv::error& e) {
-            return std::string(e.what());
-        }
-        return std::string("(no error)");
-    };
+    auto message = [&](const std::string& program) { return error_text(fresh, program); };
     if (!lookup_builtin_function("block")) {
         EXPECT_EQ(message("x = 1; x(1)"), "indexing with A(...) needs the builtin 'block', which is not registered");
     }
@@ -446,14 +450,7 @@ TEST_F(Session, ChainedLeftSidesNeedTheirBuiltins)
     zv::testing::scoped_builtin refs("brace_get_ref", silent);
     zenvol::unregister_shared_function("brace_get_lhs");
     zenvol::unregister_shared_function("brace_get_ref");
-    auto message = [&](const std::string& program) {
-        try {
-            s.run(program);
-        } catch (const zv::error& e) {
-            return std::string(e.what());
-        }
-        return std::string("(no error)");
-    };
+    auto message = [&](const std::string& program) { return error_text(s, program); };
     if (!lookup_builtin_function("brace_get_lhs"))
         EXPECT_EQ(message("C = {1}; C{1}.f = 2"), "undefined function 'brace_get_lhs'");
     if (!lookup_builtin_function("brace_get_ref"))

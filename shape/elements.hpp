@@ -41,12 +41,15 @@ template <class S> inline void copy_one(S& d, const S& s)
 }
 inline void copy_one(W& d, const W& s) { *d = *s; }
 
-// A run of n elements.
+// A run of n elements; short plain runs skip the call of memcpy.
 template <class S> inline void copy_run(S* d, const S* s, long n)
 {
     if constexpr (std::is_trivially_copyable_v<S>) {
-        if (n > 0)
+        if (n >= 8)
             std::memcpy(d, s, static_cast<std::size_t>(n) * sizeof(S));
+        else
+            for (long i = 0; i < n; ++i)
+                copy_one(d[i], s[i]);
     } else {
         for (long i = 0; i < n; ++i)
             copy_one(d[i], s[i]);

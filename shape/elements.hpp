@@ -56,6 +56,14 @@ template <class S> inline void copy_run(S* d, const S* s, long n)
     }
 }
 
+// Classes held as element tables: the dense classes, struct (one table per
+// field), string, cell, the time classes and categorical (its codes).
+inline bool has_element_table(int c)
+{
+    return is_dense_code(c) || c == tc_struct || c == tc_string || c == tc_cell ||
+           (c >= tc_datetime && c <= tc_calendar_duration) || c == tc_categorical;
+}
+
 // A new value of a's class with dimensions d; plain elements are left for the
 // caller to write. With keep_metadata a datetime takes a's time zone and
 // format, a duration or calendarDuration a's format, a categorical a's

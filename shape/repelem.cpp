@@ -33,7 +33,6 @@ struct factor_lists {
 
 factor_lists read_factors(const Ins& in, const dim_vec& working);
 dim_vec result_dims(const factor_lists& f, const dim_vec& working);
-bool repelem_accepts(int code);
 void repelem_dense(const zo_obj& a, Outs& out, const factor_lists& f, const dim_vec& source, const dim_vec& dims);
 template <class T> void repelem_sparse(const zo_obj& a, Outs& out, const factor_lists& f, const dim_vec& dims);
 
@@ -53,7 +52,7 @@ void builtin_repelem(Ins& in, Outs& out)
     factor_lists f = read_factors(in, working);
     working.resize(f.lists.size(), 1);
     const dim_vec full = result_dims(f, working);
-    if (repelem_accepts(a.type))
+    if (shape::has_element_table(a.type))
         return repelem_dense(a, out, f, working, full);
     frame::dispatch_sparse(
         a.type, [&](auto t) { repelem_sparse<typename decltype(t)::type>(a, out, f, full); },
@@ -61,12 +60,6 @@ void builtin_repelem(Ins& in, Outs& out)
 }
 
 namespace {
-
-bool scalar_factor_class(int c)
-{
-    return is_dense_code(c) || c == tc_string || c == tc_handle || is_sparse_code(c) ||
-           (c >= tc_datetime && c <= tc_calendar_duration) || c == tc_categorical;
-}
 
 // Factor k fills list k - 1; the form repelem(v, n) then puts n along v's
 // length. The first bad factor decides the message.
@@ -78,7 +71,7 @@ factor_lists read_factors(const Ins& in, const dim_vec& working)
     for (std::size_t k = 1; k < in.size(); ++k) {
         const V& x = in[k];
         std::vector<long>& list = f.lists[k - 1];
-        if (scalar_factor_class(x->type) && x->base()->is_scalar()) {
+        if (shape::scalar_argument_class(x->type) && x->base()->is_scalar()) {
             long v = 0;
             try {
                 v = x->as_int();
@@ -138,27 +131,13 @@ dim_vec result_dims(const factor_lists& f, const dim_vec& working)
     return d;
 }
 
-bool repelem_accepts(int code)
-{
-    return is_dense_code(code) || code == tc_struct || code == tc_string || code == tc_cell ||
-           (code >= tc_datetime && code <= tc_calendar_duration) || code == tc_categorical;
-}
-
-dim_vec strides_of(const dim_vec& d)
-{
-    dim_vec s(d.size(), 1);
-    for (std::size_t k = 1; k < d.size(); ++k)
-        s[k] = s[k - 1] * d[k - 1];
-    return s;
-}
-
 // Along each dimension, source index i takes factor(d, i) consecutive result
 // indices. The first copy of a block is written by the walk below it, the
 // further copies are block moves of that first one.
 template <class S> class replicator {
 public:
     replicator(const factor_lists& f, const dim_vec& source, const dim_vec& dims)
-        : f_(f), src_(source), dst_(dims), sstride_(strides_of(source)), dstride_(strides_of(dims))
+        : f_(f), src_(source), dst_(dims), sstride_(shape::column_strides(source)), dstride_(shape::column_strides(dims))
     {
     }
 

@@ -1,5 +1,6 @@
 #include "frame/frame.hpp"
 #include "shape/messages.hpp"
+#include "shape/sizes.hpp"
 #include "zenvol/helpers.hpp"
 #include "zenvol/numeric_cast.hpp"
 
@@ -16,7 +17,6 @@ const frame::help_text help_sub2ind{
     "    此处，sz 是包含 n 个元素的向量，用于指定每个数组维度的大小。\n\n"
     "示例：\n    row = [1 2 3 1];\n    col = [2 2 2 3];\n    sz = [3 3];\n    ind = sub2ind(sz, row, col) // 返回 4 5 6 7\n"};
 
-bool scalar_subscript(const zo_obj& v);
 void check_range(const matrix<double>& s, double bound);
 
 } // namespace
@@ -31,7 +31,7 @@ void builtin_sub2ind(Ins& in, Outs& out)
     dim_vec shape;
     bool have_shape = false;
     for (std::size_t k = 0; k < args.size(); ++k) {
-        if (k > 0 && !scalar_subscript(*args[k])) {
+        if (k > 0 && !(shape::scalar_argument_class(args[k]->type) && args[k]->base()->is_scalar())) {
             dim_vec d = internal::getDimVec(args[k]);
             if (!have_shape) {
                 shape = d;
@@ -88,14 +88,6 @@ void builtin_sub2ind(Ins& in, Outs& out)
 }
 
 namespace {
-
-bool scalar_subscript(const zo_obj& v)
-{
-    const int c = v.type;
-    return (is_dense_code(c) || c == tc_string || c == tc_handle || is_sparse_code(c) ||
-            (c >= tc_datetime && c <= tc_calendar_duration) || c == tc_categorical) &&
-           v.base()->is_scalar();
-}
 
 // Every element a number in (0, bound]; NaN fails.
 void check_range(const matrix<double>& s, double bound)

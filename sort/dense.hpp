@@ -159,6 +159,8 @@ template <class T> void sort_dense_typed(const zo_obj& a, Outs& out, long dim, b
 
 } // namespace zenvol::sorting
 
+#include "sort/instances.hpp"
+
 // One class's dispatcher and the variant instances it reaches.
 #define ZV_SORT_DENSE_CLASS(T)                                                                                     \
     template <>                                                                                                    \

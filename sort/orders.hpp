@@ -154,6 +154,22 @@ inline std::uint32_t ordered_bits(float x)
     return (b >> 31) ? ~b : b | (std::uint32_t(1) << 31);
 }
 
+// The same without joining the zeros: one to one, -0 just below +0.
+template <class F> std::uint64_t signed_order_bits(F x)
+{
+    using K = std::conditional_t<sizeof(F) == 8, std::uint64_t, std::uint32_t>;
+    const K b = std::bit_cast<K>(x);
+    constexpr K sign = K(1) << (8 * sizeof(F) - 1);
+    return (b & sign) ? K(~b) : K(b | sign);
+}
+template <class F> F from_signed_order_bits(std::uint64_t k)
+{
+    using K = std::conditional_t<sizeof(F) == 8, std::uint64_t, std::uint32_t>;
+    constexpr K sign = K(1) << (8 * sizeof(F) - 1);
+    const K key = static_cast<K>(k);
+    return std::bit_cast<F>((key & sign) ? K(key & ~sign) : K(~key));
+}
+
 template <class F> using key_of_float = std::conditional_t<std::is_same_v<F, double>, std::uint64_t, std::uint32_t>;
 
 // Key of a real floating value under the group and method: numbers by value

@@ -38,21 +38,17 @@ struct slice_scratch {
 template <class T, missing P, method M>
 void sort_slice_plain(T* values, long n, std::int64_t* positions, bool ascending, bool want_index)
 {
+    // Descending is the ascending order read backwards: with the index, equal
+    // values still come in increasing position.
     const sort_less<T, P, M> less;
     if (!want_index) {
-        // Descending: the ascending sort of the slice read backwards.
-        if (ascending)
-            std::sort(values, values + n, less);
-        else
-            std::sort(std::reverse_iterator(values + n), std::reverse_iterator(values), less);
+        std::sort(values, values + n, [&](const T& a, const T& b) { return ascending ? less(a, b) : less(b, a); });
         return;
     }
     std::iota(positions, positions + n, std::int64_t(0));
-    auto by_value = [&](std::int64_t a, std::int64_t b) { return less(values[a], values[b]); };
-    if (ascending)
-        std::stable_sort(positions, positions + n, by_value);
-    else
-        std::stable_sort(std::reverse_iterator(positions + n), std::reverse_iterator(positions), by_value);
+    std::stable_sort(positions, positions + n, [&](std::int64_t a, std::int64_t b) {
+        return ascending ? less(values[a], values[b]) : less(values[b], values[a]);
+    });
 }
 
 // ---- through keys --------------------------------------------------------------------
@@ -143,6 +139,13 @@ inline std::uint64_t string_prefix(const std::string& t)
     return k;
 }
 
+struct wide_less {
+    bool operator()(const wide_key& x, const wide_key& y) const { return x.hi != y.hi ? x.hi < y.hi : x.lo < y.lo; }
+};
+
+// A run of positions in increasing order, put in the strings' byte order (stable).
+void sort_run_by_text(std::int64_t* run, long len, const std::string* values, bool ascending);
+
 // Runs of positions whose first key ties, put in order by a second test.
 template <class SameFirst, class Resolve>
 void resolve_runs(std::int64_t* positions, long n, SameFirst same_first, Resolve resolve)
@@ -184,8 +187,15 @@ void sort_slice_keyed(T* values, long n, std::int64_t* positions, bool ascending
             const bool nan_first = ascending == (P == missing::low);
             T* mid = std::partition(values, values + n, [&](T x) { return (x != x) == nan_first; });
             T* lo = nan_first ? mid : values;
-            T* hi = nan_first ? values + n : mid;
-            s.sorter(lo, static_cast<std::size_t>(hi - lo), ascending);
+            const long m = nan_first ? values + n - mid : mid - values;
+            // The numbers through their ordered bit patterns, one to one, so
+            // -0 and +0 (free to come either way) keep their signs.
+            s.words.resize(static_cast<std::size_t>(m));
+            for (long i = 0; i < m; ++i)
+                s.words[i] = signed_order_bits(lo[i]);
+            s.sorter(s.words.data(), static_cast<std::size_t>(m), ascending);
+            for (long i = 0; i < m; ++i)
+                lo[i] = from_signed_order_bits<T>(s.words[i]);
         } else {
             // Key and bit pattern together: equal magnitudes keep their own signs.
             using U = std::conditional_t<bits == 64, std::uint64_t, std::uint32_t>;
@@ -279,9 +289,7 @@ void sort_slice_keyed(T* values, long n, std::int64_t* positions, bool ascending
                         keys(values[run[t]], k1, k2);
                         second[t] = wide_key{std::uint64_t(run[t]), ascending ? k2 : ~k2};
                     }
-                    std::sort(second.begin(), second.end(), [](const wide_key& x, const wide_key& y) {
-                        return x.hi != y.hi ? x.hi < y.hi : x.lo < y.lo;
-                    });
+                    std::sort(second.begin(), second.end(), wide_less{});
                     for (long t = 0; t < len; ++t)
                         run[t] = static_cast<std::int64_t>(second[t].lo);
                 });
@@ -306,14 +314,7 @@ void sort_slice_keyed(T* values, long n, std::int64_t* positions, bool ascending
         // each run is in position order already, and the sort keeps it.
         resolve_runs(
             pos, n, [&](long a, long b) { return s.wide[a].hi == s.wide[b].hi; },
-            [&](std::int64_t* run, long len) {
-                if (ascending)
-                    std::stable_sort(run, run + len,
-                                     [&](std::int64_t a, std::int64_t b) { return values[a].compare(values[b]) < 0; });
-                else
-                    std::stable_sort(run, run + len,
-                                     [&](std::int64_t a, std::int64_t b) { return values[b].compare(values[a]) < 0; });
-            });
+            [&](std::int64_t* run, long len) { sort_run_by_text(run, len, values, ascending); });
         if (!want_index)
             apply_order(values, n, s);
     } else {

@@ -1,9 +1,8 @@
-// sort of sparse complex double and sparse complex single arrays.
+// sort of sparse complex double arrays.
 #include "sort/sparse.hpp"
 
 namespace zenvol::sorting {
 
 ZV_SORT_SPARSE_CLASS(complex_double)
-ZV_SORT_SPARSE_CLASS(complex_single)
 
 } // namespace zenvol::sorting

@@ -162,9 +162,4 @@ template <class T> void sort_dense_typed(const zo_obj& a, Outs& out, long dim, b
 #include "sort/instances.hpp"
 
 // One class's dispatcher and the variant instances it reaches.
-#define ZV_SORT_DENSE_CLASS(T)                                                                                     \
-    template <>                                                                                                    \
-    void sort_typed<T>(const zo_obj& a, Outs& out, long dim, bool ascending, int placement, int method)            \
-    {                                                                                                              \
-        sort_dense_typed<T>(a, out, dim, ascending, placement, method);                                            \
-    }
+#define ZV_SORT_DENSE_CLASS(T) ZV_SORT_DEFINE(T, sort_dense_typed<T>)

@@ -160,6 +160,38 @@ void resolve_runs(std::int64_t* positions, long n, SameFirst same_first, Resolve
     }
 }
 
+// Positions ordered by a 64-bit first key (ties by position), then every run
+// of equal first keys handed to resolve(run, length).
+template <class Key, class Resolve>
+void positions_by_wide_key(long n, std::int64_t* positions, bool ascending, slice_scratch& s, Key key, Resolve resolve)
+{
+    s.wide.resize(static_cast<std::size_t>(n));
+    for (long i = 0; i < n; ++i) {
+        const std::uint64_t k = key(i);
+        s.wide[i] = wide_key{std::uint64_t(i), ascending ? k : ~k};
+    }
+    s.sorter(s.wide.data(), static_cast<std::size_t>(n));
+    for (long i = 0; i < n; ++i)
+        positions[i] = static_cast<std::int64_t>(s.wide[i].lo);
+    resolve_runs(
+        positions, n, [&](long a, long b) { return s.wide[a].hi == s.wide[b].hi; }, resolve);
+}
+
+// Sorts through a permutation: into positions when the index is wanted,
+// else into scratch, and the values are then put in that order.
+template <class T, class SortPositions>
+void through_positions(T* values, long n, std::int64_t* positions, bool want_index, slice_scratch& s,
+                       SortPositions sort_positions)
+{
+    if (want_index) {
+        sort_positions(positions);
+        return;
+    }
+    s.order.resize(static_cast<std::size_t>(n));
+    sort_positions(s.order.data());
+    apply_order(values, n, s);
+}
+
 template <class T, missing P, method M>
 void sort_slice_keyed(T* values, long n, std::int64_t* positions, bool ascending, bool want_index, slice_scratch& s)
 {
@@ -257,32 +289,22 @@ void sort_slice_keyed(T* values, long n, std::int64_t* positions, bool ascending
                 k2 = float_key<P, method::real>(a);
             }
         };
-        std::int64_t* pos = positions;
-        if (!want_index) {
-            s.order.resize(static_cast<std::size_t>(n));
-            pos = s.order.data();
-        }
-        if constexpr (sizeof(F) == 4) {
-            positions_by_key<64>(n, pos, ascending, s, [&](long i) {
-                std::uint64_t k1, k2;
-                keys(values[i], k1, k2);
-                return (k1 << 32) | k2;
-            });
-        } else {
-            // Wide words hold the modulus key and the position; ties of the
-            // first key are then put in order by the second.
-            s.wide.resize(static_cast<std::size_t>(n));
-            for (long i = 0; i < n; ++i) {
-                std::uint64_t k1, k2;
-                keys(values[i], k1, k2);
-                s.wide[i] = wide_key{std::uint64_t(i), ascending ? k1 : ~k1};
-            }
-            s.sorter(s.wide.data(), static_cast<std::size_t>(n));
-            for (long i = 0; i < n; ++i)
-                pos[i] = static_cast<std::int64_t>(s.wide[i].lo);
-            resolve_runs(
-                pos, n, [&](long a, long b) { return s.wide[a].hi == s.wide[b].hi; },
-                [&](std::int64_t* run, long len) {
+        through_positions(values, n, positions, want_index, s, [&](std::int64_t* pos) {
+            if constexpr (sizeof(F) == 4) {
+                positions_by_key<64>(n, pos, ascending, s, [&](long i) {
+                    std::uint64_t k1, k2;
+                    keys(values[i], k1, k2);
+                    return (k1 << 32) | k2;
+                });
+            } else {
+                // The modulus key beside the position; ties of it are then put
+                // in order by the second key.
+                auto first = [&](long i) {
+                    std::uint64_t k1, k2;
+                    keys(values[i], k1, k2);
+                    return k1;
+                };
+                positions_by_wide_key(n, pos, ascending, s, first, [&](std::int64_t* run, long len) {
                     std::vector<wide_key> second(static_cast<std::size_t>(len));
                     for (long t = 0; t < len; ++t) {
                         std::uint64_t k1, k2;
@@ -293,30 +315,16 @@ void sort_slice_keyed(T* values, long n, std::int64_t* positions, bool ascending
                     for (long t = 0; t < len; ++t)
                         run[t] = static_cast<std::int64_t>(second[t].lo);
                 });
-        }
-        if (!want_index)
-            apply_order(values, n, s);
+            }
+        });
     } else if constexpr (std::is_same_v<T, std::string>) {
-        std::int64_t* pos = positions;
-        if (!want_index) {
-            s.order.resize(static_cast<std::size_t>(n));
-            pos = s.order.data();
-        }
-        s.wide.resize(static_cast<std::size_t>(n));
-        for (long i = 0; i < n; ++i) {
-            const std::uint64_t k = string_prefix(values[i]);
-            s.wide[i] = wide_key{std::uint64_t(i), ascending ? k : ~k};
-        }
-        s.sorter(s.wide.data(), static_cast<std::size_t>(n));
-        for (long i = 0; i < n; ++i)
-            pos[i] = static_cast<std::int64_t>(s.wide[i].lo);
         // Strings that share eight bytes (or are shorter) compared in full;
         // each run is in position order already, and the sort keeps it.
-        resolve_runs(
-            pos, n, [&](long a, long b) { return s.wide[a].hi == s.wide[b].hi; },
-            [&](std::int64_t* run, long len) { sort_run_by_text(run, len, values, ascending); });
-        if (!want_index)
-            apply_order(values, n, s);
+        through_positions(values, n, positions, want_index, s, [&](std::int64_t* pos) {
+            positions_by_wide_key(
+                n, pos, ascending, s, [&](long i) { return string_prefix(values[i]); },
+                [&](std::int64_t* run, long len) { sort_run_by_text(run, len, values, ascending); });
+        });
     } else {
         sort_slice_plain<T, P, M>(values, n, positions, ascending, want_index);
     }

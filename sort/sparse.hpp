@@ -97,10 +97,4 @@ template <class T> void sort_sparse_typed(const zo_obj& a, Outs& out, long dim, 
 
 } // namespace zenvol::sorting
 
-#define ZV_SORT_SPARSE_CLASS(T)                                                                                    \
-    template <>                                                                                                    \
-    void sort_typed<sparse_matrix<T>>(const zo_obj& a, Outs& out, long dim, bool ascending, int placement,         \
-                                      int method)                                                                  \
-    {                                                                                                              \
-        sort_sparse_typed<T>(a, out, dim, ascending, placement, method);                                           \
-    }
+#define ZV_SORT_SPARSE_CLASS(T) ZV_SORT_DEFINE(sparse_matrix<T>, sort_sparse_typed<T>)

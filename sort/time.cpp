@@ -40,16 +40,7 @@ template <class C> void sort_time_typed(const zo_obj& a, Outs& out, long dim, bo
 
 } // namespace
 
-template <>
-void sort_typed<datetime>(const zo_obj& a, Outs& out, long dim, bool ascending, int placement, int method)
-{
-    sort_time_typed<datetime>(a, out, dim, ascending, placement, method);
-}
-
-template <>
-void sort_typed<duration>(const zo_obj& a, Outs& out, long dim, bool ascending, int placement, int method)
-{
-    sort_time_typed<duration>(a, out, dim, ascending, placement, method);
-}
+ZV_SORT_DEFINE(datetime, sort_time_typed<datetime>)
+ZV_SORT_DEFINE(duration, sort_time_typed<duration>)
 
 } // namespace zenvol::sorting

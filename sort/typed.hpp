@@ -25,4 +25,11 @@ void sort_typed(const zo_obj& a, Outs& out, long dim, bool ascending, int placem
 ZV_SORT_CLASSES(ZV_SORT_DECLARE)
 #undef ZV_SORT_DECLARE
 
+// Defines the sorter of class C as a call of its frame's dispatcher.
+#define ZV_SORT_DEFINE(C, DISPATCHER)                                                                              \
+    template <> void sort_typed<C>(const zo_obj& a, Outs& out, long dim, bool ascending, int placement, int method) \
+    {                                                                                                              \
+        DISPATCHER(a, out, dim, ascending, placement, method);                                                     \
+    }
+
 } // namespace zenvol::sorting

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "zenvol/zenvol.hpp"
+#include "zenvol/text.hpp"
 
 namespace zenvol {
 

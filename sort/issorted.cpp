@@ -5,6 +5,7 @@
 #include "frame/messages.hpp"
 #include "sort/issorted.hpp"
 #include "zenvol/helpers.hpp"
+#include "zenvol/text.hpp"
 
 namespace zenvol {
 
@@ -180,6 +181,7 @@ void dispatch(const V& a, W& out, const options& o)
         [&] {
             switch (a->type) {
             case tc_string: return run<tc_string>(a, out, o);
+            case tc_cell: return run<tc_string>(internal::cell_as_string_mat(a), out, o);
             case tc_datetime: return run<tc_datetime>(a, out, o);
             case tc_duration: return run<tc_duration>(a, out, o);
             default:

@@ -11,11 +11,21 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "frame/element_rules.hpp"
 #include "zenvol/zenvol.hpp"
+
+// The scans below are written to vectorise; ask for it at every build type.
+#pragma GCC push_options
+#pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
 
 namespace zenvol::sortedness {
 
@@ -54,7 +64,52 @@ constexpr group other(group p) { return p == group::missing_low ? group::missing
 
 template <class T, method M, group P> struct order;
 
-// double and single: NaN by the group, numbers by value or by magnitude.
+// Sixteen bytes of floating values: the scans judge two doubles or four
+// singles at once, comparisons giving lane masks (all bits set where true).
+template <class F> struct simd {
+    static constexpr bool available = false;
+};
+#if defined(__SSE2__)
+template <> struct simd<double> {
+    static constexpr bool available = true;
+    static constexpr int lanes = 2;
+    using vec = __m128d;
+    static vec load(const double* p) { return _mm_loadu_pd(p); }
+    static vec zero() { return _mm_setzero_pd(); }
+    static vec lt(vec a, vec b) { return _mm_cmplt_pd(a, b); }
+    static vec eq(vec a, vec b) { return _mm_cmpeq_pd(a, b); }
+    static vec nan(vec a) { return _mm_cmpunord_pd(a, a); }
+    static vec number(vec a) { return _mm_cmpord_pd(a, a); }
+    static vec not_le(vec a, vec b) { return _mm_cmpnle_pd(a, b); }
+    static vec not_lt(vec a, vec b) { return _mm_cmpnlt_pd(a, b); }
+    static vec both(vec a, vec b) { return _mm_and_pd(a, b); }
+    static vec either(vec a, vec b) { return _mm_or_pd(a, b); }
+    static vec but_not(vec a, vec b) { return _mm_andnot_pd(b, a); } // a and not b
+    static vec abs(vec a) { return _mm_andnot_pd(_mm_set1_pd(-0.0), a); }
+    static bool any(vec m) { return _mm_movemask_pd(m) != 0; }
+};
+template <> struct simd<float> {
+    static constexpr bool available = true;
+    static constexpr int lanes = 4;
+    using vec = __m128;
+    static vec load(const float* p) { return _mm_loadu_ps(p); }
+    static vec zero() { return _mm_setzero_ps(); }
+    static vec lt(vec a, vec b) { return _mm_cmplt_ps(a, b); }
+    static vec eq(vec a, vec b) { return _mm_cmpeq_ps(a, b); }
+    static vec nan(vec a) { return _mm_cmpunord_ps(a, a); }
+    static vec number(vec a) { return _mm_cmpord_ps(a, a); }
+    static vec not_le(vec a, vec b) { return _mm_cmpnle_ps(a, b); }
+    static vec not_lt(vec a, vec b) { return _mm_cmpnlt_ps(a, b); }
+    static vec both(vec a, vec b) { return _mm_and_ps(a, b); }
+    static vec either(vec a, vec b) { return _mm_or_ps(a, b); }
+    static vec but_not(vec a, vec b) { return _mm_andnot_ps(b, a); }
+    static vec abs(vec a) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), a); }
+    static bool any(vec m) { return _mm_movemask_ps(m) != 0; }
+};
+#endif
+
+// double and single: NaN by the group, numbers by value or by magnitude;
+// branch-free, and the same on a vector of lanes.
 template <class F, method M, group P>
     requires std::is_floating_point_v<F>
 struct order<F, M, P> {
@@ -66,7 +121,6 @@ struct order<F, M, P> {
         else
             return x;
     }
-    // Branch-free, so that the scans vectorise.
     static bool before(F a, F b)
     {
         const bool na = a != a, nb = b != b;
@@ -77,6 +131,24 @@ struct order<F, M, P> {
     }
     static bool equal(F a, F b) { return a == b; }
     static bool missing(F a) { return a != a; }
+
+    // Lanes of pairs (a, b), a the earlier, that break test D. An unordered
+    // comparison is true beside a NaN, which lets one compare do the work of
+    // the value test and the NaN test: ascending in the high group breaks
+    // exactly where not a <= b and b is a number, and so on.
+    template <test D, class S> static auto pairs_break(typename S::vec a, typename S::vec b)
+    {
+        const auto ka = M == method::abs ? S::abs(a) : a, kb = M == method::abs ? S::abs(b) : b;
+        constexpr bool high = P == group::missing_high;
+        if constexpr (D == test::ascend)
+            return S::both(S::not_le(ka, kb), S::number(high ? b : a));
+        else if constexpr (D == test::descend)
+            return S::both(S::not_le(kb, ka), S::number(high ? a : b));
+        else if constexpr (M == method::abs) // equal magnitudes may stand in strict order
+            return S::either(D == test::strictascend ? S::not_le(ka, kb) : S::not_le(kb, ka), S::eq(a, b));
+        else
+            return D == test::strictascend ? S::not_lt(a, b) : S::not_lt(b, a);
+    }
 };
 
 // Integers, char and logical: no missing value. char bytes are signed; under
@@ -213,19 +285,47 @@ template <class O, test D, class T> inline bool pair_breaks(const T& a, const T&
         return O::before(a, b) | O::equal(a, b) | O::missing(a) | O::missing(b);
 }
 
+// An unsigned integer as wide as T: a flag of T's width keeps the loop in one vector shape.
+template <std::size_t N> struct flag_of;
+template <> struct flag_of<1> { using type = std::uint8_t; };
+template <> struct flag_of<2> { using type = std::uint16_t; };
+template <> struct flag_of<4> { using type = std::uint32_t; };
+template <> struct flag_of<8> { using type = std::uint64_t; };
+
 // Pairs (x[m], x[m + gap]) for m in [0, count): all unbroken? Plain numbers
-// are judged a block at a time without a branch, so the loop vectorises and
-// still stops soon after the first broken pair.
+// are judged a block at a time without a branch, floating ones a vector at a
+// time, so the scan runs at the speed of memory and still stops soon after
+// the first broken pair.
 template <class O, test D, class T> bool pairs_in_order(const T* x, long gap, long count)
 {
-    if constexpr (std::is_arithmetic_v<T>) {
-        constexpr long block = 1024;
+    constexpr long block = 1024;
+    if constexpr (simd<T>::available) {
+        using S = simd<T>;
         for (long s = 0; s < count; s += block) {
             const long e = std::min(count, s + block);
-            unsigned broken = 0;
-#pragma omp simd reduction(| : broken)
+            auto broken = S::zero(), more = S::zero();
+            long m = s;
+            for (; m + 2 * S::lanes <= e; m += 2 * S::lanes) {
+                broken = S::either(broken, O::template pairs_break<D, S>(S::load(x + m), S::load(x + m + gap)));
+                more = S::either(more, O::template pairs_break<D, S>(S::load(x + m + S::lanes),
+                                                                     S::load(x + m + S::lanes + gap)));
+            }
+            for (; m + S::lanes <= e; m += S::lanes)
+                broken = S::either(broken, O::template pairs_break<D, S>(S::load(x + m), S::load(x + m + gap)));
+            broken = S::either(broken, more);
+            bool tail = false;
+            for (; m < e; ++m)
+                tail |= pair_breaks<O, D>(x[m], x[m + gap]);
+            if (tail || S::any(broken))
+                return false;
+        }
+    } else if constexpr (std::is_arithmetic_v<T>) {
+        using U = typename flag_of<sizeof(T)>::type;
+        for (long s = 0; s < count; s += block) {
+            const long e = std::min(count, s + block);
+            U broken = 0;
             for (long m = s; m < e; ++m)
-                broken |= static_cast<unsigned>(pair_breaks<O, D>(x[m], x[m + gap]));
+                broken |= static_cast<U>(pair_breaks<O, D>(x[m], x[m + gap]));
             if (broken)
                 return false;
         }
@@ -380,3 +480,5 @@ template <int C> void issorted_typed(const V& in, W& out, long dim, int placemen
     extern template void ::zenvol::sortedness::issorted_typed<C>(const V&, W&, long, int, int, int);
 
 } // namespace zenvol::sortedness
+
+#pragma GCC pop_options

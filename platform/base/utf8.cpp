@@ -1,5 +1,4 @@
 #include <unicode/locid.h>
-#include <unicode/uloc.h>
 
 #include <algorithm>
 #include <cstring>
@@ -239,21 +238,30 @@ std::string strtrim_space(const std::string& text)
     return text.substr(b, e - b);
 }
 
+namespace {
+
+bool listed(const char* const* list, const char* name)
+{
+    for (; *list; ++list)
+        if (std::strcmp(*list, name) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// Known: a language of ICU's ISO list, with a country of its ISO list when
+// one is given ("zh_CN", "de-DE", "fr", "en_US_POSIX").
 bool is_valid_locale(const std::string& name)
 {
-    if (name.empty())
+    if (name.empty() || name.find_first_of(" @=;") != std::string::npos)
         return false;
     std::string id = name;
     std::replace(id.begin(), id.end(), '-', '_');
     const icu::Locale loc(id.c_str());
-    if (loc.isBogus())
+    if (loc.isBogus() || !*loc.getLanguage() || !listed(icu::Locale::getISOLanguages(), loc.getLanguage()))
         return false;
-    const std::string canonical = loc.getName();
-    const int32_t count = uloc_countAvailable();
-    for (int32_t k = 0; k < count; ++k)
-        if (canonical == uloc_getAvailable(k))
-            return true;
-    return canonical == "en_US_POSIX";
+    return !*loc.getCountry() || listed(icu::Locale::getISOCountries(), loc.getCountry());
 }
 
 } // namespace zenvol::internal

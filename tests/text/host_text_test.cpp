@@ -174,6 +174,8 @@ TEST(HostText, EscapesBlanksLocales)
     EXPECT_TRUE(is_valid_locale("de-DE"));
     EXPECT_TRUE(is_valid_locale("en_US_POSIX"));
     EXPECT_TRUE(is_valid_locale("fr"));
+    EXPECT_TRUE(is_valid_locale("zh_CN"));
+    EXPECT_FALSE(is_valid_locale("en_YY"));
     EXPECT_FALSE(is_valid_locale("xx_YY"));
     EXPECT_FALSE(is_valid_locale(""));
     EXPECT_FALSE(is_valid_locale("not a locale"));

@@ -70,42 +70,25 @@ template <class F> struct simd {
     static constexpr bool available = false;
 };
 #if defined(__SSE2__)
-template <> struct simd<double> {
-    static constexpr bool available = true;
-    static constexpr int lanes = 2;
-    using vec = __m128d;
-    static vec load(const double* p) { return _mm_loadu_pd(p); }
-    static vec zero() { return _mm_setzero_pd(); }
-    static vec lt(vec a, vec b) { return _mm_cmplt_pd(a, b); }
-    static vec eq(vec a, vec b) { return _mm_cmpeq_pd(a, b); }
-    static vec nan(vec a) { return _mm_cmpunord_pd(a, a); }
-    static vec number(vec a) { return _mm_cmpord_pd(a, a); }
-    static vec not_le(vec a, vec b) { return _mm_cmpnle_pd(a, b); }
-    static vec not_lt(vec a, vec b) { return _mm_cmpnlt_pd(a, b); }
-    static vec both(vec a, vec b) { return _mm_and_pd(a, b); }
-    static vec either(vec a, vec b) { return _mm_or_pd(a, b); }
-    static vec but_not(vec a, vec b) { return _mm_andnot_pd(b, a); } // a and not b
-    static vec abs(vec a) { return _mm_andnot_pd(_mm_set1_pd(-0.0), a); }
-    static bool any(vec m) { return _mm_movemask_pd(m) != 0; }
-};
-template <> struct simd<float> {
-    static constexpr bool available = true;
-    static constexpr int lanes = 4;
-    using vec = __m128;
-    static vec load(const float* p) { return _mm_loadu_ps(p); }
-    static vec zero() { return _mm_setzero_ps(); }
-    static vec lt(vec a, vec b) { return _mm_cmplt_ps(a, b); }
-    static vec eq(vec a, vec b) { return _mm_cmpeq_ps(a, b); }
-    static vec nan(vec a) { return _mm_cmpunord_ps(a, a); }
-    static vec number(vec a) { return _mm_cmpord_ps(a, a); }
-    static vec not_le(vec a, vec b) { return _mm_cmpnle_ps(a, b); }
-    static vec not_lt(vec a, vec b) { return _mm_cmpnlt_ps(a, b); }
-    static vec both(vec a, vec b) { return _mm_and_ps(a, b); }
-    static vec either(vec a, vec b) { return _mm_or_ps(a, b); }
-    static vec but_not(vec a, vec b) { return _mm_andnot_ps(b, a); }
-    static vec abs(vec a) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), a); }
-    static bool any(vec m) { return _mm_movemask_ps(m) != 0; }
-};
+#define ZV_ISSORTED_SIMD(F, VEC, SUFFIX, LANES)                                             \
+    template <> struct simd<F> {                                                          \
+        static constexpr bool available = true;                                           \
+        static constexpr int lanes = LANES;                                               \
+        using vec = VEC;                                                                  \
+        static vec load(const F* p) { return _mm_loadu_##SUFFIX(p); }                     \
+        static vec zero() { return _mm_setzero_##SUFFIX(); }                              \
+        static vec eq(vec a, vec b) { return _mm_cmpeq_##SUFFIX(a, b); }                  \
+        static vec not_le(vec a, vec b) { return _mm_cmpnle_##SUFFIX(a, b); }             \
+        static vec not_lt(vec a, vec b) { return _mm_cmpnlt_##SUFFIX(a, b); }             \
+        static vec number(vec a) { return _mm_cmpord_##SUFFIX(a, a); }                    \
+        static vec either(vec a, vec b) { return _mm_or_##SUFFIX(a, b); }                 \
+        static vec both(vec a, vec b) { return _mm_and_##SUFFIX(a, b); }                  \
+        static vec abs(vec a) { return _mm_andnot_##SUFFIX(_mm_set1_##SUFFIX(F(-0.0)), a); } \
+        static bool any(vec m) { return _mm_movemask_##SUFFIX(m) != 0; }                  \
+    };
+ZV_ISSORTED_SIMD(double, __m128d, pd, 2)
+ZV_ISSORTED_SIMD(float, __m128, ps, 4)
+#undef ZV_ISSORTED_SIMD
 #endif
 
 // double and single: NaN by the group, numbers by value or by magnitude;

@@ -68,7 +68,7 @@ const icu::TimeZone& datetime::timezone() const { return zone_ ? *zone_ : icu::T
 
 void datetime::set_timezone(const std::string& id)
 {
-    // The unknown zone is what timezone() reports for a value without one.
+    // The id that timezone() reports for a zoneless value leaves it zoneless.
     if (id.empty() || id == "Etc/Unknown")
         zone_.reset();
     else

@@ -63,8 +63,8 @@ void BM_char_of_cell(benchmark::State& s) { zvbench::run(s, "char", cell_of_rows
 
 } // namespace
 
-BENCHMARK(BM_string_of_double)->Arg(1000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_str2double_of_strings)->Arg(1000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_string_of_double)->Arg(1000)->Arg(20000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_str2double_of_strings)->Arg(1000)->Arg(4096)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_char_of_cell)->Arg(1000)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

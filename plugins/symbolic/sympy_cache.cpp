@@ -1,0 +1,56 @@
+// The SymPy module and the nine attributes every table function uses,
+// imported on first use and kept until zqPluginFini.
+#include "messages.hpp"
+#include "plugin.hpp"
+
+namespace symbolic {
+
+namespace {
+
+sympy_cache cache;
+
+// A failed import or a missing attribute leaves no Python error pending and
+// nothing held: the next call tries the whole filling again.
+[[noreturn]] void import_failed()
+{
+    pyerr_clear();
+    zqErrMsgTxt(messages::import_failed);
+}
+
+} // namespace
+
+const sympy_cache& sympy() { return cache; }
+
+void ensure_sympy_loaded()
+{
+    if (cache.filled)
+        return;
+    InitializePyRoot();
+    py_ref module(pyimport_import_module("sympy"));
+    if (!module)
+        import_failed();
+    std::array<py_ref, attribute_names.size()> attributes;
+    for (std::size_t k = 0; k < attributes.size(); ++k) {
+        attributes[k] = py_ref(pyobject_get_attr_string(module.get(), attribute_names[k]));
+        if (!attributes[k])
+            import_failed();
+    }
+    for (std::size_t k = 0; k < attributes.size(); ++k)
+        cache.attributes[k] = attributes[k].release();
+    cache.module = module.release();
+    cache.filled = true;
+}
+
+void release_sympy()
+{
+    if (!cache.module)
+        return;
+    for (PyObject*& a : cache.attributes)
+        py_dec_ref(std::exchange(a, nullptr));
+    py_dec_ref(std::exchange(cache.module, nullptr));
+    cache.filled = false;
+}
+
+zqArray* wrap(py_ref object) { return zqCreateCStruct(pyobject_sid, object.release()); }
+
+} // namespace symbolic

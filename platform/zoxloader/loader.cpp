@@ -69,6 +69,8 @@ int plugin::init_lib() const { return init_lib_(); }
 
 int plugin::init() const { return init_(); }
 
+int plugin::fini() const { return fini_(); }
+
 void plugin::call(const std::string& name, Ins& in, Outs& out) const
 {
     plugin_fn fn = find(name);

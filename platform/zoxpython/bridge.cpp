@@ -362,6 +362,14 @@ std::int64_t initialize_calls() { return initialize_count.load(); }
 
 bool started() { return python_started; }
 
+bool error_pending()
+{
+    if (!python_started)
+        return false;
+    interpreter_lock lock;
+    return PyErr_Occurred() != nullptr;
+}
+
 void record_releases(std::vector<const PyObject*>* list) { release_list = list; }
 
 } // namespace zox::python

@@ -37,6 +37,15 @@ std::int32_t truncated(double v)
 
 } // namespace
 
+// SymPy's range syntax: 1:r+1 stands for 1..r, and the backslash keeps the
+// comma inside each name: A(1:3\,1:4) gives A(1,1) .. A(2,3) in row order.
+// The bounds are formed in 64 bits, so 2147483647 rows read 1:2147483648.
+std::string symbols_text(const std::string& base, std::int32_t rows, std::int32_t cols)
+{
+    return base + "(1:" + std::to_string(std::int64_t{rows} + 1) + "\\,1:" + std::to_string(std::int64_t{cols} + 1) +
+           ")";
+}
+
 void sympy__creatematrix(int, zqArray** plhs, int nrhs, const zqArray** prhs)
 {
     ensure_sympy_loaded();
@@ -49,10 +58,7 @@ void sympy__creatematrix(int, zqArray** plhs, int nrhs, const zqArray** prhs)
     if (r < 1 || c < 1)
         zqErrMsgTxt(messages::size_at_least_one);
 
-    // SymPy's range syntax: 1:r+1 stands for 1..r, and the backslash keeps
-    // the comma inside each name: A(1:3\,1:4) gives A(1,1) .. A(2,3) in row order.
-    const std::string text = base + "(1:" + std::to_string(std::int64_t{r} + 1) + "\\,1:" +
-                             std::to_string(std::int64_t{c} + 1) + ")";
+    const std::string text = symbols_text(base, r, c);
     py_ref names = checked(pyunicode_from_string_and_size(text.data(), static_cast<std::int64_t>(text.size())));
     PyObject* name_args[] = {names.get()};
     py_ref symbols(pyobject_vectorcall_pack(sympy()[attribute::symbols], name_args, 1, nullptr));

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include "python_ref.hpp"
@@ -71,6 +72,9 @@ PyObject* to_python_object(const zqArray* v);
 // workspace; any other text not ending in ')': Symbol(text). New reference,
 // or null with a Python error pending.
 PyObject* parse_symbolic_function(const char* text, std::size_t length);
+
+// The text symbols() reads for a base name and a size: A(1:3\,1:4) for A, 2, 3.
+std::string symbols_text(const std::string& base, std::int32_t rows, std::int32_t cols);
 
 // A host value carrying the object; takes over its reference.
 zqArray* wrap(py_ref object);

@@ -46,6 +46,8 @@ public:
 
     int init_lib() const;
     int init() const;
+    // zqPluginFini before the unload (which calls it again).
+    int fini() const;
 
 private:
     void* handle_;

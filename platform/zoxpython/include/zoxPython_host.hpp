@@ -21,6 +21,8 @@ reference_counts counts();
 // How often InitializePyRoot was called, and whether Python runs.
 std::int64_t initialize_calls();
 bool started();
+// Whether a Python error is pending (what a plug-in must never leave behind).
+bool error_pending();
 
 // While recording, every object passed to py_dec_ref is appended to the list.
 void record_releases(std::vector<const PyObject*>* list);

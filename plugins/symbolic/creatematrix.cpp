@@ -68,15 +68,7 @@ void sympy__creatematrix(int, zqArray** plhs, int nrhs, const zqArray** prhs)
         zqErrMsgTxt(messages::name_unusable);
     }
 
-    py_ref rows = checked(pylong_from_long(r));
-    py_ref cols = checked(pylong_from_long(c));
-    PyObject* args[] = {rows.get(), cols.get(), symbols.get()};
-    py_ref matrix(pyobject_vectorcall_pack(sympy()[attribute::Matrix], args, 3, nullptr));
-    if (!matrix) {
-        pyerr_clear();
-        zqErrMsgTxt(messages::matrix_failed);
-    }
-    plhs[0] = wrap(std::move(matrix));
+    plhs[0] = matrix_value(r, c, symbols.get(), messages::matrix_failed);
 }
 
 } // namespace symbolic

@@ -105,15 +105,7 @@ void sympy__double2sym(int, zqArray** plhs, int nrhs, const zqArray** prhs)
             if (pytuple_set_item(items.get(), i * n + j, checked(double_to_symbolic(x[j * m + i])).release()) != 0)
                 Raise_PyErr();
 
-    py_ref rows = checked(pylong_from_long(m));
-    py_ref cols = checked(pylong_from_long(n));
-    PyObject* args[] = {rows.get(), cols.get(), items.get()};
-    py_ref matrix(pyobject_vectorcall_pack(sympy()[attribute::Matrix], args, 3, nullptr));
-    if (!matrix) {
-        pyerr_clear();
-        zqErrMsgTxt(messages::numbers_matrix_failed);
-    }
-    plhs[0] = wrap(std::move(matrix));
+    plhs[0] = matrix_value(m, n, items.get(), messages::numbers_matrix_failed);
 }
 
 } // namespace symbolic

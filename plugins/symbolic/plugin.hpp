@@ -78,5 +78,8 @@ std::string symbols_text(const std::string& base, std::int32_t rows, std::int32_
 
 // A host value carrying the object; takes over its reference.
 zqArray* wrap(py_ref object);
+// A host value carrying Matrix(rows, cols, elements); when SymPy refuses,
+// raises the failure message with no Python error left pending.
+zqArray* matrix_value(std::int64_t rows, std::int64_t cols, PyObject* elements, const char* failure);
 
 } // namespace symbolic

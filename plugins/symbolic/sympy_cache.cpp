@@ -53,4 +53,17 @@ void release_sympy()
 
 zqArray* wrap(py_ref object) { return zqCreateCStruct(pyobject_sid, object.release()); }
 
+zqArray* matrix_value(std::int64_t rows, std::int64_t cols, PyObject* elements, const char* failure)
+{
+    py_ref r = checked(pylong_from_long(rows));
+    py_ref c = checked(pylong_from_long(cols));
+    PyObject* args[] = {r.get(), c.get(), elements};
+    py_ref matrix(pyobject_vectorcall_pack(cache[attribute::Matrix], args, 3, nullptr));
+    if (!matrix) {
+        pyerr_clear();
+        zqErrMsgTxt(failure);
+    }
+    return wrap(std::move(matrix));
+}
+
 } // namespace symbolic

@@ -1,8 +1,8 @@
 #include <locale.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <limits>
-#include <optional>
 
 #include "text/string_services.hpp"
 
@@ -17,66 +17,65 @@ locale_t c_locale()
     return loc;
 }
 
-// strtod without the process locale; null when nothing was read.
-std::optional<double> read_number(const char*& p)
-{
-    char* end = nullptr;
-    double v = strtod_l(p, &end, c_locale());
-    if (end == p)
-        return std::nullopt;
-    p = end;
-    return v;
-}
-
-bool is_c_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
 struct parsed {
-    complex_double value;
-    bool is_complex = false;
+    double re;
+    double im;
+    bool is_complex;
 };
 
-// "x", "x+yi" / "x-yi", "yi" and "yi+x"; anything else (the empty text too) is NaN.
-parsed parse_text(const std::string& text)
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+parsed read_number_text(const char* text)
 {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const char* p = text.c_str();
-    const char* const end = p + text.size();
-    std::optional<double> first = read_number(p);
-    if (!first)
-        return {{nan, 0}};
+    const locale_t loc = c_locale();
+    const char* const end = text + std::strlen(text);
+    char* p = nullptr;
+    const double first = strtod_l(text, &p, loc);
+    // Nothing read: no number, however the text goes on ("", "i", "i5").
+    if (p == text)
+        return {nan, 0, false};
     if (p == end)
-        return {{*first, 0}};
-    if (*p == 'i') {
-        ++p;
-        if (p == end)
-            return {{0, *first}, true};
-        std::optional<double> re = read_number(p);
-        if (re && p == end)
-            return {{*re, *first}, true};
-        return {{nan, 0}};
+        return {first, 0, false};
+    if (*p == '+' || *p == '-') {
+        char* q = nullptr;
+        const double im = strtod_l(p, &q, loc);
+        if (q != p && *q == 'i' && q + 1 == end)
+            return {first, im, true};
+        return {nan, 0, false};
     }
-    const char* q = p;
-    while (q != end && is_c_space(*q))
-        ++q;
-    if (q == end || (*q != '+' && *q != '-'))
-        return {{nan, 0}};
-    std::optional<double> im = read_number(p);
-    if (im && p + 1 == end && *p == 'i')
-        return {{*first, *im}, true};
-    return {{nan, 0}};
+    if (*p == 'i') {
+        char* q = nullptr;
+        const double re = strtod_l(p + 1, &q, loc);
+        if (q == end)
+            return {re, first, true};
+    }
+    return {nan, 0, false};
 }
 
 } // namespace
+
+void parse_number_text(const char* text, std::vector<double>& numbers)
+{
+    numbers.clear();
+    const parsed p = read_number_text(text);
+    numbers.push_back(p.re);
+    if (p.is_complex)
+        numbers.push_back(p.im);
+}
 
 void string_array_to_double(const zo_obj& strings, zo_obj& result)
 {
     const auto& texts = strings.get<matrix<std::string>>();
     const long n = texts.numel();
     auto numbers = std::make_shared<matrix<complex_double>>(texts.dims(), uninitialized);
+    complex_double* to = numbers->data();
+    const std::string* from = texts.data();
     bool complex = false;
+    // strtod costs tens of nanoseconds a text: threads pay off early.
+#pragma omp parallel for schedule(static) reduction(|| : complex) if (n >= 4096)
     for (long k = 0; k < n; ++k) {
-        parsed p = parse_text(texts[k]);
-        (*numbers)[k] = p.value;
+        const parsed p = read_number_text(from[k].c_str());
+        to[k] = {p.re, p.im};
         complex = complex || p.is_complex;
     }
     if (complex) {
@@ -84,8 +83,9 @@ void string_array_to_double(const zo_obj& strings, zo_obj& result)
         return;
     }
     auto real = std::make_shared<matrix<double>>(texts.dims(), uninitialized);
+    double* r = real->data();
     for (long k = 0; k < n; ++k)
-        (*real)[k] = (*numbers)[k].real();
+        r[k] = to[k].real();
     result = zo_obj(tc_double, std::move(real));
 }
 

@@ -65,6 +65,32 @@ bool is_vector(const V& value)
     return d.size() == 2 && (d[0] == 1 || d[1] == 1);
 }
 
+std::vector<long> as_index_vector(const V& value, long n)
+{
+    std::vector<long> out;
+    if (value->type == tc_logical && value->payload) {
+        const auto& m = value->get<matrix<logical>>();
+        for (long i = 0; i < m.numel(); ++i)
+            if (m[i]) {
+                if (n > 0 && i >= n)
+                    refuse("索引超出范围。");
+                out.push_back(i);
+            }
+        return out;
+    }
+    if (!(value->type >= tc_int8 && value->type <= tc_single) || !value->payload)
+        refuse("索引必须为正整数或逻辑值。");
+    for (double x : as_real_numbers(*value)) {
+        if (x != std::floor(x) || x <= -9.2233720368547758e18 || x >= 9.2233720368547758e18)
+            refuse("索引必须为正整数或逻辑值。");
+        long k = static_cast<long>(x);
+        if (n > 0 && (k < 1 || k > n))
+            refuse("索引超出范围。");
+        out.push_back(k - 1);
+    }
+    return out;
+}
+
 bool is_colon(const zo_obj& value)
 {
     if (value.type != tc_char || !value.payload)

@@ -2,7 +2,12 @@
 #include <charconv>
 #include <limits>
 #include <optional>
+#include <set>
+#include <string_view>
+#include <type_traits>
+#include <cmath>
 
+#include "arithmetic.hpp"
 #include "class_switch.hpp"
 #include "host_functions.hpp"
 #include "print.hpp"
@@ -44,8 +49,38 @@ std::optional<double> constant(const std::string& name)
         return std::numeric_limits<double>::infinity();
     if (name == "NaN" || name == "nan")
         return std::numeric_limits<double>::quiet_NaN();
+    if (name == "pi")
+        return 3.141592653589793238462643383279502884;
+    if (name == "eps")
+        return std::numeric_limits<double>::epsilon();
     return std::nullopt;
 }
+
+// A builtin the host calls for a form of the syntax, looked up like any other function.
+builtin_fn host_called(const char* name)
+{
+    builtin_fn fn = lookup_builtin_function(name);
+    if (!fn)
+        fail(std::string("undefined function '") + name + "'");
+    return fn;
+}
+
+// One level of evaluation while it lives; shared by every session of the thread,
+// as a builtin may evaluate text in turn.
+thread_local int evaluation_depth = 0;
+class evaluation_level {
+public:
+    evaluation_level()
+    {
+        if (++evaluation_depth > syntax::max_nesting) {
+            --evaluation_depth;
+            fail("zv: expressions nested deeper than " + std::to_string(syntax::max_nesting) + " levels");
+        }
+    }
+    ~evaluation_level() { --evaluation_depth; }
+    evaluation_level(const evaluation_level&) = delete;
+    evaluation_level& operator=(const evaluation_level&) = delete;
+};
 
 // 1xn char of the bytes ('' is 0x0).
 W char_row(const std::string& s)
@@ -97,43 +132,74 @@ W direct_matrix(const std::vector<std::vector<W>>& rows)
     });
 }
 
+// One whole-number literal exactly in I; false when it is not one or does not fit.
+template <class I> bool whole_number(std::string_view t, I& v)
+{
+    if (!t.empty() && t[0] == '+')
+        t.remove_prefix(1);
+    if (t.empty() || t.find_first_not_of("-0123456789") != std::string_view::npos)
+        return false;
+    auto res = std::from_chars(t.data(), t.data() + t.size(), v);
+    return res.ec == std::errc() && res.ptr == t.data() + t.size();
+}
+
+// Appends the integers of a literal element (a number or a run of them); false when one is not whole.
+template <class I> bool append_whole(const node& e, std::vector<I>& row)
+{
+    I v{};
+    if (e.k == kind::number) {
+        if (!whole_number(e.text, v))
+            return false;
+        row.push_back(v);
+        return true;
+    }
+    if (e.k != kind::numbers || !e.whole_numbers)
+        return false;
+    std::size_t next_long = 0;
+    for (std::size_t i = 0; i < e.values.size(); ++i) {
+        if (next_long < e.long_texts.size() && e.long_texts[next_long].first == i) {
+            if (!whole_number(e.long_texts[next_long++].second, v))
+                return false;
+        } else {
+            // Up to 15 digits: the double is the integer itself.
+            double x = e.values[i];
+            if (x < static_cast<double>(std::numeric_limits<I>::min()))
+                return false;
+            v = static_cast<I>(x);
+        }
+        row.push_back(v);
+    }
+    return true;
+}
+
 // int64(...)/uint64(...) of integer literals: the argument is built exactly
 // in the target class, so values beyond 2^53 read back unchanged.
 template <class I> W exact_integers(const node& arg)
 {
-    std::vector<std::vector<const node*>> rows;
-    if (arg.k == kind::number)
-        rows.push_back({&arg});
-    else if (arg.k == kind::matrix)
+    std::vector<std::vector<I>> rows;
+    if (arg.k == kind::number || arg.k == kind::numbers) {
+        rows.emplace_back();
+        if (!append_whole(arg, rows.back()))
+            return nullptr;
+    } else if (arg.k == kind::matrix) {
         for (const auto& r : arg.rows) {
             rows.emplace_back();
             for (const auto& e : r)
-                rows.back().push_back(e.get());
+                if (!append_whole(*e, rows.back()))
+                    return nullptr;
         }
+    }
     if (rows.empty())
         return nullptr;
     long r = static_cast<long>(rows.size()), c = static_cast<long>(rows[0].size());
+    for (const auto& row : rows)
+        if (static_cast<long>(row.size()) != c)
+            return nullptr;
     auto* m = new matrix<I>(r, c);
     W out = std::make_shared<zo_obj>(class_code_v<I>, m);
-    for (long i = 0; i < r; ++i) {
-        if (static_cast<long>(rows[static_cast<std::size_t>(i)].size()) != c)
-            return nullptr;
-        for (long j = 0; j < c; ++j) {
-            const node* e = rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
-            if (e->k != kind::number)
-                return nullptr;
-            std::string t = e->text;
-            if (!t.empty() && t[0] == '+')
-                t.erase(0, 1);
-            if (t.empty() || t.find_first_not_of("-0123456789") != std::string::npos)
-                return nullptr;
-            I v{};
-            auto res = std::from_chars(t.data(), t.data() + t.size(), v);
-            if (res.ec != std::errc() || res.ptr != t.data() + t.size())
-                return nullptr;
-            (*m)[i + j * r] = v;
-        }
-    }
+    for (long i = 0; i < r; ++i)
+        for (long j = 0; j < c; ++j)
+            (*m)[i + j * r] = rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
     return out;
 }
 
@@ -222,6 +288,16 @@ struct session::impl {
         return out;
     }
 
+    // A call with one fresh slot that must come back holding a value.
+    static W value_from(builtin_fn fn, const std::string& name, Ins& in)
+    {
+        Outs out{std::make_shared<zo_obj>()};
+        fn(in, out);
+        if (!holds_value(out[0]))
+            fail("'" + name + "' did not return a value");
+        return out[0];
+    }
+
     W call_value(const call_site& site)
     {
         Outs out = call(site, 1, false);
@@ -298,8 +374,27 @@ struct session::impl {
 
     W eval(const node& n)
     {
+        evaluation_level level;
         switch (n.k) {
         case kind::number: return std::make_shared<zo_obj>(n.re);
+        case kind::numbers: {
+            auto* m = new matrix<double>(dim_vec{1, static_cast<long>(n.values.size())}, uninitialized);
+            W row = std::make_shared<zo_obj>(tc_double, m);
+            std::copy(n.values.begin(), n.values.end(), m->data());
+            return row;
+        }
+        case kind::range: {
+            // As the host makes a range: a call of colon with two or three inputs and one slot.
+            Ins in;
+            for (const node_ptr& a : n.args)
+                in.push_back(base_value(*a));
+            return value_from(host_called("colon"), "colon", in);
+        }
+        case kind::unary: return sign(n.text, *base_value(*n.args[0]));
+        case kind::binary: {
+            W a = base_value(*n.args[0]);
+            return arithmetic(n.text, *a, *base_value(*n.args[1]));
+        }
         case kind::complex: return std::make_shared<zo_obj>(complex_double(n.re, n.im));
         case kind::chars: return char_row(n.text);
         case kind::string: return std::make_shared<zo_obj>(n.text);
@@ -333,11 +428,7 @@ struct session::impl {
             builtin_fn fn = required("getfield", "field access s.f");
             for (const node* f : path)
                 in.push_back(field_name(*f));
-            Outs out{std::make_shared<zo_obj>()};
-            fn(in, out);
-            if (!holds_value(out[0]))
-                fail("'getfield' did not return a value");
-            return out[0];
+            return value_from(fn, "getfield", in);
         }
         }
         fail("cannot evaluate this expression");
@@ -364,20 +455,21 @@ struct session::impl {
         Ins in{base};
         Ins subs = arguments(args, base.get());
         in.insert(in.end(), subs.begin(), subs.end());
-        Outs out{std::make_shared<zo_obj>()};
-        fn(in, out);
-        if (!holds_value(out[0]))
-            fail(std::string("'") + builtin + "' did not return a value");
-        return out[0];
+        return value_from(fn, builtin, in);
     }
 
-    std::vector<std::vector<W>> element_rows(const node& n)
+    // The values of the rows; runs, when given, collects the row vectors that stand for runs of numbers.
+    std::vector<std::vector<W>> element_rows(const node& n, std::set<const zo_obj*>* runs = nullptr)
     {
         std::vector<std::vector<W>> rows;
         for (const auto& r : n.rows) {
             rows.emplace_back();
-            for (const auto& e : r)
-                spread(eval(*e), [&](const W& v) { rows.back().push_back(v); });
+            for (const auto& e : r) {
+                W v = eval(*e);
+                if (runs && e->k == kind::numbers)
+                    runs->insert(v.get());
+                spread(v, [&](const W& x) { rows.back().push_back(x); });
+            }
             if (rows.back().empty())
                 rows.pop_back();
         }
@@ -386,13 +478,27 @@ struct session::impl {
 
     W build_matrix(const node& n)
     {
-        std::vector<std::vector<W>> rows = element_rows(n);
+        std::set<const zo_obj*> runs;
+        std::vector<std::vector<W>> rows = element_rows(n, &runs);
         if (rows.empty())
             return std::make_shared<zo_obj>(tc_double, new matrix<double>(0, 0));
         if (rows.size() == 1 && rows[0].size() == 1)
             return rows[0][0];
         if (W m = direct_matrix(rows))
             return m;
+        // horzcat and vertcat see every number as its own input, as written.
+        for (auto& row : rows) {
+            std::vector<W> each;
+            for (const W& e : row) {
+                if (!runs.count(e.get())) {
+                    each.push_back(e);
+                    continue;
+                }
+                for (double x : e->get<matrix<double>>())
+                    each.push_back(std::make_shared<zo_obj>(x));
+            }
+            row = std::move(each);
+        }
         std::vector<W> joined;
         for (auto& row : rows) {
             if (row.size() == 1) {
@@ -410,11 +516,7 @@ struct session::impl {
     {
         builtin_fn fn = required(builtin, "[...] of these values");
         Ins in(parts.begin(), parts.end());
-        Outs out{std::make_shared<zo_obj>()};
-        fn(in, out);
-        if (!holds_value(out[0]))
-            fail(std::string("'") + builtin + "' did not return a value");
-        return out[0];
+        return value_from(fn, builtin, in);
     }
 
     W build_cell(const node& n)
@@ -459,48 +561,61 @@ struct session::impl {
         return out;
     }
 
+    // ---- assignment ------------------------------------------------------------------------
+
+    // The right side of an assignment: an expression evaluated when it is
+    // needed (after the subscripts on the left), or a value already made.
+    struct source {
+        const node* expression = nullptr;
+        W value;
+    };
+
+    W value_of(const source& from, const W& target)
+    {
+        W v = from.value ? from.value : single(eval(*from.expression));
+        // The value is never the target object itself.
+        if (v == target)
+            v = copy_of(*v);
+        return v;
+    }
+
+    static std::vector<const node*> chain_of(const node& lhs)
+    {
+        std::vector<const node*> chain;
+        for (const node* b = &lhs; b->k != kind::name; b = b->base.get())
+            chain.insert(chain.begin(), b);
+        return chain;
+    }
+
+    static const std::string& root_name(const node& lhs)
+    {
+        const node* b = &lhs;
+        while (b->k != kind::name)
+            b = b->base.get();
+        return b->text;
+    }
+
     std::vector<result> assign(const node& lhs, const node& rhs)
     {
+        return store(lhs, source{&rhs, nullptr});
+    }
+
+    // lhs = value, as the host performs it: the in-place builtins change the
+    // variable's own object (a fresh placeholder when it is undefined).
+    std::vector<result> store(const node& lhs, const source& from)
+    {
+        const std::string& name = root_name(lhs);
         if (lhs.k == kind::name) {
-            W v = copy_of(*single(eval(rhs)));
-            vars[lhs.text] = v;
-            return {{lhs.text, v}};
+            W v = copy_of(*value_of(from, nullptr));
+            vars[name] = v;
+            return {{name, v}};
         }
-        const node* root = lhs.base.get();
-        while (root->k == kind::field)
-            root = root->base.get();
-        const std::string& name = root->text;
         W target = variable(name);
         bool existed = target != nullptr;
         if (!existed)
             target = zo_obj::make_void(1);
-
-        builtin_fn fn;
-        Ins in{target};
-        std::size_t slots;
-        if (lhs.k == kind::field) {
-            fn = required("setfield_inplace", "assignment s.f = v");
-            std::vector<const node*> path;
-            for (const node* b = &lhs; b->k == kind::field; b = b->base.get())
-                path.insert(path.begin(), b);
-            for (const node* f : path)
-                in.push_back(field_name(*f));
-            slots = setfield_inplace_slots;
-        } else {
-            bool brace = lhs.k == kind::brace;
-            fn = brace ? required("brace_set", "assignment C{...} = v") : required("block", "assignment A(...) = v");
-            Ins subs = arguments(lhs.args, target.get());
-            in.insert(in.end(), subs.begin(), subs.end());
-            slots = brace ? brace_set_slots : block_assign_slots;
-        }
-        W v = single(eval(rhs));
-        if (v == target)
-            v = copy_of(*v);
-        in.push_back(v);
-        Outs out;
-        for (std::size_t k = 0; k < slots; ++k)
-            out.push_back(std::make_shared<zo_obj>());
-        fn(in, out);
+        std::vector<const node*> chain = chain_of(lhs);
+        store_into(target, chain, 0, from);
         if (!existed) {
             if (!holds_value(target))
                 return {};
@@ -509,33 +624,202 @@ struct session::impl {
         return {{name, vars[name]}};
     }
 
-    std::vector<result> multi_assign(const std::vector<std::string>& targets, const node& rhs)
+    // Calls an in-place builtin: inputs (target, ..., value), the given number of fresh slots.
+    static void in_place(builtin_fn fn, Ins in, std::size_t slots)
     {
+        Outs out;
+        for (std::size_t k = 0; k < slots; ++k)
+            out.push_back(std::make_shared<zo_obj>());
+        fn(in, out);
+    }
+
+    // Assigns into target along chain[k..]: the last link stores the value;
+    // an earlier one reads the part it addresses (undefined when it does not
+    // exist yet), assigns into that part, then stores the part back.
+    void store_into(const W& target, const std::vector<const node*>& chain, std::size_t k, const source& from)
+    {
+        const node& link = *chain[k];
+        if (link.k == kind::field) {
+            std::size_t next = k;
+            Ins names;
+            for (; next < chain.size() && chain[next]->k == kind::field; ++next)
+                names.push_back(field_name(*chain[next]));
+            Ins in{target};
+            in.insert(in.end(), names.begin(), names.end());
+            if (next < chain.size()) {
+                W part = field_part(target, names);
+                store_into(part, chain, next, from);
+                in.push_back(part);
+            } else {
+                in.push_back(value_of(from, target));
+            }
+            in_place(required("setfield_inplace", "assignment s.f = v"), in, setfield_inplace_slots);
+            return;
+        }
+        bool brace = link.k == kind::brace;
+        Ins subs = arguments(link.args, target.get());
+        Ins in{target};
+        in.insert(in.end(), subs.begin(), subs.end());
+        if (k + 1 == chain.size()) {
+            in.push_back(value_of(from, target));
+            if (brace)
+                in_place(required("brace_set", "assignment C{...} = v"), in, brace_set_slots);
+            else
+                in_place(required("block", "assignment A(...) = v"), in, block_assign_slots);
+            return;
+        }
+        W part = brace ? brace_part(target, subs) : paren_part(target, subs);
+        store_into(part, chain, k + 1, from);
+        in.push_back(part);
+        if (brace)
+            in_place(required("brace_set", "assignment C{...} = v"), in, brace_set_slots);
+        else if (part->type == tc_struct && (target->type == tc_struct || target->is_void()))
+            in_place(host_called("struct_set_merge"), in, block_assign_slots); // fields the target lacks are added
+        else
+            in_place(required("block", "assignment A(...) = v"), in, block_assign_slots);
+    }
+
+    // C{subs} on a left side that indexes further: brace_get_lhs writes the
+    // element into the slot, or leaves the placeholder when there is none.
+    static W brace_part(const W& target, const Ins& subs)
+    {
+        builtin_fn fn = host_called("brace_get_lhs");
+        Ins in{target};
+        in.insert(in.end(), subs.begin(), subs.end());
+        Outs out{zo_obj::make_void(1)};
+        fn(in, out);
+        return holds_value(out[0]) ? out[0] : zo_obj::make_void(1);
+    }
+
+    // A(subs) on a left side that indexes further: the part as it is, or
+    // undefined when the target is undefined or a struct that does not reach it.
+    static W paren_part(const W& target, const Ins& subs)
+    {
+        if (target->is_void())
+            return zo_obj::make_void(1);
+        Ins in{target};
+        in.insert(in.end(), subs.begin(), subs.end());
+        Outs out{std::make_shared<zo_obj>()};
+        try {
+            required("block", "indexing with A(...)")(in, out);
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const std::exception&) {
+            // struct_set_merge reports subscripts that no assignment takes.
+            if (target->type == tc_struct)
+                return zo_obj::make_void(1);
+            throw;
+        }
+        return holds_value(out[0]) ? out[0] : zo_obj::make_void(1);
+    }
+
+    // s.a.b on a left side that indexes further: the field's value, or undefined when it is missing.
+    static W field_part(const W& target, const Ins& names)
+    {
+        W part = target;
+        for (const V& n : names) {
+            if (part->type != tc_struct)
+                return zo_obj::make_void(1);
+            const auto& st = part->get<structure>();
+            std::string field = n->as_string();
+            if (!st.isfield(field))
+                return zo_obj::make_void(1);
+            if (st.numel() != 1) {
+                // getfield says why a field of a struct array is not one value.
+                Ins in{part, n};
+                part = value_from(required("getfield", "field access s.f"), "getfield", in);
+                continue;
+            }
+            part = st.get_field(field);
+        }
+        return copy_of(*part);
+    }
+
+    // [t1, t2, ...] = rhs: a target C{...} takes as many values as brace_get_ref
+    // gives it references; the others take one each.
+    std::vector<result> multi_assign(const std::vector<node_ptr>& targets, const node& rhs)
+    {
+        // A copy of each variable a C{...} target names: the variables change
+        // only when every value has arrived.
+        std::map<std::string, W> cells;
+        std::vector<std::optional<std::vector<W>>> refs(targets.size());
+        std::size_t wanted = 0;
+        for (std::size_t k = 0; k < targets.size(); ++k) {
+            const node* t = targets[k].get();
+            if (t && t->k == kind::brace) {
+                if (t->base->k != kind::name)
+                    fail("zv assigns a comma-separated list only to C{...} of a variable");
+                refs[k] = references(cells, t->base->text, t->args);
+                wanted += refs[k]->size();
+            } else {
+                ++wanted;
+            }
+        }
         std::vector<W> values;
         if (auto site = as_call(rhs)) {
-            Outs slots = call(*site, targets.size(), false);
-            for (std::size_t k = 0; k < targets.size(); ++k) {
+            Outs slots = call(*site, wanted, false);
+            for (std::size_t k = 0; k < wanted; ++k) {
                 if (k >= slots.size() || !holds_value(slots[k]))
                     fail("'" + site->name + "' did not return a value for output " + std::to_string(k + 1));
                 values.push_back(slots[k]);
             }
         } else {
             spread(eval(rhs), [&](const W& v) { values.push_back(v); });
-            if (values.size() < targets.size())
+            if (values.size() < wanted)
                 fail("the right side gives " + std::to_string(values.size()) + " values for " +
-                     std::to_string(targets.size()) + " outputs");
+                     std::to_string(wanted) + " outputs");
         }
         std::vector<result> out;
+        std::size_t next = 0;
         for (std::size_t k = 0; k < targets.size(); ++k) {
-            if (targets[k].empty())
+            if (refs[k]) {
+                // Assigning into a reference changes the cell's own element.
+                for (const W& ref : *refs[k])
+                    *ref = *values[next++];
+                const std::string& name = targets[k]->base->text;
+                if (std::none_of(out.begin(), out.end(), [&](const result& r) { return r.name == name; }))
+                    out.push_back({name, cells[name]});
                 continue;
-            W v = copy_of(*values[k]);
-            vars[targets[k]] = v;
-            out.push_back({targets[k], v});
+            }
+            W v = values[next++];
+            if (!targets[k])
+                continue;
+            std::vector<result> stored = store(*targets[k], source{nullptr, v});
+            out.insert(out.end(), stored.begin(), stored.end());
         }
+        for (auto& [name, cell] : cells)
+            vars[name] = cell;
         return out;
     }
+
+    // The references brace_get_ref gives into the working copy of a variable
+    // (an undefined one starts as the placeholder).
+    std::vector<W> references(std::map<std::string, W>& cells, const std::string& name,
+                              const std::vector<node_ptr>& args)
+    {
+        builtin_fn fn = host_called("brace_get_ref");
+        W& cell = cells[name];
+        if (!cell) {
+            W v = variable(name);
+            cell = v ? copy_of(*v) : zo_obj::make_void(1);
+        }
+        Ins in{cell};
+        Ins subs = arguments(args, cell.get());
+        in.insert(in.end(), subs.begin(), subs.end());
+        Outs out{std::make_shared<zo_obj>()};
+        fn(in, out);
+        if (out[0]->type != tc_variable_list)
+            fail("'brace_get_ref' did not return a comma-separated list");
+        return out[0]->get<VariableList>().data();
+    }
 };
+
+std::string out_of_memory_text(std::size_t bytes)
+{
+    if (bytes == 0)
+        return "out of memory: the request is too large to allocate";
+    return "out of memory: cannot allocate " + std::to_string(bytes) + " bytes";
+}
 
 session::session() : impl_(std::make_unique<impl>()) {}
 
@@ -547,6 +831,8 @@ void session::run(const std::string& program, const observer& watch)
     std::vector<syntax::statement> statements;
     try {
         statements = syntax::parse(program);
+    } catch (const std::bad_alloc&) {
+        throw error(out_of_memory_text(0));
     } catch (const std::exception& e) {
         throw error(e.what());
     }
@@ -558,6 +844,13 @@ void session::run(const std::string& program, const observer& watch)
             results = impl_->execute(statements[i]);
         } catch (const error& e) {
             throw error(e.what(), i, statements.size());
+        } catch (const out_of_memory& e) {
+            throw error(out_of_memory_text(e.bytes()), i, statements.size());
+        } catch (const std::bad_alloc&) {
+            // bad_array_new_length included: the builtins raise the standard allocation and length errors.
+            throw error(out_of_memory_text(0), i, statements.size());
+        } catch (const std::length_error&) {
+            throw error(out_of_memory_text(0), i, statements.size());
         } catch (const std::exception& e) {
             throw error(e.what(), i, statements.size());
         } catch (...) {

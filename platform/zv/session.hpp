@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -43,6 +44,22 @@ private:
     std::size_t statement_;
     std::size_t statements_;
 };
+
+// A request too large to allocate, where the host knows its size. zv answers
+// it, and every other allocation or length failure, with one message of its
+// own (out_of_memory_text) and leaves the variables as they were.
+class out_of_memory : public std::bad_alloc {
+public:
+    explicit out_of_memory(std::size_t bytes) : bytes_(bytes) {}
+    std::size_t bytes() const { return bytes_; }
+    const char* what() const noexcept override { return "out of memory"; }
+
+private:
+    std::size_t bytes_;
+};
+
+// "out of memory: ..." with the size of the request when known (0: unknown).
+std::string out_of_memory_text(std::size_t bytes);
 
 // One value a statement produced: the variable it went to ("" for a bare
 // expression) and the value.

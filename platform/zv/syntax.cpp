@@ -1,6 +1,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string_view>
 #include <stdexcept>
 
 #include "syntax.hpp"
@@ -86,7 +88,6 @@ private:
     std::size_t p_ = 0;
     bool in_matrix_ = false; // the innermost grouping is [ ] or { }: blanks separate elements
     int depth_ = 0;
-    static constexpr int max_depth = 500;
 
     bool at_end() const { return p_ >= s_.size(); }
     char peek(std::size_t k = 0) const { return p_ + k < s_.size() ? s_[p_ + k] : '\0'; }
@@ -106,13 +107,17 @@ private:
                                     std::to_string(col) + ")");
     }
 
-    // An operator where a separator belongs: zv has none.
+    // Something where a separator belongs; an operator zv lacks is named as such.
     [[noreturn]] void unexpected(std::size_t at, const std::string& expected = "") const
     {
         char c = at < s_.size() ? s_[at] : '\0';
-        if (c == '+' || c == '-' || c == '*' || c == '/' || c == '^' || c == '\\' || c == '<' || c == '>' ||
-            c == '&' || c == '|' || c == '=' || c == '\'')
-            fail("zv has no operators: " + describe(at) + " cannot follow a value", at);
+        char d = at + 1 < s_.size() ? s_[at + 1] : '\0';
+        if (c == '\'' || (c == '.' && d == '\''))
+            fail("zv has no transpose operator", at);
+        if (c == '\\' || c == '<' || c == '>' || c == '&' || c == '|' || c == '~' || (c == '=' && d == '=')) {
+            bool twice = (c == '=' || c == '~' || c == '<' || c == '>') ? d == '=' : d == c;
+            fail("zv has no operator '" + s_.substr(at, twice ? 2 : 1) + "'", at);
+        }
         fail((expected.empty() ? "unexpected " : expected + ", found ") + describe(at), at);
     }
 
@@ -158,7 +163,38 @@ private:
         }
     }
 
-    static node_ptr make(node&& n) { return std::make_shared<const node>(std::move(n)); }
+    // One level of nesting while it lives; too many is an error, not a deep stack.
+    class nesting {
+    public:
+        nesting(parser& p) : depth_(p.depth_)
+        {
+            if (++depth_ > max_nesting)
+                p.fail("expressions nested deeper than " + std::to_string(max_nesting) + " levels", p.p_);
+        }
+        ~nesting() { --depth_; }
+        nesting(const nesting&) = delete;
+        nesting& operator=(const nesting&) = delete;
+
+    private:
+        int& depth_;
+    };
+
+    // A finished node; its height bounds how deeply evaluating (and freeing) it recurses.
+    node_ptr make(node&& n) const
+    {
+        int below = 0;
+        if (n.base)
+            below = n.base->height;
+        for (const node_ptr& a : n.args)
+            below = std::max(below, a->height);
+        for (const auto& row : n.rows)
+            for (const node_ptr& e : row)
+                below = std::max(below, e->height);
+        n.height = below + 1;
+        if (n.height > max_nesting)
+            fail("expressions nested deeper than " + std::to_string(max_nesting) + " levels", n.pos);
+        return std::make_shared<const node>(std::move(n));
+    }
 
     // From p_ at '[': is this the left side of [a, b] = ...?
     bool multi_assign_ahead() const
@@ -194,6 +230,8 @@ private:
         st.pos = p_;
         if (peek() == '[' && multi_assign_ahead()) {
             st.f = statement::form::multi_assign;
+            bool saved = in_matrix_;
+            in_matrix_ = true;
             ++p_;
             for (;;) {
                 skip_blanks();
@@ -212,14 +250,16 @@ private:
                     ++p_;
                     st.targets.emplace_back();
                 } else if (is_letter(c)) {
-                    std::size_t b = p_;
-                    while (is_ident_char(peek()))
-                        ++p_;
-                    st.targets.push_back(s_.substr(b, p_ - b));
+                    std::size_t at = p_;
+                    node_ptr t = parse_postfix();
+                    if (!is_lvalue(*t))
+                        fail("zv assigns only to x, x(...), x{...}, x.f and chains of them", at);
+                    st.targets.push_back(t);
                 } else {
                     fail("expected a variable name or ~ on the left of =, found " + describe(p_), p_);
                 }
             }
+            in_matrix_ = saved;
             if (st.targets.empty())
                 fail("no variable on the left of =", st.pos);
             skip_blanks();
@@ -232,7 +272,7 @@ private:
         skip_blanks();
         if (peek() == '=' && peek(1) != '=') {
             if (!is_lvalue(*e))
-                fail("zv assigns only to x, x(...), x{...} and x.f.g", st.pos);
+                fail("zv assigns only to x, x(...), x{...}, x.f and chains of them", st.pos);
             ++p_;
             skip_blanks();
             st.f = statement::form::assign;
@@ -244,22 +284,154 @@ private:
         return st;
     }
 
+    // A name, or a chain of (), {} and .f on a name.
     static bool is_lvalue(const node& n)
     {
-        if (n.k == kind::name)
-            return n.text.find("::") == std::string::npos;
-        if (n.k == kind::paren || n.k == kind::brace)
-            return n.base->k == kind::name && is_lvalue(*n.base);
-        if (n.k == kind::field) {
-            const node* b = n.base.get();
-            while (b->k == kind::field)
-                b = b->base.get();
-            return b->k == kind::name && is_lvalue(*b);
-        }
-        return false;
+        const node* b = &n;
+        while (b->k == kind::paren || b->k == kind::brace || b->k == kind::field)
+            b = b->base.get();
+        return b->k == kind::name && b->text.find("::") == std::string::npos;
     }
 
     node_ptr parse_expr()
+    {
+        nesting level(*this);
+        return parse_range();
+    }
+
+    // The binary operator at p_ among ops ("+-", "*/", "^"; a '.' form is
+    // taken for * / ^): consumed and returned, or "" (p_ unchanged). Inside
+    // [ ] and { } a '+' or '-' with a blank before and none after starts the
+    // next element instead.
+    std::string binary_operator(const char* ops)
+    {
+        std::size_t save = p_;
+        skip_blanks();
+        bool blank = p_ != save;
+        char c = peek();
+        std::string op;
+        if (c == '.' && (peek(1) == '*' || peek(1) == '/' || peek(1) == '^'))
+            op = s_.substr(p_, 2);
+        else if (c != '\0')
+            op = std::string(1, c);
+        char last = op.empty() ? '\0' : op.back();
+        if (op.empty() || std::char_traits<char>::find(ops, std::char_traits<char>::length(ops), last) == nullptr ||
+            (op.size() == 2 && last != '*' && last != '/' && last != '^')) {
+            p_ = save;
+            return "";
+        }
+        if (in_matrix_ && (c == '+' || c == '-') && blank && !is_blank(peek(1)) && peek(1) != '\n') {
+            p_ = save;
+            return "";
+        }
+        p_ += op.size();
+        skip_blanks();
+        return op;
+    }
+
+    node_ptr binary(std::string op, node_ptr a, node_ptr b, std::size_t at) const
+    {
+        node n{kind::binary};
+        n.pos = at;
+        n.text = std::move(op);
+        n.args = {std::move(a), std::move(b)};
+        return make(std::move(n));
+    }
+
+    node_ptr parse_range()
+    {
+        node_ptr first = parse_additive();
+        for (;;) {
+            std::size_t save = p_;
+            skip_blanks();
+            if (peek() != ':') {
+                p_ = save;
+                return first;
+            }
+            node n{kind::range};
+            n.pos = p_;
+            ++p_;
+            skip_blanks();
+            n.args = {first, parse_additive()};
+            save = p_;
+            skip_blanks();
+            if (peek() == ':') {
+                ++p_;
+                skip_blanks();
+                n.args.push_back(parse_additive());
+            } else {
+                p_ = save;
+            }
+            first = make(std::move(n));
+        }
+    }
+
+    // operand { op operand }, left-associative, for the operators in ops.
+    node_ptr left_chain(const char* ops, node_ptr (parser::*first)(), node_ptr (parser::*operand)())
+    {
+        node_ptr a = (this->*first)();
+        for (;;) {
+            std::size_t at = p_;
+            std::string op = binary_operator(ops);
+            if (op.empty())
+                return a;
+            a = binary(op, a, (this->*operand)(), at);
+        }
+    }
+
+    node_ptr parse_additive() { return left_chain("+-", &parser::parse_multiplicative, &parser::parse_multiplicative); }
+    node_ptr parse_multiplicative() { return left_chain("*/", &parser::parse_unary, &parser::parse_unary); }
+
+    node_ptr unary(char op, node_ptr operand, std::size_t at) const
+    {
+        node n{kind::unary};
+        n.pos = at;
+        n.text = std::string(1, op);
+        n.args = {std::move(operand)};
+        return make(std::move(n));
+    }
+
+    // A sign binds looser than '^': -2^2 is -(2^2), while -2 alone is a literal.
+    node_ptr parse_unary()
+    {
+        nesting level(*this);
+        char c = peek();
+        if (c != '+' && c != '-')
+            return parse_power();
+        std::size_t at = p_;
+        if (number_ahead(p_ + 1)) {
+            node_ptr literal = parse_number();
+            std::size_t save = p_;
+            std::string op = binary_operator("^");
+            p_ = save;
+            if (op.empty())
+                return literal;
+            p_ = at + 1;
+            return unary(c, parse_power(), at);
+        }
+        ++p_;
+        skip_blanks();
+        return unary(c, parse_unary(), at);
+    }
+
+    node_ptr parse_power() { return left_chain("^", &parser::parse_postfix, &parser::parse_exponent); }
+
+    // The right operand of '^': signs belong to it (2^-1).
+    node_ptr parse_exponent()
+    {
+        nesting level(*this);
+        char c = peek();
+        if (c != '+' && c != '-')
+            return parse_postfix();
+        if (number_ahead(p_ + 1))
+            return parse_number();
+        std::size_t at = p_;
+        ++p_;
+        skip_blanks();
+        return unary(c, parse_exponent(), at);
+    }
+
+    node_ptr parse_postfix()
     {
         node_ptr e = parse_primary();
         for (;;) {
@@ -300,6 +472,7 @@ private:
 
     std::vector<node_ptr> parse_args(char close)
     {
+        nesting level(*this);
         bool saved = in_matrix_;
         in_matrix_ = false;
         std::size_t open = p_;
@@ -315,18 +488,14 @@ private:
             skip_blanks_and_newlines();
             if (at_end())
                 fail(std::string("missing '") + close + "'", open);
-            if (peek() == ':') {
-                std::size_t q = p_ + 1;
-                while (q < s_.size() && (is_blank(s_[q]) || s_[q] == '\n'))
-                    ++q;
-                if (q < s_.size() && (s_[q] == ',' || s_[q] == close)) {
-                    node n{kind::colon};
-                    n.pos = p_;
-                    args.push_back(make(std::move(n)));
-                    p_ = q;
-                } else {
-                    fail("zv has no ranges: ':' stands only alone as a subscript", p_);
-                }
+            std::size_t q = p_ + 1;
+            while (q < s_.size() && (is_blank(s_[q]) || s_[q] == '\n'))
+                ++q;
+            if (peek() == ':' && q < s_.size() && (s_[q] == ',' || s_[q] == close)) {
+                node n{kind::colon};
+                n.pos = p_;
+                args.push_back(make(std::move(n)));
+                p_ = q;
             } else {
                 args.push_back(parse_expr());
             }
@@ -362,20 +531,11 @@ private:
 
     node_ptr parse_primary()
     {
-        struct nesting {
-            int& depth;
-            explicit nesting(int& d) : depth(d) { ++depth; }
-            ~nesting() { --depth; }
-        } level(depth_);
-        if (depth_ > max_depth)
-            fail("brackets nested too deeply", p_);
         if (at_end())
             fail("expression expected, found end of input", p_);
         char c = peek();
-        if (number_ahead(p_) || ((c == '+' || c == '-') && number_ahead(p_ + 1)))
+        if (number_ahead(p_))
             return parse_number();
-        if (c == '+' || c == '-')
-            fail("zv has no arithmetic: a sign stands right before a number (-2, 1-2i)", p_);
         if (c == '\'' || c == '"')
             return parse_text(c);
         if (c == '[' || c == '{')
@@ -428,7 +588,8 @@ private:
             }
         while (is_digit(peek()))
             ++p_;
-        if (peek() == '.' && peek(1) != '.') {
+        // 2.^x and 2.*x: the point belongs to the operator.
+        if (peek() == '.' && peek(1) != '.' && peek(1) != '*' && peek(1) != '/' && peek(1) != '^' && peek(1) != '\'') {
             ++p_;
             while (is_digit(peek()))
                 ++p_;
@@ -527,6 +688,15 @@ private:
         in_matrix_ = true;
         ++p_;
         n.rows.emplace_back();
+        // Numbers in a row of [ ] gather in one node: a literal of millions of
+        // elements reads in proportionate memory.
+        bool numeric = open == '[';
+        std::optional<node> run;
+        auto flush = [&] {
+            if (run)
+                n.rows.back().push_back(make(std::move(*run)));
+            run.reset();
+        };
         bool after_element = false, after_comma = false;
         for (;;) {
             std::size_t before = p_;
@@ -539,12 +709,14 @@ private:
                 if (after_comma)
                     fail("element expected before " + describe(p_), p_);
                 ++p_;
+                flush();
                 break;
             }
             if (c == ';' || c == '\n') {
                 if (after_comma)
                     fail("element expected before " + describe(p_), p_);
                 ++p_;
+                flush();
                 n.rows.emplace_back();
                 after_element = false;
                 continue;
@@ -559,13 +731,38 @@ private:
             }
             if (after_element && !blank)
                 unexpected(p_);
-            n.rows.back().push_back(parse_expr());
+            node_ptr e = parse_expr();
+            if (numeric && e->k == kind::number) {
+                if (!run) {
+                    run.emplace(kind::numbers);
+                    run->pos = e->pos;
+                }
+                add_to_run(*run, *e);
+            } else {
+                flush();
+                n.rows.back().push_back(std::move(e));
+            }
             after_element = true;
             after_comma = false;
         }
         std::erase_if(n.rows, [](const std::vector<node_ptr>& r) { return r.empty(); });
         in_matrix_ = saved;
         return make(std::move(n));
+    }
+
+    static void add_to_run(node& run, const node& number)
+    {
+        std::string_view t = number.text;
+        if (!t.empty() && t[0] == '+')
+            t.remove_prefix(1);
+        if (!t.empty() && t[0] == '-')
+            t.remove_prefix(1);
+        bool whole = !t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos;
+        run.whole_numbers = run.whole_numbers && whole;
+        // Up to 15 digits the double holds the integer exactly.
+        if (whole && t.size() > 15)
+            run.long_texts.emplace_back(run.values.size(), number.text);
+        run.values.push_back(number.re);
     }
 
     node_ptr parse_handle()

@@ -267,6 +267,41 @@ TEST_F(Session, CommaSeparatedListsSpread)
     EXPECT_THROW(s.run("x = c{:}"), zv::error);
 }
 
+TEST_F(Session, RangesCallColonWithTwoOrThreeInputs)
+{
+    zv::testing::scoped_builtin colon("colon", fake_index);
+    zv::testing::scoped_builtin block("block", fake_index);
+    // The stand-in gives its inputs back, after a copy of the first.
+    EXPECT_EQ(s.eval("1:3"), "{3}\n");
+    EXPECT_EQ(zv::print(*last.in[0]) + " " + zv::print(*last.in[1]), "1 3");
+    EXPECT_EQ(last.nout, 1u);
+    EXPECT_EQ(s.eval("0:0.5:2"), "{0.5, 2}\n");
+    EXPECT_EQ(last.in.size(), 3u);
+    // ':' binds loosest: 1:2+3 is 1:5, and a range in a range's place starts the next.
+    s.run("1:2+3;");
+    EXPECT_EQ(zv::print(*last.in[1]), "5");
+    s.run("-1:-1:-3;");
+    EXPECT_EQ(zv::print(*last.in[0]) + " " + zv::print(*last.in[1]) + " " + zv::print(*last.in[2]), "-1 -1 -3");
+    // In a subscript, end measures the subscripted value; a bare ':' keeps its meaning.
+    s.run("A = zeros(2,5);");
+    EXPECT_EQ(s.eval("A(2:end-1)"), "{{9}}\n");
+    EXPECT_EQ(s.eval("A(:, 1:end)"), "{':', {5}}\n");
+    EXPECT_EQ(s.eval("[1:2]"), "{2}\n");
+    EXPECT_EQ(s.eval("zv_probe(1:2, 3)"), "2\n");
+}
+
+TEST_F(Session, RangesWithoutColonAreUndefined)
+{
+    zv::testing::scoped_builtin colon("colon", silent);
+    zenvol::unregister_shared_function("colon");
+    try {
+        s.run("x = 1:3");
+        ADD_FAILURE();
+    } catch (const zv::error& e) {
+        EXPECT_STREQ(e.what(), "undefined function 'colon'");
+    }
+}
+
 TEST_F(Session, VariablesHideFunctions)
 {
     zv::testing::scoped_builtin block("block", fake_index);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "zenvol/zenvol.hpp"
+#include "zenvol/text.hpp"
 
 namespace zenvol {
 
@@ -38,6 +39,11 @@ bool is_scalar(const V& value);
 bool is_empty(const V& value);
 // Two-dimensional with one row or one column (a scalar and 1x0 are, 0x0 is not).
 bool is_vector(const V& value);
+// 0-based positions of a value of 1-based indices: integer-valued real
+// numbers (codes 1-10) or the true positions of a logical value. n > 0
+// refuses an index outside 1..n; n == 0 checks no range. Fractions, NaN,
+// infinities and other classes throw std::invalid_argument.
+std::vector<long> as_index_vector(const V& value, long n);
 // The char row ":".
 bool is_colon(const zo_obj& value);
 bool is_colon(const V& value);

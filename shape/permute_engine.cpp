@@ -1,0 +1,103 @@
+#include <memory>
+
+#include "shape/permute_engine.hpp"
+
+namespace zenvol::shape {
+
+namespace {
+constexpr long tile = 32;
+}
+
+permute_plan make_permute_plan(const std::vector<long>& dims, const std::vector<long>& order)
+{
+    const long n = static_cast<long>(dims.size());
+    permute_plan plan;
+    plan.dim_count = n;
+    plan.group_extents.resize(static_cast<std::size_t>(n));
+    plan.group_strides.resize(static_cast<std::size_t>(n));
+    std::vector<long> stride(static_cast<std::size_t>(n), 1);
+    for (long k = 1; k < n; ++k)
+        stride[static_cast<std::size_t>(k)] = stride[static_cast<std::size_t>(k - 1)] * dims[static_cast<std::size_t>(k - 1)];
+    auto& ext = plan.group_extents;
+    auto& str = plan.group_strides;
+    for (long i = 0; i < n; ++i) {
+        ext[static_cast<std::size_t>(i)] = dims[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])];
+        str[static_cast<std::size_t>(i)] = stride[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])];
+    }
+    // A dimension that continues the previous group in the source joins it.
+    std::size_t g = 0;
+    for (std::size_t j = 1; j < static_cast<std::size_t>(n); ++j) {
+        if (ext[g] * str[g] == str[j]) {
+            ext[g] *= ext[j];
+        } else {
+            ++g;
+            ext[g] = ext[j];
+            str[g] = str[j];
+        }
+    }
+    plan.last_group = static_cast<long>(g);
+    plan.transpose_2d = g >= 1 && str[1] == 1 && str[0] == ext[1];
+    return plan;
+}
+
+template <class S> S* permute_copy(const permute_plan& plan, const S* src, S* dst, long level)
+{
+    const long extent = plan.group_extents[static_cast<std::size_t>(level)];
+    const long stride = plan.group_strides[static_cast<std::size_t>(level)];
+    if (level == 0) {
+        if (stride == 1) {
+            copy_run(dst, src, extent);
+        } else {
+            for (long i = 0; i < extent; ++i)
+                copy_one(dst[i], src[i * stride]);
+        }
+        return dst + extent;
+    }
+    if (level == 1 && plan.transpose_2d)
+        return transpose_tiled(src, dst, extent, plan.group_extents[0]);
+    for (long i = 0; i < extent; ++i, src += stride)
+        dst = permute_copy(plan, src, dst, level - 1);
+    return dst;
+}
+
+template <class S> S* transpose_tiled(const S* src, S* dst, long rows, long cols)
+{
+    // Plain elements are gathered as bytes; handles and texts are copied into
+    // the tile and assigned from it.
+    std::unique_ptr<S[]> scratch(new S[tile * tile]());
+    S* t = scratch.get();
+    for (long r0 = 0; r0 < rows; r0 += tile) {
+        const long h = std::min(tile, rows - r0);
+        for (long c0 = 0; c0 < cols; c0 += tile) {
+            const long w = std::min(tile, cols - c0);
+            for (long m = 0; m < w; ++m) {
+                const S* column = src + (c0 + m) * rows + r0;
+                if constexpr (std::is_trivially_copyable_v<S>)
+                    copy_run(t + m * tile, column, h);
+                else
+                    std::copy_n(column, h, t + m * tile);
+            }
+            for (long s = 0; s < h; ++s) {
+                S* out = dst + (r0 + s) * cols + c0;
+                for (long q = 0; q < w; ++q)
+                    copy_one(out[q], t[q * tile + s]);
+            }
+        }
+    }
+    return dst + rows * cols;
+}
+
+#define ZV_PERMUTE_STORAGE(S)                                                                                   \
+    template S* permute_copy<S>(const permute_plan&, const S*, S*, long);                                        \
+    template S* transpose_tiled<S>(const S*, S*, long, long);
+ZV_PERMUTE_STORAGE(uint8)
+ZV_PERMUTE_STORAGE(uint16)
+ZV_PERMUTE_STORAGE(uint32)
+ZV_PERMUTE_STORAGE(uint64)
+ZV_PERMUTE_STORAGE(plain_bytes<16>)
+ZV_PERMUTE_STORAGE(plain_bytes<40>)
+ZV_PERMUTE_STORAGE(std::string)
+ZV_PERMUTE_STORAGE(W)
+#undef ZV_PERMUTE_STORAGE
+
+} // namespace zenvol::shape

@@ -1,0 +1,166 @@
+#include "frame/frame.hpp"
+#include "text/messages.hpp"
+
+namespace zenvol {
+
+namespace {
+
+const frame::help_text help_chars_to_strings{R"(
+convertCharsToStrings 将字符数组和字符向量元胞数组转换为字符串数组。
+    [B1, ..., Bn] = convertCharsToStrings(A1, ..., An) 将字符数组转换为字符串标量，
+    将元素均为字符数组的元胞数组转换为大小相同的字符串数组；
+    其他参数原样返回。输出的数目必须与输入的数目相同。
+    示例：
+        [s, n] = convertCharsToStrings('abc', 5)
+)"};
+
+const frame::help_text help_strings_to_chars{R"(
+convertStringsToChars 将字符串数组转换为字符数组或字符向量元胞数组。
+    [B1, ..., Bn] = convertStringsToChars(A1, ..., An) 将字符串标量转换为字符向量，
+    将其他字符串数组转换为大小相同的字符向量元胞数组；
+    其他参数（包括元胞数组和结构体）原样返回。输出的数目必须与输入的数目相同。
+    示例：
+        c = convertStringsToChars(["a" "bc"])
+)"};
+
+const frame::help_text help_contained_strings_to_chars{R"(
+convertContainedStringsToChars 将元胞数组和结构体中各层的字符串转换为字符数组。
+    [B1, ..., Bn] = convertContainedStringsToChars(A1, ..., An) 与
+    convertStringsToChars 相同，并且逐层进入元胞数组和结构体的字段，
+    将其中的字符串标量转换为字符向量，其他字符串数组转换为字符向量元胞数组。
+    示例：
+        c = convertContainedStringsToChars({"a", {["b" "c"]}})
+)"};
+
+// No input and no output asked: nothing to do. Otherwise one output per input.
+bool outputs_pair_inputs(const Ins& in, const Outs& out)
+{
+    if (in.empty() && frame::no_output_asked(out))
+        return false;
+    if (out.size() != in.size())
+        frame::user_error(text_msg::outputs_match_inputs);
+    return true;
+}
+
+// The string of all bytes of a char array, in storage order.
+std::string char_bytes(const zo_obj& c)
+{
+    const auto& m = c.get<matrix<char>>();
+    return std::string(m.data(), static_cast<std::size_t>(m.numel()));
+}
+
+zo_obj chars_to_strings(const zo_obj& x)
+{
+    if (x.type == tc_char)
+        return zo_obj(char_bytes(x));
+    if (x.type != tc_cell)
+        return x;
+    const auto& c = x.get<cell_array>();
+    for (const W& e : c)
+        if (e->type != tc_char)
+            return x;
+    auto s = std::make_shared<matrix<std::string>>(c.dims());
+    for (long k = 0; k < c.numel(); ++k)
+        (*s)[k] = char_bytes(*c[k]);
+    return zo_obj(tc_string, std::move(s));
+}
+
+// A char row built from the text up to its first NUL.
+W char_row(const std::string& s) { return std::make_shared<zo_obj>(s.c_str(), tc_char); }
+
+W strings_to_cell(const matrix<std::string>& s)
+{
+    auto c = std::make_shared<cell_array>(s.dims());
+    for (long k = 0; k < s.numel(); ++k)
+        (*c)[k] = char_row(s[k]);
+    return std::make_shared<zo_obj>(tc_cell, std::move(c));
+}
+
+zo_obj strings_to_chars(const zo_obj& x)
+{
+    if (x.type != tc_string)
+        return x;
+    const auto& s = x.get<matrix<std::string>>();
+    return s.numel() == 1 ? *char_row(s[0]) : *strings_to_cell(s);
+}
+
+// Writes the converted value into the value that slot points to, or makes
+// the slot point to a new char row.
+void convert_contained_strings(const zo_obj& x, W& slot)
+{
+    switch (x.type) {
+    case tc_struct: {
+        const auto& from = x.get<structure>();
+        slot->reset(tc_struct);
+        slot->copy_on_write();
+        auto& to = slot->get<structure>();
+        to.resize(from.dims());
+        for (const std::string& name : from.fieldnames()) {
+            const matrix<W>& src = from.get_field_table(name);
+            matrix<W>& dst = to.create_field_table(name);
+            for (long k = 0; k < src.numel(); ++k)
+                convert_contained_strings(*src[k], dst[k]);
+        }
+        return;
+    }
+    case tc_cell: {
+        const auto& from = x.get<cell_array>();
+        auto to = std::make_shared<cell_array>(from.dims());
+        for (long k = 0; k < from.numel(); ++k)
+            convert_contained_strings(*from[k], (*to)[k]);
+        *slot = zo_obj(tc_cell, std::move(to));
+        return;
+    }
+    case tc_string: {
+        const auto& s = x.get<matrix<std::string>>();
+        if (s.numel() != 1) {
+            *slot = *strings_to_cell(s);
+        } else if (s[0].empty()) {
+            slot->reset(tc_char);
+        } else {
+            slot = char_row(s[0]);
+        }
+        return;
+    }
+    default: *slot = x;
+    }
+}
+
+} // namespace
+
+void builtin_convertCharsToStrings(Ins& in, Outs& out);
+void builtin_convertStringsToChars(Ins& in, Outs& out);
+void builtin_convertContainedStringsToChars(Ins& in, Outs& out);
+
+ZV_BUILTIN(convertCharsToStrings);
+ZV_BUILTIN(convertStringsToChars);
+ZV_BUILTIN(convertContainedStringsToChars);
+ZV_HELP(convertCharsToStrings, help_chars_to_strings);
+ZV_HELP(convertStringsToChars, help_strings_to_chars);
+ZV_HELP(convertContainedStringsToChars, help_contained_strings_to_chars);
+
+void builtin_convertCharsToStrings(Ins& in, Outs& out)
+{
+    if (!outputs_pair_inputs(in, out))
+        return;
+    for (std::size_t i = 0; i < in.size(); ++i)
+        frame::write_result(out, i, chars_to_strings(*in[i]));
+}
+
+void builtin_convertStringsToChars(Ins& in, Outs& out)
+{
+    if (!outputs_pair_inputs(in, out))
+        return;
+    for (std::size_t i = 0; i < in.size(); ++i)
+        frame::write_result(out, i, strings_to_chars(*in[i]));
+}
+
+void builtin_convertContainedStringsToChars(Ins& in, Outs& out)
+{
+    if (!outputs_pair_inputs(in, out))
+        return;
+    for (std::size_t i = 0; i < in.size(); ++i)
+        convert_contained_strings(*in[i], out[i]);
+}
+
+} // namespace zenvol

@@ -1,0 +1,21 @@
+#pragma once
+// Message ids of the text builtins used by more than one file.
+
+namespace zenvol::text_msg {
+
+inline constexpr const char* string_unsupported = "该类型的变量无法转化为 string 数组。";
+inline constexpr const char* string_cell_element = "从元胞数组转化为字符串数组失败。元素 %d 无法转化为字符串标量。";
+inline constexpr const char* char_unsupported = "不支持将 %s 类型变量转化为 char。";
+inline constexpr const char* char_cell_elements = "当参数为 cell 类型时，每个元素必须为字符向量。";
+inline constexpr const char* double_unsupported = "该类型变量无法转化为 double。";
+inline constexpr const char* char_row_expected = "输入参数应该为字符行向量。";
+inline constexpr const char* outputs_match_inputs = "输出的数目必须与输入的数目匹配。";
+
+// Format and locale arguments of the time classes.
+inline constexpr const char* skip_format = "若想跳过转换格式设置，或以输入数组的格式作为转换格式，请输入 []。";
+inline constexpr const char* bad_format = "格式 '%s' 无效。";
+inline constexpr const char* locale_text = "必须将区域设置指定为非空字符串或字符向量。";
+inline constexpr const char* unknown_locale = "无法识别的区域设置: '%s'。";
+inline constexpr const char* locale_ignored = "警告: 仅当 A 为 datetime 数组时输入参数 dateLocale 有效，否则忽略该输入。\n";
+
+} // namespace zenvol::text_msg

@@ -3,6 +3,8 @@
 //   zv "statements" ...   the arguments, joined by newlines
 //   zv -f file            the statements of a file
 //   zv                    the statements on standard input
+//   zv --list             the registered builtins, one per line
+//   zv --help             how to call it
 //
 // Results go to standard output, one canonical literal per line; warnings to
 // standard error as "warning: <text>"; an error ends the run with
@@ -27,6 +29,35 @@ int fail(const std::string& text)
     return 1;
 }
 
+const char* const usage = R"(usage: zv "statements" ...   run the statements (several arguments are several lines)
+       zv -f FILE            run the statements in FILE
+       zv                    run the statements read from standard input
+       zv --list             list the registered builtins, one per line
+       zv --help             show this text
+
+zv loads the library of builtins (the environment variable ZV_ARRAYFUNCS names
+another build of it) and runs statements of the language:
+  literals     3  -2.5e3  1-2i  Inf  NaN  true  'chars'  "string"  [1 2; 3 4]  {1, 'a'}  @sin
+  calls        class(x)  [a, b] = f(x)  help NAME
+  variables    x = v  A(i, j) = v  C{i} = v  s.f = v  C{i}.f = v  [C{1:2}] = f(x)
+  indexing     A(i, j)  A(:, end-1)  C{i}  C{:}  s.f  s.(name)
+  operators    a:b  a:s:b  + - * / ^  .* ./ .^ (on real doubles)  pi  eps
+Statements end at a newline, ';' (shows nothing) or ','; % starts a comment and
+... continues a line. Each result prints as a literal that reads back; warnings
+and errors go to standard error, and an error ends the run with status 1.
+)";
+
+// The shared builtins without their "builtin::" twins.
+int list_builtins()
+{
+    zv::library lib;
+    for (const std::string& name : zenvol::registry::shared_names())
+        if (name.rfind("builtin::", 0) != 0)
+            put(stdout, name + "\n");
+    std::fflush(stdout);
+    return 0;
+}
+
 std::string read_all(std::istream& in)
 {
     std::ostringstream s;
@@ -39,6 +70,17 @@ std::string read_all(std::istream& in)
 int main(int argc, char** argv)
 {
     std::string program;
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        put(stdout, usage);
+        return 0;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--list") {
+        try {
+            return list_builtins();
+        } catch (const std::exception& e) {
+            return fail(e.what());
+        }
+    }
     if (argc >= 2 && std::string(argv[1]) == "-f") {
         if (argc != 3)
             return fail("usage: zv -f file");

@@ -224,10 +224,43 @@ private:
         return i < s_.size() && s_[i] == '=' && (i + 1 >= s_.size() || s_[i + 1] != '=');
     }
 
+    // help NAME: the command form of help('NAME').
+    bool help_command(statement& st)
+    {
+        if (!word_at(p_, "help") || !is_blank(peek(4)))
+            return false;
+        std::size_t q = p_ + 4;
+        while (q < s_.size() && is_blank(s_[q]))
+            ++q;
+        std::size_t b = q;
+        while (q < s_.size() && (is_ident_char(s_[q]) || s_[q] == ':'))
+            ++q;
+        std::size_t e = q;
+        while (q < s_.size() && is_blank(s_[q]))
+            ++q;
+        if (b == e || !is_letter(s_[b]) || (q < s_.size() && s_[q] != ';' && s_[q] != ',' && s_[q] != '\n' && s_[q] != '%'))
+            return false;
+        node name{kind::name};
+        name.pos = p_;
+        name.text = "help";
+        node word{kind::chars};
+        word.pos = b;
+        word.text = s_.substr(b, e - b);
+        node call{kind::paren};
+        call.pos = p_;
+        call.base = make(std::move(name));
+        call.args.push_back(make(std::move(word)));
+        st.rhs = make(std::move(call));
+        p_ = q;
+        return true;
+    }
+
     statement parse_statement()
     {
         statement st;
         st.pos = p_;
+        if (help_command(st))
+            return st;
         if (peek() == '[' && multi_assign_ahead()) {
             st.f = statement::form::multi_assign;
             bool saved = in_matrix_;

@@ -80,6 +80,24 @@ TEST(Program, WarningsGetTheirPrefixAndOneNewline)
     EXPECT_EQ(r.out, "said!");
 }
 
+TEST(Program, HelpListAndHelpTexts)
+{
+    run_result r = run({"--help"}, "/nonexistent/libarrayfuncs.so");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("usage: zv \"statements\" ...", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("zv -f FILE"), std::string::npos);
+    EXPECT_NE(r.out.find("standard input"), std::string::npos);
+    // The builtins by their plain names, one a line.
+    r = run({"--list"}, ZV_TEST_BUILTINS);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "zv_say\nzv_warn\n");
+    // The registered text as it stands; the command form and the call agree.
+    // A value asked for is returned instead of shown.
+    r = run({"help zv_say", "help('zv_say');", "t = help(\"zv_say\");"}, ZV_TEST_BUILTINS);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "zv_say(text) writes the text to the console.\nzv_say(text) writes the text to the console.\n");
+}
+
 TEST(Program, UnloadableLibraryIsAnError)
 {
     run_result r = run({"1"}, "/nonexistent/libarrayfuncs.so");

@@ -85,6 +85,95 @@ void fake_list(Ins& in, Outs& out)
     *out[0] = zo_obj(tc_variable_list, new VariableList({std::make_shared<zo_obj>(1.0), std::make_shared<zo_obj>(2.0)}));
 }
 
+// Calls of the in-place builtins of a chained left side, in order: "name(inputs)".
+std::vector<std::string> journal;
+
+std::string call_text(const char* name, const Ins& in)
+{
+    std::string t = std::string(name) + "(";
+    for (std::size_t k = 0; k < in.size(); ++k)
+        t += (k ? ", " : "") + (in[k]->is_void() ? std::string("<void>") : zv::print(*in[k]));
+    return t + ")";
+}
+
+zo_obj& target_of(Ins& in) { return const_cast<zo_obj&>(*in[0]); }
+
+// Stand-ins of the brace and field builtins on cells and scalar structs, one numeric subscript.
+void lhs_brace_read(Ins& in, Outs& out)
+{
+    journal.push_back(call_text("brace_get_lhs", in));
+    if (in[0]->type != tc_cell)
+        return;
+    const auto& c = in[0]->get<cell_array>();
+    long i = static_cast<long>(in[1]->as_double()) - 1;
+    if (i < c.numel())
+        *out[0] = *c[i];
+}
+
+void lhs_brace_set(Ins& in, Outs&)
+{
+    journal.push_back(call_text("brace_set", in));
+    zo_obj& c = target_of(in);
+    c.copy_on_write();
+    long i = static_cast<long>(in[1]->as_double()) - 1;
+    auto& cell = c.get<cell_array>();
+    if (i >= cell.numel())
+        cell.conservative_resize(1, i + 1);
+    cell[i] = std::make_shared<zo_obj>(*in.back());
+}
+
+void lhs_setfield(Ins& in, Outs&)
+{
+    journal.push_back(call_text("setfield_inplace", in));
+    zo_obj& s = target_of(in);
+    if (s.type != tc_struct)
+        s.reset(tc_struct);
+    s.copy_on_write();
+    s.get<structure>().set_field(in[1]->as_string(), std::make_shared<zo_obj>(*in.back()));
+}
+
+void lhs_merge(Ins& in, Outs&)
+{
+    journal.push_back(call_text("struct_set_merge", in));
+    target_of(in) = *in.back();
+}
+
+void lhs_block(Ins& in, Outs& out)
+{
+    journal.push_back(call_text(out.empty() ? "block=" : "block", in));
+    fake_index(in, out);
+}
+
+// References to the elements a numeric subscript names, growing the cell as a row.
+void lhs_refs(Ins& in, Outs& out)
+{
+    journal.push_back(call_text("brace_get_ref", in));
+    zo_obj& c = target_of(in);
+    if (c.is_void())
+        c.reset(tc_cell);
+    c.copy_on_write();
+    auto& cell = c.get<cell_array>();
+    const auto& subs = in[1]->get<matrix<double>>();
+    long top = static_cast<long>(*std::max_element(subs.begin(), subs.end()));
+    if (top > cell.numel())
+        cell.conservative_resize(1, top);
+    std::vector<W> refs;
+    for (double x : subs)
+        refs.push_back(cell[static_cast<long>(x) - 1]);
+    *out[0] = zo_obj(tc_variable_list, new VariableList(refs));
+}
+
+// The message of the error the program raises.
+std::string error_text(zv::session& s, const std::string& program)
+{
+    try {
+        s.run(program);
+    } catch (const zv::error& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
 class Session : public ::testing::Test {
 protected:
     zv::testing::scoped_builtin probe_{"zv_probe", probe};
@@ -238,14 +327,7 @@ TEST_F(Session, BracesAndFieldsUseTheirBuiltins)
 TEST_F(Session, MissingSubscriptBuiltinsAreNamed)
 {
     zv::session fresh;
-    auto message = [&](const std::string& program) {
-        try {
-            fresh.run(program);
-        } catch (const zv::error& e) {
-            return std::string(e.what());
-        }
-        return std::string("(no error)");
-    };
+    auto message = [&](const std::string& program) { return error_text(fresh, program); };
     if (!lookup_builtin_function("block")) {
         EXPECT_EQ(message("x = 1; x(1)"), "indexing with A(...) needs the builtin 'block', which is not registered");
     }
@@ -300,6 +382,79 @@ TEST_F(Session, RangesWithoutColonAreUndefined)
     } catch (const zv::error& e) {
         EXPECT_STREQ(e.what(), "undefined function 'colon'");
     }
+}
+
+class ChainedAssignment : public Session {
+protected:
+    zv::testing::scoped_builtin brace_get_lhs_{"brace_get_lhs", lhs_brace_read};
+    zv::testing::scoped_builtin brace_set_{"brace_set", lhs_brace_set};
+    zv::testing::scoped_builtin setfield_{"setfield_inplace", lhs_setfield};
+    zv::testing::scoped_builtin merge_{"struct_set_merge", lhs_merge};
+    zv::testing::scoped_builtin block_{"block", lhs_block};
+    zv::testing::scoped_builtin refs_{"brace_get_ref", lhs_refs};
+    void SetUp() override
+    {
+        Session::SetUp();
+        journal.clear();
+    }
+};
+
+TEST_F(ChainedAssignment, BraceThenFieldReadsAssignsAndStoresBack)
+{
+    s.run("C = {1, 2};");
+    W var = s.variable_object("C");
+    EXPECT_EQ(s.eval("C{2}.f = 7"), "C = {1, struct('f', 7)}\n");
+    EXPECT_EQ(journal, (std::vector<std::string>{"brace_get_lhs({1, 2}, 2)", "setfield_inplace(2, 'f', 7)",
+                                                 "brace_set({1, 2}, 2, struct('f', 7))"}));
+    EXPECT_EQ(s.variable_object("C").get(), var.get());
+    // An element that does not exist yet reaches the next link undefined.
+    journal.clear();
+    EXPECT_EQ(s.eval("C{4}.g = 'x'"), "C = {1, struct('f', 7), [], struct('g', 'x')}\n");
+    EXPECT_EQ(journal[1], "setfield_inplace(<void>, 'g', 'x')");
+}
+
+TEST_F(ChainedAssignment, StructElementsMergeAndFieldsIndex)
+{
+    // s(2).f = v on an undefined s: the new element goes in through struct_set_merge.
+    EXPECT_EQ(s.eval("s(2).f = 5"), "s = struct('f', 5)\n");
+    EXPECT_EQ(journal, (std::vector<std::string>{"setfield_inplace(<void>, 'f', 5)",
+                                                 "struct_set_merge(<void>, 2, struct('f', 5))"}));
+    // s.a(2) = v: the field's value is indexed, then stored back; end measures the field.
+    journal.clear();
+    s.run("t.a = [1 2 3];");
+    journal.clear();
+    s.run("t.a(end) = 9;");
+    EXPECT_EQ(journal, (std::vector<std::string>{"block=([1 2 3], 3, 9)", "setfield_inplace(struct('a', [1 2 3]), 'a', 9)"}));
+}
+
+TEST_F(ChainedAssignment, ListAssignmentThroughReferences)
+{
+    s.run("C = {0};");
+    EXPECT_EQ(s.eval("[C{[1 2]}] = zv_probe(0)"), "C = {1, 11}\n");
+    EXPECT_EQ(last.nout, 2u);
+    EXPECT_EQ(journal.front(), "brace_get_ref({0}, [1 2])");
+    // Names and references together; an undefined variable starts as the placeholder.
+    journal.clear();
+    EXPECT_EQ(s.eval("[a, D{2}, ~] = zv_probe(0)"), "a = 1\nD = {[], 11}\n");
+    EXPECT_EQ(journal.front(), "brace_get_ref(<void>, 2)");
+    // A right side that fails leaves every variable as it was.
+    EXPECT_THROW(s.run("[C{[1 3]}] = zv_silent()"), zv::error);
+    EXPECT_EQ(zv::print(*s.get("C")), "{1, 11}");
+    EXPECT_THROW(s.run("[E{1}] = zv_silent()"), zv::error);
+    EXPECT_EQ(s.get("E"), nullptr);
+}
+
+TEST_F(Session, ChainedLeftSidesNeedTheirBuiltins)
+{
+    zv::testing::scoped_builtin lhs("brace_get_lhs", silent);
+    zv::testing::scoped_builtin refs("brace_get_ref", silent);
+    zenvol::unregister_shared_function("brace_get_lhs");
+    zenvol::unregister_shared_function("brace_get_ref");
+    auto message = [&](const std::string& program) { return error_text(s, program); };
+    if (!lookup_builtin_function("brace_get_lhs"))
+        EXPECT_EQ(message("C = {1}; C{1}.f = 2"), "undefined function 'brace_get_lhs'");
+    if (!lookup_builtin_function("brace_get_ref"))
+        EXPECT_EQ(message("C = {1}; [C{1}] = zv_probe(1)"), "undefined function 'brace_get_ref'");
 }
 
 TEST_F(Session, VariablesHideFunctions)

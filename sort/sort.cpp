@@ -7,6 +7,7 @@
 #include "sort/messages.hpp"
 #include "sort/typed.hpp"
 #include "zenvol/helpers.hpp"
+#include "zenvol/text.hpp"
 
 namespace zenvol {
 
@@ -155,6 +156,15 @@ void answer_unsorted(const zo_obj& a, Outs& out, const dim_vec& dims, double ind
     frame::write_result(out, 0, a);
 }
 
+// A cell of char rows sorts as the string array of its texts; slot 0 is then
+// made to point at the cell rebuilt from the sorted strings.
+void sort_cell(const zo_obj& a, Outs& out, const sort_request& r)
+{
+    const W texts = internal::cell_as_string_mat(std::make_shared<const zo_obj>(a));
+    sorting::sort_typed<std::string>(*texts, out, r.dim, r.ascending, r.placement, r.method);
+    out[0] = internal::string_mat_as_cell(out[0]);
+}
+
 void dispatch(const zo_obj& a, Outs& out, const sort_request& r)
 {
     auto sort_as = [&]<class C>() { sorting::sort_typed<C>(a, out, r.dim, r.ascending, r.placement, r.method); };
@@ -168,6 +178,7 @@ void dispatch(const zo_obj& a, Outs& out, const sort_request& r)
                     case tc_string: sort_as.template operator()<std::string>(); break;
                     case tc_datetime: sort_as.template operator()<datetime>(); break;
                     case tc_duration: sort_as.template operator()<duration>(); break;
+                    case tc_cell: sort_cell(a, out, r); break;
                     default: frame::user_error(sort_msg::unsupported_input);
                     }
                 });

@@ -273,6 +273,19 @@ TEST_F(SortTest, DirectCallWithOneInputAndFreshSlots)
               (std::vector<double>{0, 1, 2}));
 }
 
+// A cell result is a new value: slot 0 is made to point at it.
+TEST_F(SortTest, CellResultReplacesSlotZero)
+{
+    Ins in{zvtest::cell({zvtest::text("b"), zvtest::text("a")})};
+    Outs out{std::make_shared<zo_obj>(), std::make_shared<zo_obj>()};
+    const zo_obj* before = out[0].get();
+    lookup_builtin_function("sort")(in, out);
+    EXPECT_NE(out[0].get(), before);
+    ASSERT_EQ(out[0]->type, tc_cell);
+    EXPECT_EQ(out[0]->get<cell_array>()[0]->as_string(), "a");
+    EXPECT_EQ(out[1]->get<matrix<double>>()[0], 2);
+}
+
 TEST_F(SortTest, NoOutputSlotIsRefused)
 {
     Ins in{zvtest::array<double>({1, 2}, {2, 1})};

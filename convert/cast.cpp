@@ -1,13 +1,12 @@
 #include "frame/frame.hpp"
+#include "frame/classes.hpp"
 #include "zenvol/helpers.hpp"
 #include "zenvol/numeric_cast.hpp"
 
 namespace zenvol {
 namespace {
 
-void builtin_cast(Ins& in, Outs& out);
-
-const frame::help_text help_cast{R"(
+ZV_REGISTER(cast, R"(
 cast 将变量转化为另一类型的变量。
     B = cast(A, NEWCLASS) 将 A 转化为 NEWCLASS 类型。仅支持整数、浮点、字符和逻辑数组。
     此形式不会将实数数组转换为复数数组，也不会反向转换，
@@ -23,22 +22,14 @@ cast 将变量转化为另一类型的变量。
     示例：
         a = int32(5);
         b = cast(a, 'int64')
-)"};
-
-ZV_BUILTIN(cast);
-ZV_HELP(cast, help_cast);
+)");
 
 int result_class(const Ins& in, const std::string& text);
 
 void builtin_cast(Ins& in, Outs& out)
 {
     frame::check_counts(in, out, 2, 3, 0, 1);
-    std::string text;
-    try {
-        text = in[1]->as_string();
-    } catch (const std::invalid_argument&) {
-        frame::user_error("参数 2 必须为字符串或字符数组。");
-    }
+    const std::string text = frame::text_argument(in, 1, "参数 2 必须为字符串或字符数组。");
     const int s = in[0]->type;
     const int t = result_class(in, text);
     auto refuse = [&] { frame::user_error("不支持将 %1$s 转化为 %2$s。", type_str(s), type_str(t)); };
@@ -57,7 +48,7 @@ void builtin_cast(Ins& in, Outs& out)
     frame::write_result(out, 0, std::move(*result));
 }
 
-constexpr bool is_real_float_code(int c) { return c == tc_double || c == tc_single || c == tc_sparse_double || c == tc_sparse_single; }
+constexpr bool is_real_float_code(int c) { return frame::is_float_storage(c) && !frame::is_complex_storage(c); }
 
 // A class name keeps A's sparsity, a prototype gives its own; a complex A
 // makes a floating result complex.

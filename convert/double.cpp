@@ -5,19 +5,14 @@
 namespace zenvol {
 namespace {
 
-void builtin_double(Ins& in, Outs& out);
-
-const frame::help_text help_double{R"(
+ZV_REGISTER(double, R"(
 double 双精度数组。
     Y = double(X) 将 X 中的值转换为双精度。
     X 为字符串数组时，每个元素的文本转换为数值，无法转换的元素为 NaN。
     示例：
         double(3)
         double('3')
-)"};
-
-ZV_BUILTIN(double);
-ZV_HELP(double, help_double);
+)");
 
 void categorical_codes(const zo_obj& x, Outs& out);
 

@@ -4,9 +4,7 @@
 
 namespace zenvol {
 
-namespace {
-
-const frame::help_text help_full{R"(
+ZV_REGISTER(full, R"(
 full 将矩阵转化为稠密矩阵。
     F = full(S) 当 S 为稀疏矩阵时，返回与 S 数值类型相同、元素值相同的稠密矩阵，
     未存储的位置为 0（逻辑矩阵为 false）。
@@ -14,14 +12,13 @@ full 将矩阵转化为稠密矩阵。
     示例：
         S = sparse([1 2], [1 3], [4 5]);
         F = full(S)
-)"};
+)");
+
+namespace {
 
 template <class T> void full_from_sparse(const zo_obj& x, zo_obj& result);
 
 } // namespace
-
-ZV_BUILTIN(full);
-ZV_HELP(full, help_full);
 
 void builtin_full(Ins& in, Outs& out)
 {

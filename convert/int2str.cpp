@@ -8,9 +8,7 @@
 namespace zenvol {
 namespace {
 
-void builtin_int2str(Ins& in, Outs& out);
-
-const frame::help_text help_int2str{R"(
+ZV_REGISTER(int2str, R"(
 int2str 将整数转换为字符。
     chr = int2str(N) 将 N 视为整数矩阵，并将其转换为表示这些整数的字符数组。
     N 中的浮点值在转换前舍入为最接近的整数（.5 远离零舍入）。
@@ -18,10 +16,7 @@ int2str 将整数转换为字符。
     示例：
         int2str(2.5)        % 返回 '3'
         int2str([1 -20; 300 4])
-)"};
-
-ZV_BUILTIN(int2str);
-ZV_HELP(int2str, help_int2str);
+)");
 
 template <class S> void int2str_text(const matrix<S>& n, matrix<std::string>& texts);
 template <class S> void int2str_text(const sparse_matrix<S>& n, matrix<std::string>& texts);

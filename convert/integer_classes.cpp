@@ -7,16 +7,7 @@
 namespace zenvol {
 namespace {
 
-void builtin_int8(Ins& in, Outs& out);
-void builtin_int16(Ins& in, Outs& out);
-void builtin_int32(Ins& in, Outs& out);
-void builtin_int64(Ins& in, Outs& out);
-void builtin_uint8(Ins& in, Outs& out);
-void builtin_uint16(Ins& in, Outs& out);
-void builtin_uint32(Ins& in, Outs& out);
-void builtin_uint64(Ins& in, Outs& out);
-
-const frame::help_text help_int8{R"(
+constexpr const char* help_int8 = R"(
 int8 8 位有符号整数数组。
     Y = int8(X) 将 X 的值转换为 int8 类型。
     超出 [-2^7,2^7-1] 范围的值映射到距离最近的端点。
@@ -24,8 +15,8 @@ int8 8 位有符号整数数组。
     示例：
         int8(3.3) 返回 3
         int8(3.5) 返回 4
-)"};
-const frame::help_text help_int16{R"(
+)";
+constexpr const char* help_int16 = R"(
 int16 16 位有符号整数数组。
     Y = int16(X) 将 X 的值转换为 int16 类型。
     超出 [-2^15,2^15-1] 范围的值映射到距离最近的端点。
@@ -33,8 +24,8 @@ int16 16 位有符号整数数组。
     示例：
         int16(3.3) 返回 3
         int16(3.5) 返回 4
-)"};
-const frame::help_text help_int32{R"(
+)";
+constexpr const char* help_int32 = R"(
 int32 32 位有符号整数数组。
     Y = int32(X) 将 X 的值转换为 int32 类型。
     超出 [-2^31,2^31-1] 范围的值映射到距离最近的端点。
@@ -42,8 +33,8 @@ int32 32 位有符号整数数组。
     示例：
         int32(3.3) 返回 3
         int32(3.5) 返回 4
-)"};
-const frame::help_text help_int64{R"(
+)";
+constexpr const char* help_int64 = R"(
 int64 64 位有符号整数数组。
     Y = int64(X) 将 X 的值转换为 int64 类型。
     超出 [-2^63,2^63-1] 范围的值映射到距离最近的端点。
@@ -51,8 +42,8 @@ int64 64 位有符号整数数组。
     示例：
         int64(3.3) 返回 3
         int64(3.5) 返回 4
-)"};
-const frame::help_text help_uint8{R"(
+)";
+constexpr const char* help_uint8 = R"(
 uint8 8 位无符号整数数组。
     Y = uint8(X) 将 X 的值转换为 uint8 类型。
     超出 [0,2^8-1] 范围的值映射到距离最近的端点。
@@ -61,8 +52,8 @@ uint8 8 位无符号整数数组。
         uint8(3.3) 返回 3
         uint8(3.5) 返回 4
         uint8(-1) 返回 0
-)"};
-const frame::help_text help_uint16{R"(
+)";
+constexpr const char* help_uint16 = R"(
 uint16 16 位无符号整数数组。
     Y = uint16(X) 将 X 的值转换为 uint16 类型。
     超出 [0,2^16-1] 范围的值映射到距离最近的端点。
@@ -71,8 +62,8 @@ uint16 16 位无符号整数数组。
         uint16(3.3) 返回 3
         uint16(3.5) 返回 4
         uint16(-1) 返回 0
-)"};
-const frame::help_text help_uint32{R"(
+)";
+constexpr const char* help_uint32 = R"(
 uint32 32 位无符号整数数组。
     Y = uint32(X) 将 X 的值转换为 uint32 类型。
     超出 [0,2^32-1] 范围的值映射到距离最近的端点。
@@ -81,8 +72,8 @@ uint32 32 位无符号整数数组。
         uint32(3.3) 返回 3
         uint32(3.5) 返回 4
         uint32(-1) 返回 0
-)"};
-const frame::help_text help_uint64{R"(
+)";
+constexpr const char* help_uint64 = R"(
 uint64 64 位无符号整数数组。
     Y = uint64(X) 将 X 的值转换为 uint64 类型。
     超出 [0,2^64-1] 范围的值映射到距离最近的端点。
@@ -91,36 +82,21 @@ uint64 64 位无符号整数数组。
         uint64(3.3) 返回 3
         uint64(3.5) 返回 4
         uint64(-1) 返回 0
-)"};
-
-// All eight functions first, then all eight helps.
-ZV_BUILTIN(int8);
-ZV_BUILTIN(int16);
-ZV_BUILTIN(int32);
-ZV_BUILTIN(int64);
-ZV_BUILTIN(uint8);
-ZV_BUILTIN(uint16);
-ZV_BUILTIN(uint32);
-ZV_BUILTIN(uint64);
-ZV_HELP(int8, help_int8);
-ZV_HELP(int16, help_int16);
-ZV_HELP(int32, help_int32);
-ZV_HELP(int64, help_int64);
-ZV_HELP(uint8, help_uint8);
-ZV_HELP(uint16, help_uint16);
-ZV_HELP(uint32, help_uint32);
-ZV_HELP(uint64, help_uint64);
+)";
 
 template <class T> void to_integer_class(Ins& in, Outs& out);
 
-void builtin_int8(Ins& in, Outs& out) { to_integer_class<int8>(in, out); }
-void builtin_int16(Ins& in, Outs& out) { to_integer_class<int16>(in, out); }
-void builtin_int32(Ins& in, Outs& out) { to_integer_class<int32>(in, out); }
-void builtin_int64(Ins& in, Outs& out) { to_integer_class<int64>(in, out); }
-void builtin_uint8(Ins& in, Outs& out) { to_integer_class<uint8>(in, out); }
-void builtin_uint16(Ins& in, Outs& out) { to_integer_class<uint16>(in, out); }
-void builtin_uint32(Ins& in, Outs& out) { to_integer_class<uint32>(in, out); }
-void builtin_uint64(Ins& in, Outs& out) { to_integer_class<uint64>(in, out); }
+// All eight functions first, then all eight helps.
+const frame::family_registration integer_classes{
+    {"int8", &to_integer_class<int8>, help_int8},
+    {"int16", &to_integer_class<int16>, help_int16},
+    {"int32", &to_integer_class<int32>, help_int32},
+    {"int64", &to_integer_class<int64>, help_int64},
+    {"uint8", &to_integer_class<uint8>, help_uint8},
+    {"uint16", &to_integer_class<uint16>, help_uint16},
+    {"uint32", &to_integer_class<uint32>, help_uint32},
+    {"uint64", &to_integer_class<uint64>, help_uint64},
+};
 
 constexpr const char* unsupported_conversion = "不支持将 %1$s 转化为 %2$s 类型。";
 constexpr const char* complex_to_integer = "警告：将复数转成整数时，会忽略虚部。\n";

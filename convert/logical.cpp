@@ -7,19 +7,14 @@
 namespace zenvol {
 namespace {
 
-void builtin_logical(Ins& in, Outs& out);
-
-const frame::help_text help_logical{R"(
+ZV_REGISTER(logical, R"(
 logical 将数值转换为逻辑值。
     L = logical(A) 将 A 转换为逻辑值数组：A 的任何非零元素转换为逻辑 1 (true)，
     零元素转换为逻辑 0 (false)。
     复数值和 NaN 无法转换为逻辑值，会导致转换错误。
     支持的类型：int8, int16, int32, int64, uint8, uint16, uint32, uint64,
     single, double, logical, char
-)"};
-
-ZV_BUILTIN(logical);
-ZV_HELP(logical, help_logical);
+)");
 
 void to_logical(Ins& in, Outs& out, bool parallel);
 

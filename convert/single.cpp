@@ -4,19 +4,14 @@
 namespace zenvol {
 namespace {
 
-void builtin_single(Ins& in, Outs& out);
-
-const frame::help_text help_single{R"(
+ZV_REGISTER(single, R"(
 single 单精度数组。
     Y = single(X) 将 X 中的值转换为单精度。
     超出单精度范围的值变为 Inf 或 -Inf。
     示例：
         single(3)
         single('3')
-)"};
-
-ZV_BUILTIN(single);
-ZV_HELP(single, help_single);
+)");
 
 void builtin_single(Ins& in, Outs& out)
 {

@@ -9,8 +9,8 @@ namespace {
 
 void builtin_subsindex(Ins& in, Outs& out);
 
-ZV_BUILTIN_AS(subsind, builtin_subsindex);
-ZV_BUILTIN_AS(subsindex, builtin_subsindex);
+const frame::registration subsind_registration{"subsind", &builtin_subsindex};
+const frame::registration subsindex_registration{"subsindex", &builtin_subsindex};
 
 constexpr int subsindex_operator = 26;
 constexpr const char* no_plugin_result = "插件运算未返回结果。";
@@ -18,7 +18,7 @@ constexpr const char* no_plugin_result = "插件运算未返回结果。";
 void builtin_subsindex(Ins& in, Outs& out)
 {
     if (out.size() != 1)
-        frame::user_error("输出参数过多。");
+        frame::too_many_outputs();
     for (const V& x : in)
         if (x->type == tc_extern) {
             int status = 0;

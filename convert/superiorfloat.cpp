@@ -3,9 +3,7 @@
 namespace zenvol {
 namespace {
 
-void builtin_superiorfloat(Ins& in, Outs& out);
-
-const frame::help_text help_superiorfloat{R"(
+ZV_REGISTER(superiorfloat, R"(
 superiorfloat 根据输入参数类型，输出 'double' 或 'single'
     superiorfloat(A1,...,An) 当输入均为 double、char 或 logical 类型时返回 'double'，
     任一输入为 single 类型时返回 'single'，其他类型的输入会导致错误。
@@ -13,10 +11,7 @@ superiorfloat 根据输入参数类型，输出 'double' 或 'single'
         A = 1.1; B = single(2.2);
         superiorfloat(A)        % 返回 'double'
         superiorfloat(A, B)     % 返回 'single'
-)"};
-
-ZV_BUILTIN(superiorfloat);
-ZV_HELP(superiorfloat, help_superiorfloat);
+)");
 
 bool counts_as_double(int c)
 {

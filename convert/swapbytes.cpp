@@ -9,18 +9,13 @@
 namespace zenvol {
 namespace {
 
-void builtin_swapbytes(Ins& in, Outs& out);
-
-const frame::help_text help_swapbytes{R"(
+ZV_REGISTER(swapbytes, R"(
 swapbytes 交换字节顺序。
     Y = swapbytes(X) 将 X 中每个元素的字节顺序从小端转换为大端（或反之）。
     X 的每个元素必须是完全（非稀疏）的实数数值元素。
     示例：
         Y = swapbytes(uint16([1 2 3]))
-)"};
-
-ZV_BUILTIN(swapbytes);
-ZV_HELP(swapbytes, help_swapbytes);
+)");
 
 void swapbytes_core(Ins& in, Outs& out, bool parallel);
 

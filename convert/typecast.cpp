@@ -7,9 +7,7 @@
 namespace zenvol {
 namespace {
 
-void builtin_typecast(Ins& in, Outs& out);
-
-const frame::help_text help_typecast{R"(
+ZV_REGISTER(typecast, R"(
 typecast 在不更改基础数据的情况下转换数据类型。
     Y = typecast(X,type) 将 X 的字节重新解释为 type 类型的元素，不改变任何字节。
     X 必须是 int8, int16, int32, int64, uint8, uint16, uint32, uint64,
@@ -22,10 +20,7 @@ typecast 在不更改基础数据的情况下转换数据类型。
         Y = typecast(X, 'uint8')       % 返回 [0 1 0 0 12 0 0 0]
         X = int8([101 122 84 5]);
         Y = typecast(X, 'int32')       % 返回 89422437
-)"};
-
-ZV_BUILTIN(typecast);
-ZV_HELP(typecast, help_typecast);
+)");
 
 int class_of_name(const std::string& name);
 void reinterpret(const zo_obj& x, int target, Outs& out);
@@ -36,12 +31,7 @@ void builtin_typecast(Ins& in, Outs& out)
     const zo_obj& x = *in[0];
     if (x.type < tc_int8 || x.type > tc_single)
         frame::user_error("不支持该数据类型的转换");
-    std::string name;
-    try {
-        name = in[1]->as_string();
-    } catch (...) {
-        frame::user_error("该参数必须为字符向量或字符串。");
-    }
+    const std::string name = frame::text_argument(in, 1, "该参数必须为字符向量或字符串。");
     const int target = class_of_name(name);
     if (target == 0)
         frame::user_error("type 参数必须为 'int8'、'int16'、'int32'、'int64'、'uint8'、'uint16'、'uint32'、'uint64'、"

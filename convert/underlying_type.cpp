@@ -1,21 +1,16 @@
-#include "frame/class_codes.hpp"
+#include "frame/classes.hpp"
 #include "frame/frame.hpp"
 
 namespace zenvol {
 namespace {
 
-void builtin_underlyingType(Ins& in, Outs& out);
-
-const frame::help_text help_underlyingType{R"(
+ZV_REGISTER(underlyingType, R"(
 underlyingType 确定数组行为的基础数据的类型。
     typename = underlyingType(X) 以字符向量返回决定 X 行为的基础数据类型的名称：
     元素的类型，不论是否为复数或稀疏存储；对象则为其类名。
     示例：
         typename = underlyingType(sparse(1+i))     % 返回 'double'
-)"};
-
-ZV_BUILTIN(underlyingType);
-ZV_HELP(underlyingType, help_underlyingType);
+)");
 
 void builtin_underlyingType(Ins& in, Outs& out)
 {

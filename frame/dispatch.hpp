@@ -1,9 +1,10 @@
 #pragma once
-// The one switch from a runtime type code to a template instance.
+// The one switch from a runtime type code to a template instance, generated
+// from the class list in frame/classes.hpp.
 #include <type_traits>
 #include <utility>
 
-#include "zenvol/types.hpp"
+#include "frame/classes.hpp"
 
 namespace zenvol::frame {
 
@@ -14,20 +15,10 @@ template <class T> using tag = std::type_identity<T>;
 template <class F, class G> decltype(auto) dispatch_dense(int code, F&& f, G&& otherwise)
 {
     switch (code) {
-    case 1: return f(tag<int8>{});
-    case 2: return f(tag<int16>{});
-    case 3: return f(tag<int32>{});
-    case 4: return f(tag<int64>{});
-    case 5: return f(tag<uint8>{});
-    case 6: return f(tag<uint16>{});
-    case 7: return f(tag<uint32>{});
-    case 8: return f(tag<uint64>{});
-    case 9: return f(tag<double>{});
-    case 10: return f(tag<single>{});
-    case 11: return f(tag<complex_double>{});
-    case 12: return f(tag<complex_single>{});
-    case 13: return f(tag<char>{});
-    case 14: return f(tag<logical>{});
+#define ZV_DISPATCH_CASE(C) \
+    case C: return f(tag<element_t<C>>{});
+        ZV_DENSE_CLASSES(ZV_DISPATCH_CASE)
+#undef ZV_DISPATCH_CASE
     default: return otherwise();
     }
 }
@@ -36,11 +27,10 @@ template <class F, class G> decltype(auto) dispatch_dense(int code, F&& f, G&& o
 template <class F, class G> decltype(auto) dispatch_sparse(int code, F&& f, G&& otherwise)
 {
     switch (code) {
-    case 26: return f(tag<double>{});
-    case 27: return f(tag<single>{});
-    case 28: return f(tag<complex_double>{});
-    case 29: return f(tag<complex_single>{});
-    case 30: return f(tag<logical>{});
+#define ZV_DISPATCH_CASE(C) \
+    case C: return f(tag<element_t<C>>{});
+        ZV_SPARSE_CLASSES(ZV_DISPATCH_CASE)
+#undef ZV_DISPATCH_CASE
     default: return otherwise();
     }
 }

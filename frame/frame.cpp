@@ -24,13 +24,30 @@ void check_counts(const Ins& in, const Outs& out, int in_lo, int in_hi, int out_
     const long nin = static_cast<long>(in.size());
     const long nout = static_cast<long>(out.size());
     if (in_lo > 0 && nin < in_lo)
-        throw std::invalid_argument(tr_core("输入参数过少。"));
+        too_few_inputs();
     if (in_hi != unbounded && nin > in_hi)
-        throw std::invalid_argument(tr_core("输入参数过多。"));
+        too_many_inputs();
     if (out_lo != unbounded && nout < std::max(out_lo, 1))
-        throw std::invalid_argument(tr_core("输出参数过少。"));
+        too_few_outputs();
     if (out_hi != unbounded && nout > out_hi)
-        throw std::invalid_argument(tr_core("输出参数过多。"));
+        too_many_outputs();
+}
+
+void too_few_inputs() { throw std::invalid_argument(tr_core("输入参数过少。")); }
+
+void too_many_inputs() { throw std::invalid_argument(tr_core("输入参数过多。")); }
+
+void too_few_outputs() { throw std::invalid_argument(tr_core("输出参数过少。")); }
+
+void too_many_outputs() { throw std::invalid_argument(tr_core("输出参数过多。")); }
+
+std::string text_argument(const Ins& in, std::size_t k, const char* id)
+{
+    try {
+        return in.at(k)->as_string();
+    } catch (const std::exception&) {
+        user_error(id);
+    }
 }
 
 Outs fresh_slots(std::size_t n)
@@ -51,16 +68,18 @@ builtin_fn require_builtin(builtin_fn cached, const char* quoted_name)
 
 help_text::help_text(const char* literal, bool translate) : text(translate ? tr(literal) : literal) {}
 
+builtin_entry::builtin_entry(const char* n, builtin_fn fn) : builtin_entry(n, ("builtin::" + std::string(n)).c_str(), fn) {}
+
 builtin_entry::builtin_entry(const char* n, const char* t, builtin_fn fn) : name(n), twin(t)
 {
     register_shared_function(name, fn);
-    register_shared_function(twin, fn);
+    register_shared_function(twin.c_str(), fn);
 }
 
 builtin_entry::~builtin_entry()
 {
     unregister_shared_function(name);
-    unregister_shared_function(twin);
+    unregister_shared_function(twin.c_str());
 }
 
 internal_entry::internal_entry(const char* n, builtin_fn fn) : name(n) { register_internal_function(name, fn); }
@@ -70,5 +89,31 @@ internal_entry::~internal_entry() { unregister_internal_function(name); }
 help_entry::help_entry(const char* n, const help_text& help) : name(n) { register_help(name, help.text); }
 
 help_entry::~help_entry() { unregister_help(name); }
+
+registration::registration(const char* name, builtin_fn fn, const char* help) : functions_(name, fn)
+{
+    text_.emplace(help);
+    help_.emplace(name, *text_);
+}
+
+registration::registration(const char* name, builtin_fn fn) : functions_(name, fn) {}
+
+family_registration::family_registration(std::initializer_list<family_member> members)
+{
+    for (const family_member& m : members)
+        functions_.push_back(std::make_unique<builtin_entry>(m.name, m.fn));
+    for (const family_member& m : members) {
+        texts_.push_back(std::make_unique<help_text>(m.help));
+        helps_.push_back(std::make_unique<help_entry>(m.name, *texts_.back()));
+    }
+}
+
+family_registration::~family_registration()
+{
+    while (!helps_.empty())
+        helps_.pop_back();
+    while (!functions_.empty())
+        functions_.pop_back();
+}
 
 } // namespace zenvol::frame

@@ -1,8 +1,12 @@
 #pragma once
 // The calling frame every builtin stands on: messages, errors, warnings,
 // argument-count checks, results and registration.
+#include <initializer_list>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "frame/format.hpp"
 #include "zenvol/zenvol.hpp"
@@ -38,6 +42,12 @@ template <class... Args> void warning(const char* id, const Args&... args)
 
 inline constexpr int unbounded = -1;
 
+// The count errors, from the host's catalogue: raised here and nowhere else.
+[[noreturn]] void too_few_inputs();
+[[noreturn]] void too_many_inputs();
+[[noreturn]] void too_few_outputs();
+[[noreturn]] void too_many_outputs();
+
 // Inputs first, lower bound before upper; an empty outputs vector is refused
 // unless out_lo is `unbounded` (the in-place forms).
 void check_counts(const Ins& in, const Outs& out, int in_lo, int in_hi, int out_lo, int out_hi);
@@ -59,6 +69,12 @@ Outs fresh_slots(std::size_t n);
 // A builtin looked up by name once; every call that finds none raises the internal error.
 builtin_fn require_builtin(builtin_fn cached, const char* quoted_name);
 
+// ---- arguments -------------------------------------------------------------------
+
+// Input k (0-based) as text: a char row vector or a string scalar; any other
+// value raises the user error id (the builtin's own wording).
+std::string text_argument(const Ins& in, std::size_t k, const char* id);
+
 // ---- registration ----------------------------------------------------------------
 
 // A help text translated while the library loads.
@@ -69,12 +85,13 @@ struct help_text {
 
 // NAME and "builtin::NAME"; withdrawn in that order when the library unloads.
 struct builtin_entry {
+    builtin_entry(const char* name, builtin_fn fn);
     builtin_entry(const char* name, const char* twin, builtin_fn fn);
     ~builtin_entry();
     builtin_entry(const builtin_entry&) = delete;
     builtin_entry& operator=(const builtin_entry&) = delete;
     const char* name;
-    const char* twin;
+    std::string twin;
 };
 
 struct internal_entry {
@@ -93,10 +110,57 @@ struct help_entry {
     const char* name;
 };
 
+// ---- the registration form -------------------------------------------------------
+
+// One builtin: NAME and "builtin::NAME", then its help text (translated while
+// the library loads); withdrawn in the reverse order when it unloads.
+// Without a help text only the functions are registered.
+class registration {
+public:
+    registration(const char* name, builtin_fn fn, const char* help);
+    registration(const char* name, builtin_fn fn);
+
+private:
+    builtin_entry functions_;
+    std::optional<help_text> text_;
+    std::optional<help_entry> help_;
+};
+
+// One member of a family: the members share one template callback.
+struct family_member {
+    const char* name;
+    builtin_fn fn;
+    const char* help;
+};
+
+// A family registers every member's functions first, then every member's
+// help, and withdraws them in the reverse order.
+class family_registration {
+public:
+    family_registration(std::initializer_list<family_member> members);
+    ~family_registration();
+    family_registration(const family_registration&) = delete;
+    family_registration& operator=(const family_registration&) = delete;
+
+private:
+    std::vector<std::unique_ptr<builtin_entry>> functions_;
+    std::vector<std::unique_ptr<help_text>> texts_;
+    std::vector<std::unique_ptr<help_entry>> helps_;
+};
+
 } // namespace zenvol::frame
 
-// Registration entries are namespace-scope objects: constructed in source
-// order while the library loads, destroyed in reverse order at unload.
+// A builtin file registers its callback builtin_NAME with one declaration at
+// the top:  ZV_REGISTER(NAME, R"(help text)");  it declares the callback, which
+// the file defines below. Registration objects are namespace-scope objects:
+// constructed in source order while the library loads, destroyed in reverse
+// order at unload.
+#define ZV_REGISTER(NAME, HELP)                                       \
+    void builtin_##NAME(::zenvol::Ins& in, ::zenvol::Outs& out); \
+    const ::zenvol::frame::registration zv_registration_##NAME{#NAME, &builtin_##NAME, HELP}
+
+// The primitives under the form, for a name without help (an alias) or a
+// help registered apart from its function.
 #define ZV_BUILTIN(NAME) \
     const ::zenvol::frame::builtin_entry zv_builtin_entry_##NAME{#NAME, "builtin::" #NAME, &builtin_##NAME}
 #define ZV_BUILTIN_AS(NAME, FN) \

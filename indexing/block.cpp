@@ -2,6 +2,7 @@
 // place (growing A); A(s...) = [] deletes.
 #include "frame/dispatch.hpp"
 #include "frame/frame.hpp"
+#include "frame/classes.hpp"
 #include "indexing/index_assign.hpp"
 #include "indexing/index_read.hpp"
 #include "indexing/indexing.hpp"
@@ -11,9 +12,7 @@
 
 namespace zenvol {
 
-namespace {
-
-const frame::help_text help_block{R"(
+ZV_REGISTER(block, R"(
 block 获取或修改矩阵的子块（内部函数，用户不必使用）。
 
     B = A(exp)
@@ -55,12 +54,7 @@ block 获取或修改矩阵的子块（内部函数，用户不必使用）。
       C = A(:,[1 2])
       A([2 1],:) = C
       A(1,:)=[]
-)"};
-
-} // namespace
-
-ZV_BUILTIN(block);
-ZV_HELP(block, help_block);
+)");
 
 namespace {
 
@@ -70,7 +64,7 @@ constexpr int op_block_assign = 28;
 
 bool block_accepts(int code)
 {
-    return (code >= tc_int8 && code <= tc_logical) || code == tc_struct || code == tc_string || code == tc_handle ||
+    return frame::is_dense_class(code) || code == tc_struct || code == tc_string || code == tc_handle ||
            code == tc_object || code == tc_extern || code == tc_void || code == tc_cell || is_sparse_code(code) ||
            code == tc_table || code == tc_datetime || code == tc_duration || code == tc_calendar_duration ||
            code == tc_timetable || code == tc_categorical;
@@ -160,7 +154,7 @@ void builtin_block(Ins& in, Outs& out)
     const bool read = out.size() == 1;
     // An assignment needs a value besides the target.
     if (!read && in.size() < 2)
-        throw std::invalid_argument(frame::tr_core("输入参数过少。"));
+        frame::too_few_inputs();
     const int a_code = in[0]->type;
     const class_failure class_message(a_code);
     if (!block_accepts(a_code))

@@ -1,13 +1,9 @@
-// index_assign into double, single, complex, char and logical targets.
+// index_assign into double, single, complex, char and logical targets, from every dense value class.
 #include "indexing/index_assign_impl.hpp"
 
 namespace zenvol {
 
-ZV_INDEX_ASSIGN_ROW(double)
-ZV_INDEX_ASSIGN_ROW(single)
-ZV_INDEX_ASSIGN_ROW(complex_double)
-ZV_INDEX_ASSIGN_ROW(complex_single)
-ZV_INDEX_ASSIGN_ROW(char)
-ZV_INDEX_ASSIGN_ROW(logical)
+ZV_FOR_PAIRS(FLOAT, DENSE, ZV_INDEX_ASSIGN)
+ZV_FOR_PAIRS(CHAR_LOGICAL, DENSE, ZV_INDEX_ASSIGN)
 
 } // namespace zenvol

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "frame/classes.hpp"
 #include "frame/element_rules.hpp"
 #include "frame/frame.hpp"
 #include "indexing/index_assign.hpp"
@@ -237,13 +238,7 @@ void index_assign(matrix<T>& a, const matrix<U>& b, const subscript_info& info, 
 
 } // namespace zenvol
 
-// One row of the explicit instantiation list: target class T with every dense
-// value class.
-#define ZV_INDEX_ASSIGN(T, U) \
-    template void index_assign<T, U>(matrix<T>&, const matrix<U>&, const subscript_info&, const bool&);
-#define ZV_INDEX_ASSIGN_ROW(T)                                                                              \
-    ZV_INDEX_ASSIGN(T, int8) ZV_INDEX_ASSIGN(T, int16) ZV_INDEX_ASSIGN(T, int32) ZV_INDEX_ASSIGN(T, int64)   \
-    ZV_INDEX_ASSIGN(T, uint8) ZV_INDEX_ASSIGN(T, uint16) ZV_INDEX_ASSIGN(T, uint32)                         \
-    ZV_INDEX_ASSIGN(T, uint64) ZV_INDEX_ASSIGN(T, double) ZV_INDEX_ASSIGN(T, single)                        \
-    ZV_INDEX_ASSIGN(T, complex_double) ZV_INDEX_ASSIGN(T, complex_single) ZV_INDEX_ASSIGN(T, char)          \
-    ZV_INDEX_ASSIGN(T, logical)
+// One member of the explicit instantiation list: target class T, value class U.
+#define ZV_INDEX_ASSIGN(T, U)                                                                          \
+    template void index_assign<element_t<T>, element_t<U>>(matrix<element_t<T>>&, const matrix<element_t<U>>&, \
+                                                           const subscript_info&, const bool&);

@@ -1,11 +1,8 @@
-// index_assign into int8, int16, int32 and int64 targets.
+// index_assign into int8, int16, int32 and int64 targets, from every dense value class.
 #include "indexing/index_assign_impl.hpp"
 
 namespace zenvol {
 
-ZV_INDEX_ASSIGN_ROW(int8)
-ZV_INDEX_ASSIGN_ROW(int16)
-ZV_INDEX_ASSIGN_ROW(int32)
-ZV_INDEX_ASSIGN_ROW(int64)
+ZV_FOR_PAIRS(SIGNED, DENSE, ZV_INDEX_ASSIGN)
 
 } // namespace zenvol

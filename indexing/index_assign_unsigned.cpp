@@ -1,11 +1,8 @@
-// index_assign into uint8, uint16, uint32 and uint64 targets.
+// index_assign into uint8, uint16, uint32 and uint64 targets, from every dense value class.
 #include "indexing/index_assign_impl.hpp"
 
 namespace zenvol {
 
-ZV_INDEX_ASSIGN_ROW(uint8)
-ZV_INDEX_ASSIGN_ROW(uint16)
-ZV_INDEX_ASSIGN_ROW(uint32)
-ZV_INDEX_ASSIGN_ROW(uint64)
+ZV_FOR_PAIRS(UNSIGNED, DENSE, ZV_INDEX_ASSIGN)
 
 } // namespace zenvol

@@ -1,28 +1,103 @@
+#include <cmath>
+#include <limits>
+#include <utility>
+
 #include <libintl.h>
 
-#include "frame/dispatch.hpp"
-#include "frame/element_rules.hpp"
 #include "zenvol/numeric_cast.hpp"
 
 namespace zenvol::internal {
 
 namespace {
 
-template <class T> using tag = frame::tag<T>;
+// The host's own element rules, written apart from any library of builtins.
+
+// A real element as a number: char bytes count 0..255 for integer targets and
+// -128..127 for floating ones; logical is 0 or 1.
+template <class S> auto integer_reading(S v)
+{
+    if constexpr (std::is_same_v<S, char>)
+        return static_cast<int>(static_cast<unsigned char>(v));
+    else if constexpr (std::is_same_v<S, bool>)
+        return static_cast<int>(v);
+    else
+        return v;
+}
+
+template <class S> auto floating_reading(const S& v)
+{
+    if constexpr (std::is_same_v<S, char>)
+        return static_cast<double>(static_cast<signed char>(v));
+    else if constexpr (std::is_same_v<S, bool>)
+        return v ? 1.0 : 0.0;
+    else if constexpr (is_complex_v<S>)
+        return v.real();
+    else
+        return v;
+}
+
+// Integer targets: NaN 0, halves away from zero, clamped at the limits.
+template <class D, class S> D saturate(const S& v)
+{
+    using lim = std::numeric_limits<D>;
+    if constexpr (is_complex_v<S> || std::is_floating_point_v<S>) {
+        const auto x = floating_reading(v);
+        using F = decltype(x);
+        if (x != x)
+            return 0;
+        const F r = std::round(x); // exact, and halves go away from zero
+        if (r >= static_cast<F>(lim::max()))
+            return lim::max();
+        if (r <= static_cast<F>(lim::min()))
+            return lim::min();
+        return static_cast<D>(r);
+    } else {
+        const auto i = integer_reading(v);
+        if (std::cmp_less(i, lim::min()))
+            return lim::min();
+        if (std::cmp_greater(i, lim::max()))
+            return lim::max();
+        return static_cast<D>(i);
+    }
+}
+
+template <class S> bool is_nan_element(const S& v)
+{
+    if constexpr (is_complex_v<S>)
+        return v.real() != v.real() || v.imag() != v.imag();
+    else if constexpr (std::is_floating_point_v<S>)
+        return v != v;
+    else
+        return false;
+}
 
 // One element of class D from an element of any numeric, char or logical class.
 template <class D, class S> D convert_element(const S& v)
 {
     if constexpr (std::is_same_v<D, char>) {
-        return static_cast<char>(rules::to_integer<uint8>(v));
+        return static_cast<char>(saturate<uint8>(v));
     } else if constexpr (std::is_same_v<D, logical>) {
-        if (rules::is_nan(v))
+        if (is_nan_element(v))
             throw std::invalid_argument(dgettext("zenvol_builtin", nan_to_logical_id));
-        return rules::truth(v);
+        if constexpr (is_complex_v<S>)
+            return v.real() != 0 || v.imag() != 0;
+        else
+            return v != S(0);
     } else if constexpr (std::is_integral_v<D>) {
-        return rules::to_integer<D>(v);
+        return saturate<D>(v);
+    } else if constexpr (is_complex_v<D>) {
+        using F = typename D::value_type;
+        if constexpr (is_complex_v<S>)
+            return D(static_cast<F>(v.real()), static_cast<F>(v.imag()));
+        else if constexpr (std::is_same_v<S, char> || std::is_same_v<S, bool>)
+            return D(static_cast<F>(floating_reading(v)), F(0));
+        else
+            return D(static_cast<F>(v), F(0));
     } else {
-        return rules::to_float_class<D>(v);
+        if constexpr (std::is_same_v<S, char> || std::is_same_v<S, bool> || is_complex_v<S>)
+            return static_cast<D>(floating_reading(v));
+        else
+            return static_cast<D>(v);
     }
 }
 
@@ -59,12 +134,17 @@ constexpr bool is_sparse_source_of_dense(int c) { return (c >= 9 && c <= 12) || 
 
 W dense_to_dense(const zo_obj& x, int code)
 {
-    return frame::dispatch_dense_pair(
-        x.type, code,
-        [&](auto s, auto d) -> W {
+    return with_dense_element(
+        x.type,
+        [&](auto s) -> W {
             using S = typename decltype(s)::type;
-            using D = typename decltype(d)::type;
-            return std::make_shared<zo_obj>(code, convert_dense<D>(x.get<matrix<S>>()));
+            return with_dense_element(
+                code,
+                [&](auto d) -> W {
+                    using D = typename decltype(d)::type;
+                    return std::make_shared<zo_obj>(code, convert_dense<D>(x.get<matrix<S>>()));
+                },
+                [] { return W(); });
         },
         [] { return W(); });
 }
@@ -73,12 +153,12 @@ W dense_to_sparse(const zo_obj& x, int code)
 {
     if (!is_sparse_source_of_dense(x.type) || x.base()->ndims() != 2)
         return nullptr;
-    return frame::dispatch_dense(
+    return with_dense_element(
         x.type,
         [&](auto s) -> W {
             using S = typename decltype(s)::type;
             const auto& m = x.get<matrix<S>>();
-            return frame::dispatch_sparse(
+            return with_sparse_element(
                 code,
                 [&](auto d) -> W {
                     using D = typename decltype(d)::type;
@@ -91,13 +171,13 @@ W dense_to_sparse(const zo_obj& x, int code)
 
 W from_sparse(const zo_obj& x, int code)
 {
-    return frame::dispatch_sparse(
+    return with_sparse_element(
         x.type,
         [&](auto s) -> W {
             using S = typename decltype(s)::type;
             const auto& m = x.get<sparse_matrix<S>>();
             if (is_sparse_code(code))
-                return frame::dispatch_sparse(
+                return with_sparse_element(
                     code,
                     [&](auto d) -> W {
                         using D = typename decltype(d)::type;
@@ -106,7 +186,7 @@ W from_sparse(const zo_obj& x, int code)
                     [] { return W(); });
             if (!is_sparse_source_of_dense(code))
                 return nullptr;
-            return frame::dispatch_dense(
+            return with_dense_element(
                 code,
                 [&](auto d) -> W {
                     using D = typename decltype(d)::type;

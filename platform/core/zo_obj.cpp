@@ -16,26 +16,30 @@ template <class T> std::shared_ptr<payload_base> fresh_sparse() { return std::ma
 
 [[noreturn]] void refuse(const char* what) { throw std::invalid_argument(what); }
 
+// An element of a numeric, char or logical class as a double (the real part;
+// char bytes count 0..255).
+template <class T> double as_real_double(const T& x)
+{
+    if constexpr (std::is_same_v<T, char>)
+        return static_cast<double>(static_cast<unsigned char>(x));
+    else if constexpr (std::is_same_v<T, logical>)
+        return x ? 1.0 : 0.0;
+    else if constexpr (is_complex_v<T>)
+        return static_cast<double>(x.real());
+    else
+        return static_cast<double>(x);
+}
+
 // Reads element 0 of a numeric, char or logical value as a double (real part).
 template <class Fn> auto with_first_element(const zo_obj& v, Fn&& fn)
 {
-    switch (v.type) {
-    case 1: return fn(static_cast<double>(v.get<matrix<int8>>()[0]));
-    case 2: return fn(static_cast<double>(v.get<matrix<int16>>()[0]));
-    case 3: return fn(static_cast<double>(v.get<matrix<int32>>()[0]));
-    case 4: return fn(static_cast<double>(v.get<matrix<int64>>()[0]));
-    case 5: return fn(static_cast<double>(v.get<matrix<uint8>>()[0]));
-    case 6: return fn(static_cast<double>(v.get<matrix<uint16>>()[0]));
-    case 7: return fn(static_cast<double>(v.get<matrix<uint32>>()[0]));
-    case 8: return fn(static_cast<double>(v.get<matrix<uint64>>()[0]));
-    case 9: return fn(v.get<matrix<double>>()[0]);
-    case 10: return fn(static_cast<double>(v.get<matrix<single>>()[0]));
-    case 11: return fn(v.get<matrix<complex_double>>()[0].real());
-    case 12: return fn(static_cast<double>(v.get<matrix<complex_single>>()[0].real()));
-    case 13: return fn(static_cast<double>(static_cast<unsigned char>(v.get<matrix<char>>()[0])));
-    case 14: return fn(v.get<matrix<logical>>()[0] ? 1.0 : 0.0);
-    default: refuse("value is not numeric");
-    }
+    return with_dense_element(
+        v.type,
+        [&](auto t) {
+            using T = typename decltype(t)::type;
+            return fn(as_real_double(v.get<matrix<T>>()[0]));
+        },
+        [&]() -> decltype(fn(0.0)) { refuse("value is not numeric"); });
 }
 
 template <class T> double sparse_first(const zo_obj& v)
@@ -63,31 +67,20 @@ bool imaginary_nonzero(const zo_obj& v)
 std::shared_ptr<payload_base> make_empty_payload(std::int32_t code)
 {
     switch (code) {
-    case 1: return fresh_matrix<int8>();
-    case 2: return fresh_matrix<int16>();
-    case 3: return fresh_matrix<int32>();
-    case 4: return fresh_matrix<int64>();
-    case 5: return fresh_matrix<uint8>();
-    case 6: return fresh_matrix<uint16>();
-    case 7: return fresh_matrix<uint32>();
-    case 8: return fresh_matrix<uint64>();
-    case 9: return fresh_matrix<double>();
-    case 10: return fresh_matrix<single>();
-    case 11: return fresh_matrix<complex_double>();
-    case 12: return fresh_matrix<complex_single>();
-    case 13: return fresh_matrix<char>();
-    case 14: return fresh_matrix<logical>();
+#define ZV_FRESH_DENSE(C, T) \
+    case C: return fresh_matrix<T>();
+        ZENVOL_DENSE_CLASSES(ZV_FRESH_DENSE)
+#undef ZV_FRESH_DENSE
+#define ZV_FRESH_SPARSE(C, T) \
+    case C: return fresh_sparse<T>();
+        ZENVOL_SPARSE_CLASSES(ZV_FRESH_SPARSE)
+#undef ZV_FRESH_SPARSE
     case 15: return fresh<function_handle>();
     case 16: return std::make_shared<structure>(0, 0);
     case 17: return fresh_matrix<std::string>();
     case 19: return std::make_shared<handle>(nullptr);
     case 20: return std::make_shared<object>(nullptr);
     case 25: return std::make_shared<cell_array>(0, 0);
-    case 26: return fresh_sparse<double>();
-    case 27: return fresh_sparse<single>();
-    case 28: return fresh_sparse<complex_double>();
-    case 29: return fresh_sparse<complex_single>();
-    case 30: return fresh_sparse<logical>();
     case 31: return fresh<VariableList>();
     case 32: return fresh<table>();
     case 33: return fresh<datetime>();
@@ -180,26 +173,15 @@ W zo_obj::as_int_mat() const
             refuse("value cannot be read as integers");
         (*out)[i] = static_cast<int32>(x);
     };
-    auto walk = [&](const auto& m, auto read) {
-        for (long i = 0; i < n; ++i)
-            put(i, read(m[i]));
-    };
-    auto plain = [](auto x) { return static_cast<double>(x); };
-    switch (type) {
-    case 1: walk(get<matrix<int8>>(), plain); break;
-    case 2: walk(get<matrix<int16>>(), plain); break;
-    case 3: walk(get<matrix<int32>>(), plain); break;
-    case 4: walk(get<matrix<int64>>(), plain); break;
-    case 5: walk(get<matrix<uint8>>(), plain); break;
-    case 6: walk(get<matrix<uint16>>(), plain); break;
-    case 7: walk(get<matrix<uint32>>(), plain); break;
-    case 8: walk(get<matrix<uint64>>(), plain); break;
-    case 9: walk(get<matrix<double>>(), plain); break;
-    case 10: walk(get<matrix<single>>(), plain); break;
-    case 13: walk(get<matrix<char>>(), [](char c) { return static_cast<double>(static_cast<unsigned char>(c)); }); break;
-    case 14: walk(get<matrix<logical>>(), [](bool b) { return b ? 1.0 : 0.0; }); break;
-    default: break;
-    }
+    with_dense_element(
+        type,
+        [&](auto t) {
+            using T = typename decltype(t)::type;
+            const matrix<T>& m = get<matrix<T>>();
+            for (long i = 0; i < n; ++i)
+                put(i, as_real_double(m[i]));
+        },
+        [] {});
     return result;
 }
 
@@ -207,15 +189,16 @@ double zo_obj::as_double() const
 {
     if (!payload)
         refuse("value is not a numeric scalar");
-    switch (type) {
-    case 26: if (base()->numel() == 1) return sparse_first<double>(*this); break;
-    case 27: if (base()->numel() == 1) return sparse_first<single>(*this); break;
-    case 28: if (base()->numel() == 1) return sparse_first<complex_double>(*this); break;
-    case 29: if (base()->numel() == 1) return sparse_first<complex_single>(*this); break;
-    case 30: if (base()->numel() == 1) return sparse_first<logical>(*this); break;
-    default:
-        if (is_dense_code(type) && base()->numel() == 1)
-            return with_first_element(*this, [](double x) { return x; });
+    if (base()->numel() == 1) {
+        switch (type) {
+#define ZV_SPARSE_FIRST(C, T) \
+    case C: return sparse_first<T>(*this);
+            ZENVOL_SPARSE_CLASSES(ZV_SPARSE_FIRST)
+#undef ZV_SPARSE_FIRST
+        default:
+            if (is_dense_code(type))
+                return with_first_element(*this, [](double x) { return x; });
+        }
     }
     refuse("value is not a numeric scalar");
 }

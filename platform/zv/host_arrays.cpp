@@ -164,15 +164,10 @@ int sparse_code_of(int dense)
     }
 }
 
+// Any code that is not sparse reads as sparse logical.
 template <class F> auto with_sparse_class(int sparse_code, F&& f)
 {
-    switch (sparse_code) {
-    case tc_sparse_double: return f(tag<double>{});
-    case tc_sparse_single: return f(tag<single>{});
-    case tc_sparse_complex_double: return f(tag<complex_double>{});
-    case tc_sparse_complex_single: return f(tag<complex_single>{});
-    default: return f(tag<logical>{});
-    }
+    return with_sparse_element(sparse_code, f, [&] { return f(tag<logical>{}); });
 }
 
 void sparse_of_dense(const std::string& fn, const zo_obj& a, Outs& out)

@@ -7,7 +7,7 @@
 #include <random>
 
 #include "concat/blt.hpp"
-#include "frame/values.hpp"
+#include "queries/values.hpp"
 #include "print.hpp"
 
 using namespace qt;

@@ -77,58 +77,73 @@ constexpr bool is_sparse_code(int c) { return c >= 26 && c <= 30; }
 constexpr bool is_float_code(int c) { return c >= 9 && c <= 12; }
 constexpr bool is_complex_code(int c) { return c == 11 || c == 12 || c == 28 || c == 29; }
 
-// Element type of a dense class code (1..14, 17, 25) ...
+// The host's table of array classes: type code and element type, in code
+// order. Every switch of the host over these classes is generated from it.
+#define ZENVOL_DENSE_CLASSES(X)                                                                          \
+    X(tc_int8, int8) X(tc_int16, int16) X(tc_int32, int32) X(tc_int64, int64) X(tc_uint8, uint8)         \
+    X(tc_uint16, uint16) X(tc_uint32, uint32) X(tc_uint64, uint64) X(tc_double, double)                  \
+    X(tc_single, single) X(tc_complex_double, complex_double) X(tc_complex_single, complex_single)       \
+    X(tc_char, char) X(tc_logical, logical)
+#define ZENVOL_SPARSE_CLASSES(X)                                                                         \
+    X(tc_sparse_double, double) X(tc_sparse_single, single) X(tc_sparse_complex_double, complex_double) \
+    X(tc_sparse_complex_single, complex_single) X(tc_sparse_logical, logical)
+
+// Element type of a dense or sparse class code (and of string) ...
 template <int C> struct element_of;
-template <> struct element_of<1> { using type = int8; };
-template <> struct element_of<2> { using type = int16; };
-template <> struct element_of<3> { using type = int32; };
-template <> struct element_of<4> { using type = int64; };
-template <> struct element_of<5> { using type = uint8; };
-template <> struct element_of<6> { using type = uint16; };
-template <> struct element_of<7> { using type = uint32; };
-template <> struct element_of<8> { using type = uint64; };
-template <> struct element_of<9> { using type = double; };
-template <> struct element_of<10> { using type = single; };
-template <> struct element_of<11> { using type = complex_double; };
-template <> struct element_of<12> { using type = complex_single; };
-template <> struct element_of<13> { using type = char; };
-template <> struct element_of<14> { using type = logical; };
-template <> struct element_of<17> { using type = std::string; };
-template <> struct element_of<26> { using type = double; };
-template <> struct element_of<27> { using type = single; };
-template <> struct element_of<28> { using type = complex_double; };
-template <> struct element_of<29> { using type = complex_single; };
-template <> struct element_of<30> { using type = logical; };
+#define ZENVOL_ELEMENT_OF(C, T) \
+    template <> struct element_of<C> { using type = T; };
+ZENVOL_DENSE_CLASSES(ZENVOL_ELEMENT_OF)
+ZENVOL_SPARSE_CLASSES(ZENVOL_ELEMENT_OF)
+#undef ZENVOL_ELEMENT_OF
+template <> struct element_of<tc_string> { using type = std::string; };
 template <int C> using element_t = typename element_of<C>::type;
 
-// ... and the dense class code of an element type.
+// ... the dense class code of an element type ...
 template <class T> struct class_code { static constexpr int value = 0; };
-template <> struct class_code<int8> { static constexpr int value = 1; };
-template <> struct class_code<int16> { static constexpr int value = 2; };
-template <> struct class_code<int32> { static constexpr int value = 3; };
-template <> struct class_code<int64> { static constexpr int value = 4; };
-template <> struct class_code<long long> { static constexpr int value = 4; };
-template <> struct class_code<uint8> { static constexpr int value = 5; };
-template <> struct class_code<uint16> { static constexpr int value = 6; };
-template <> struct class_code<uint32> { static constexpr int value = 7; };
-template <> struct class_code<uint64> { static constexpr int value = 8; };
-template <> struct class_code<unsigned long long> { static constexpr int value = 8; };
-template <> struct class_code<double> { static constexpr int value = 9; };
-template <> struct class_code<single> { static constexpr int value = 10; };
-template <> struct class_code<complex_double> { static constexpr int value = 11; };
-template <> struct class_code<complex_single> { static constexpr int value = 12; };
-template <> struct class_code<char> { static constexpr int value = 13; };
-template <> struct class_code<logical> { static constexpr int value = 14; };
-template <> struct class_code<std::string> { static constexpr int value = 17; };
+#define ZENVOL_CLASS_CODE(C, T) \
+    template <> struct class_code<T> { static constexpr int value = C; };
+ZENVOL_DENSE_CLASSES(ZENVOL_CLASS_CODE)
+#undef ZENVOL_CLASS_CODE
+// The 64-bit integers also under their other spelling.
+template <> struct class_code<long long> { static constexpr int value = tc_int64; };
+template <> struct class_code<unsigned long long> { static constexpr int value = tc_uint64; };
+template <> struct class_code<std::string> { static constexpr int value = tc_string; };
 template <class T> inline constexpr int class_code_v = class_code<T>::value;
 
-// Sparse class code of a sparse element type.
+// ... and the sparse class code of a sparse element type.
 template <class T> struct sparse_code { static constexpr int value = 0; };
-template <> struct sparse_code<double> { static constexpr int value = 26; };
-template <> struct sparse_code<single> { static constexpr int value = 27; };
-template <> struct sparse_code<complex_double> { static constexpr int value = 28; };
-template <> struct sparse_code<complex_single> { static constexpr int value = 29; };
-template <> struct sparse_code<logical> { static constexpr int value = 30; };
+#define ZENVOL_SPARSE_CODE(C, T) \
+    template <> struct sparse_code<T> { static constexpr int value = C; };
+ZENVOL_SPARSE_CLASSES(ZENVOL_SPARSE_CODE)
+#undef ZENVOL_SPARSE_CODE
+
+// Calls f(type_tag<T>{}) with the element type of a dense class code; any
+// other code calls otherwise().
+template <class T> struct type_tag {
+    using type = T;
+};
+template <class F, class G> decltype(auto) with_dense_element(int code, F&& f, G&& otherwise)
+{
+    switch (code) {
+#define ZENVOL_DENSE_CASE(C, T) \
+    case C: return f(type_tag<T>{});
+        ZENVOL_DENSE_CLASSES(ZENVOL_DENSE_CASE)
+#undef ZENVOL_DENSE_CASE
+    default: return otherwise();
+    }
+}
+
+// The same for the element type of a sparse class code.
+template <class F, class G> decltype(auto) with_sparse_element(int code, F&& f, G&& otherwise)
+{
+    switch (code) {
+#define ZENVOL_SPARSE_CASE(C, T) \
+    case C: return f(type_tag<T>{});
+        ZENVOL_SPARSE_CLASSES(ZENVOL_SPARSE_CASE)
+#undef ZENVOL_SPARSE_CASE
+    default: return otherwise();
+    }
+}
 
 template <class T> struct is_complex : std::false_type {};
 template <class T> struct is_complex<std::complex<T>> : std::true_type {};

@@ -1,0 +1,2 @@
+// The floor reaching into a subsystem.
+#include "convert/convert.hpp"

@@ -1,0 +1,2 @@
+// The host stand-in reaching into the library.
+#include "frame/dispatch.hpp"

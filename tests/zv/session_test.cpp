@@ -451,10 +451,12 @@ TEST_F(Session, ChainedLeftSidesNeedTheirBuiltins)
     zenvol::unregister_shared_function("brace_get_lhs");
     zenvol::unregister_shared_function("brace_get_ref");
     auto message = [&](const std::string& program) { return error_text(s, program); };
-    if (!lookup_builtin_function("brace_get_lhs"))
+    if (!lookup_builtin_function("brace_get_lhs")) {
         EXPECT_EQ(message("C = {1}; C{1}.f = 2"), "undefined function 'brace_get_lhs'");
-    if (!lookup_builtin_function("brace_get_ref"))
+    }
+    if (!lookup_builtin_function("brace_get_ref")) {
         EXPECT_EQ(message("C = {1}; [C{1}] = zv_probe(1)"), "undefined function 'brace_get_ref'");
+    }
 }
 
 TEST_F(Session, VariablesHideFunctions)

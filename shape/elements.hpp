@@ -41,16 +41,27 @@ template <class S> inline void copy_one(S& d, const S& s)
 }
 inline void copy_one(W& d, const W& s) { *d = *s; }
 
-// A run of n elements.
+// A run of n elements; short plain runs skip the call of memcpy.
 template <class S> inline void copy_run(S* d, const S* s, long n)
 {
     if constexpr (std::is_trivially_copyable_v<S>) {
-        if (n > 0)
+        if (n >= 8)
             std::memcpy(d, s, static_cast<std::size_t>(n) * sizeof(S));
+        else
+            for (long i = 0; i < n; ++i)
+                copy_one(d[i], s[i]);
     } else {
         for (long i = 0; i < n; ++i)
             copy_one(d[i], s[i]);
     }
+}
+
+// Classes held as element tables: the dense classes, struct (one table per
+// field), string, cell, the time classes and categorical (its codes).
+inline bool has_element_table(int c)
+{
+    return is_dense_code(c) || c == tc_struct || c == tc_string || c == tc_cell ||
+           (c >= tc_datetime && c <= tc_calendar_duration) || c == tc_categorical;
 }
 
 // A new value of a's class with dimensions d; plain elements are left for the

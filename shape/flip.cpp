@@ -4,6 +4,7 @@
 #include "frame/frame.hpp"
 #include "shape/elements.hpp"
 #include "shape/messages.hpp"
+#include "shape/sizes.hpp"
 #include "zenvol/helpers.hpp"
 
 namespace zenvol {
@@ -77,8 +78,7 @@ template <int K> void builtin_flip_plane(Ins& in, Outs& out)
     frame::check_counts(in, out, 1, 1, 1, 1);
     const zo_obj& a = *in[0];
     const int c = a.type;
-    if (is_dense_code(c) || is_sparse_code(c) || c == tc_string || c == tc_handle ||
-        (c >= tc_datetime && c <= tc_calendar_duration) || c == tc_categorical) {
+    if (shape::scalar_argument_class(c)) {
         if (a.base()->is_scalar())
             return frame::write_result(out, 0, a);
         return flip_typed(a, K, *out[0]);
@@ -201,8 +201,7 @@ void flip_typed(const zo_obj& a, long k, zo_obj& result)
         frame::dispatch_sparse(a.type, [&](auto t) { result = flip_sparse<typename decltype(t)::type>(a, k); }, [] {});
         return;
     }
-    if (!(is_dense_code(a.type) || a.type == tc_struct || a.type == tc_string || a.type == tc_cell ||
-          (a.type >= tc_datetime && a.type <= tc_calendar_duration)))
+    if (!shape::has_element_table(a.type))
         refuse_class(a.type);
     const dim_vec d = internal::getDimVec(a);
     zo_obj r = shape::make_like(a, d);

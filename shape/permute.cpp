@@ -26,7 +26,6 @@ const frame::help_text help_shiftdim{
 
 template <bool Inverse> void builtin_permute_family(Ins& in, Outs& out);
 std::vector<long> read_dimension_order(const Ins& in);
-bool has_element_storage(int code);
 void permute_typed(const zo_obj& a, const std::vector<long>& order, bool inverse, zo_obj& result);
 template <class T> void permute_sparse(const zo_obj& a, zo_obj& result, const std::vector<long>& order);
 
@@ -42,7 +41,7 @@ ZV_HELP(shiftdim, help_shiftdim);
 void permute_dispatch(const Ins& in, Outs& out, const std::vector<long>& order, bool inverse)
 {
     const zo_obj& a = *in[0];
-    if (has_element_storage(a.type))
+    if (shape::has_element_table(a.type))
         return permute_typed(a, order, inverse, *out[0]);
     frame::dispatch_sparse(
         a.type, [&](auto t) { permute_sparse<typename decltype(t)::type>(a, *out[0], order); },
@@ -79,12 +78,6 @@ std::vector<long> read_dimension_order(const Ins& in)
         if (++seen[static_cast<std::size_t>(k)] != 1)
             frame::user_error(shape_msg::order_duplicate);
     return order;
-}
-
-bool has_element_storage(int code)
-{
-    return is_dense_code(code) || code == tc_struct || code == tc_string || code == tc_cell ||
-           code == tc_datetime || code == tc_duration || code == tc_calendar_duration || code == tc_categorical;
 }
 
 void permute_typed(const zo_obj& a, const std::vector<long>& order, bool inverse, zo_obj& result)

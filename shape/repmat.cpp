@@ -22,7 +22,6 @@ const frame::help_text help_repmat{
     "示例：\n    A = repmat(10,3,2)\n    A = [1 2; 3 4]\n    B = repmat(A,3,2)\n\n"};
 
 dim_vec repmat_factors(const Ins& in);
-bool repmat_accepts(int code);
 void repmat_dense(const zo_obj& a, Outs& out, const dim_vec& source, const dim_vec& dims, bool empty);
 template <class T> void repmat_sparse(const zo_obj& a, Outs& out, const dim_vec& dims, bool empty);
 
@@ -45,7 +44,7 @@ void builtin_repmat(Ins& in, Outs& out)
     if (shape::checked_product(dims) < 0)
         frame::user_error(shape_msg::too_large);
     const bool empty = shape::checked_product(dims) == 0;
-    if (repmat_accepts(a.type))
+    if (shape::has_element_table(a.type) && a.type != tc_categorical)
         return repmat_dense(a, out, source, dims, empty);
     frame::dispatch_sparse(
         a.type, [&](auto t) { repmat_sparse<typename decltype(t)::type>(a, out, dims, empty); },
@@ -79,27 +78,12 @@ dim_vec repmat_factors(const Ins& in)
     return f;
 }
 
-bool repmat_accepts(int code)
-{
-    return is_dense_code(code) || code == tc_struct || code == tc_string || code == tc_cell ||
-           code == tc_datetime || code == tc_duration || code == tc_calendar_duration;
-}
-
-// Column-major strides of a dimension vector.
-dim_vec strides_of(const dim_vec& d)
-{
-    dim_vec s(d.size(), 1);
-    for (std::size_t k = 1; k < d.size(); ++k)
-        s[k] = s[k - 1] * d[k - 1];
-    return s;
-}
-
 // The source's slabs are laid inside the first tile of every dimension, the
 // further tiles are copies of that first one.
 template <class S> class replicator {
 public:
     replicator(const dim_vec& source, const dim_vec& dims)
-        : src_(source), dst_(dims), sstride_(strides_of(source)), dstride_(strides_of(dims))
+        : src_(source), dst_(dims), sstride_(shape::column_strides(source)), dstride_(shape::column_strides(dims))
     {
     }
 

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "frame/frame.hpp"
+#include "shape/elements.hpp"
 #include "shape/messages.hpp"
 #include "shape/permute.hpp"
 #include "zenvol/helpers.hpp"
@@ -107,9 +108,7 @@ void shiftdim_reshape(const Ins& in, Outs& out, const dim_vec& dims, long n, lon
             return permute_dispatch(in, out, {1, 0}, false);
         frame::user_error(shape_msg::sparse_nd_reshaping);
     }
-    if (!(is_dense_code(a.type) || a.type == tc_string || a.type == tc_handle || a.type == tc_struct ||
-          a.type == tc_cell || (a.type >= tc_datetime && a.type <= tc_calendar_duration) ||
-          a.type == tc_categorical))
+    if (!shape::has_element_table(a.type) && a.type != tc_handle)
         frame::user_error(shape_msg::unsupported_class_reshaping);
     r.copy_on_write();
     r.base()->resize(shifted);

@@ -25,6 +25,23 @@ inline long element_count(const zo_obj& v) { return checked_product(internal::ge
 long mul_size(long a, long b);
 long add_size(long a, long b);
 
+// Column-major strides of a dimension vector, in elements.
+inline dim_vec column_strides(const dim_vec& d)
+{
+    dim_vec s(d.size(), 1);
+    for (std::size_t k = 1; k < d.size(); ++k)
+        s[k] = s[k - 1] * d[k - 1];
+    return s;
+}
+
+// Classes whose one-element values count as scalars (factors, subscripts,
+// the scalars that fliplr and flipud return as they are).
+inline bool scalar_argument_class(int c)
+{
+    return is_dense_code(c) || c == tc_string || c == tc_handle || is_sparse_code(c) ||
+           (c >= tc_datetime && c <= tc_calendar_duration) || c == tc_categorical;
+}
+
 // Trailing entries 1 dropped while more than two entries remain.
 inline void trim_trailing_ones(dim_vec& d)
 {

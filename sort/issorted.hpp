@@ -1,0 +1,467 @@
+#pragma once
+// Sortedness tests (`issorted`): the codes the builtin hands to every class,
+// the element order of each class, and the kernel family of a dense class:
+// one dispatcher issorted_typed<C>, six variants issorted_variant<C,P,M> and
+// the checks issorted_check<C,M,D,P>, C being a class code.
+//
+// The checks read every vector in place: the adjacent pairs of all vectors of
+// one block along the dimension are x[m], x[m + inner] for consecutive m, so a
+// check is one contiguous scan per block whatever the dimension, and the first
+// pair out of order ends it.
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "frame/element_rules.hpp"
+#include "zenvol/zenvol.hpp"
+
+// The scans below are written to vectorise; ask for it at every build type.
+#pragma GCC push_options
+#pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
+
+namespace zenvol::sortedness {
+
+// Where a missing value (NaN, NaT) stands: below every value or above it.
+enum class group { missing_low, missing_high };
+// ComparisonMethod: "auto", "real", "abs".
+enum class method { automatic, real, abs };
+// The tests a check makes; "monotonic" and "strictmonotonic" combine two.
+enum class test { rows, ascend, descend, strictascend, strictdescend };
+
+// Direction codes as the option parser sets them.
+inline constexpr int dir_rows = 0;
+inline constexpr int dir_ascend = 1;
+inline constexpr int dir_descend = 2;
+inline constexpr int dir_monotonic = 3;
+inline constexpr int dir_strictascend = 4;
+inline constexpr int dir_strictdescend = 5;
+
+// "first" puts missing values low in an ascending order and high in a
+// descending one, "last" the reverse; "auto" is always high.
+constexpr group group_of(int placement, int direction)
+{
+    const bool descending = direction == dir_descend || direction == dir_strictdescend;
+    if ((placement == 1 && !descending) || (placement == 2 && descending))
+        return group::missing_low;
+    return group::missing_high;
+}
+constexpr group other(group p) { return p == group::missing_low ? group::missing_high : group::missing_low; }
+
+// ---- element orders ------------------------------------------------------------
+//
+// order<T,M,P>::before(a, b): a goes before b in the ascending order of the
+// method and group; equal(a, b): the stored values are equal (the strict
+// tests and the row ties use it under every method); missing(a): a strict
+// test rejects a.
+
+template <class T, method M, group P> struct order;
+
+// Sixteen bytes of floating values: the scans judge two doubles or four
+// singles at once, comparisons giving lane masks (all bits set where true).
+template <class F> struct simd {
+    static constexpr bool available = false;
+};
+#if defined(__SSE2__)
+#define ZV_ISSORTED_SIMD(F, VEC, SUFFIX, LANES)                                             \
+    template <> struct simd<F> {                                                          \
+        static constexpr bool available = true;                                           \
+        static constexpr int lanes = LANES;                                               \
+        using vec = VEC;                                                                  \
+        static vec load(const F* p) { return _mm_loadu_##SUFFIX(p); }                     \
+        static vec zero() { return _mm_setzero_##SUFFIX(); }                              \
+        static vec eq(vec a, vec b) { return _mm_cmpeq_##SUFFIX(a, b); }                  \
+        static vec not_le(vec a, vec b) { return _mm_cmpnle_##SUFFIX(a, b); }             \
+        static vec not_lt(vec a, vec b) { return _mm_cmpnlt_##SUFFIX(a, b); }             \
+        static vec number(vec a) { return _mm_cmpord_##SUFFIX(a, a); }                    \
+        static vec either(vec a, vec b) { return _mm_or_##SUFFIX(a, b); }                 \
+        static vec both(vec a, vec b) { return _mm_and_##SUFFIX(a, b); }                  \
+        static vec abs(vec a) { return _mm_andnot_##SUFFIX(_mm_set1_##SUFFIX(F(-0.0)), a); } \
+        static bool any(vec m) { return _mm_movemask_##SUFFIX(m) != 0; }                  \
+    };
+ZV_ISSORTED_SIMD(double, __m128d, pd, 2)
+ZV_ISSORTED_SIMD(float, __m128, ps, 4)
+#undef ZV_ISSORTED_SIMD
+#endif
+
+// double and single: NaN by the group, numbers by value or by magnitude;
+// branch-free, and the same on a vector of lanes.
+template <class F, method M, group P>
+    requires std::is_floating_point_v<F>
+struct order<F, M, P> {
+    static constexpr bool has_missing = true;
+    static F key(F x)
+    {
+        if constexpr (M == method::abs)
+            return std::fabs(x);
+        else
+            return x;
+    }
+    static bool before(F a, F b)
+    {
+        const bool na = a != a, nb = b != b;
+        if constexpr (P == group::missing_low)
+            return (na & !nb) | (key(a) < key(b));
+        else
+            return (!na & nb) | (key(a) < key(b));
+    }
+    static bool equal(F a, F b) { return a == b; }
+    static bool missing(F a) { return a != a; }
+
+    // Lanes of pairs (a, b), a the earlier, that break test D. An unordered
+    // comparison is true beside a NaN, which lets one compare do the work of
+    // the value test and the NaN test: ascending in the high group breaks
+    // exactly where not a <= b and b is a number, and so on.
+    template <test D, class S> static auto pairs_break(typename S::vec a, typename S::vec b)
+    {
+        const auto ka = M == method::abs ? S::abs(a) : a, kb = M == method::abs ? S::abs(b) : b;
+        constexpr bool high = P == group::missing_high;
+        if constexpr (D == test::ascend)
+            return S::both(S::not_le(ka, kb), S::number(high ? b : a));
+        else if constexpr (D == test::descend)
+            return S::both(S::not_le(kb, ka), S::number(high ? a : b));
+        else if constexpr (M == method::abs) // equal magnitudes may stand in strict order
+            return S::either(D == test::strictascend ? S::not_le(ka, kb) : S::not_le(kb, ka), S::eq(a, b));
+        else
+            return D == test::strictascend ? S::not_lt(a, b) : S::not_lt(b, a);
+    }
+};
+
+// Integers, char and logical: no missing value. char bytes are signed; under
+// "abs" a signed value orders by its exact magnitude (the minimum is largest).
+template <class I, method M, group P>
+    requires std::is_integral_v<I>
+struct order<I, M, P> {
+    static constexpr bool has_missing = false;
+    using S = std::conditional_t<std::is_same_v<I, char>, int8, I>;
+    static auto key(I x)
+    {
+        const S s = static_cast<S>(x);
+        if constexpr (M == method::abs && std::is_signed_v<S>) {
+            using U = std::make_unsigned_t<S>;
+            return s < 0 ? static_cast<U>(U(0) - static_cast<U>(s)) : static_cast<U>(s);
+        } else {
+            return s;
+        }
+    }
+    static bool before(I a, I b) { return key(a) < key(b); }
+    static bool equal(I a, I b) { return a == b; }
+    static bool missing(I) { return false; }
+};
+
+// Strings: bytes compared unsigned, a proper prefix first; no missing value.
+template <method M, group P> struct order<std::string, M, P> {
+    static constexpr bool has_missing = false;
+    static bool before(const std::string& a, const std::string& b) { return a.compare(b) < 0; }
+    static bool equal(const std::string& a, const std::string& b) { return a == b; }
+    static bool missing(const std::string&) { return false; }
+};
+
+// One key of the complex orders: two NaNs tie and end the comparison, a lone
+// NaN goes by the group, equal keys pass on to the next key.
+enum class key_answer { before, not_before, next };
+template <group P, class F> key_answer compare_key(F p, F q)
+{
+    const bool np = p != p, nq = q != q;
+    if (np && nq)
+        return key_answer::not_before; // a tie, and no later key
+    if (np || nq)
+        return (np == (P == group::missing_low)) ? key_answer::before : key_answer::not_before;
+    if (p < q)
+        return key_answer::before;
+    if (q < p)
+        return key_answer::not_before;
+    return key_answer::next;
+}
+
+// Complex: magnitude then angle ("auto"), magnitude then |angle| ("abs"),
+// real then imaginary part ("real"); keys in the precision of the parts.
+template <class F, method M, group P> struct order<std::complex<F>, M, P> {
+    using C = std::complex<F>;
+    static constexpr bool has_missing = true;
+
+    static bool before(const C& a, const C& b)
+    {
+        if constexpr (M == method::real) {
+            const bool ma = missing(a), mb = missing(b);
+            if (ma || mb)
+                return P == group::missing_low ? (ma && !mb) : (!ma && mb);
+            if (a.real() != b.real())
+                return a.real() < b.real();
+            return a.imag() < b.imag();
+        } else {
+            switch (magnitudes_apart(a, b)) {
+            case key_answer::before: return true;
+            case key_answer::not_before: return false;
+            default: break;
+            }
+            const key_answer m = compare_key<P>(std::hypot(a.real(), a.imag()), std::hypot(b.real(), b.imag()));
+            if (m != key_answer::next)
+                return m == key_answer::before;
+            return compare_key<P>(angle(a), angle(b)) == key_answer::before;
+        }
+    }
+    static bool equal(const C& a, const C& b) { return a.real() == b.real() && a.imag() == b.imag(); }
+    static bool missing(const C& a) { return rules::is_nan(a); }
+
+    static F angle(const C& a)
+    {
+        const F t = std::atan2(a.imag(), a.real());
+        if constexpr (M == method::abs)
+            return std::fabs(t);
+        else
+            return t;
+    }
+
+    // The magnitudes of finite elements whose squared moduli lie well apart
+    // order as their squares do: the margin dwarfs every rounding error of
+    // the squares and of hypot, so the library's hypot gives the same answer.
+    // Anything closer, or out of range, is left to hypot and atan2.
+    static key_answer magnitudes_apart(const C& a, const C& b)
+    {
+        constexpr double margin = std::is_same_v<F, float> ? 1e-5 : 1e-12;
+        constexpr double lo = std::is_same_v<F, float> ? 0.0 : 1e-290, hi = 1e300;
+        const double ra = static_cast<double>(a.real()), ia = static_cast<double>(a.imag());
+        const double rb = static_cast<double>(b.real()), ib = static_cast<double>(b.imag());
+        const double sa = ra * ra + ia * ia, sb = rb * rb + ib * ib;
+        if (!(sa >= lo && sa <= hi && sb >= lo && sb <= hi))
+            return key_answer::next;
+        if (sa < sb * (1 - margin))
+            return key_answer::before;
+        if (sb < sa * (1 - margin))
+            return key_answer::not_before;
+        return key_answer::next;
+    }
+};
+
+// Orders that coincide share one instance: the group matters only where a
+// class has missing values, the method only where it changes the order.
+template <class T> inline constexpr bool is_real_float_v = std::is_floating_point_v<T>;
+template <class T, method M> inline constexpr method canonical_method =
+    is_complex_v<T> ? M
+    : (std::is_same_v<T, bool> || std::is_same_v<T, std::string> || std::is_unsigned_v<T>)
+        ? method::automatic
+        : (M == method::abs ? method::abs : method::automatic);
+template <class T, group P> inline constexpr group canonical_group =
+    (is_real_float_v<T> || is_complex_v<T>) ? P : group::missing_high;
+template <class T, method M, group P> using order_t = order<T, canonical_method<T, M>, canonical_group<T, P>>;
+
+// ---- scans ---------------------------------------------------------------------
+
+// Whether the adjacent pair (a, b), a the earlier, breaks test D.
+template <class O, test D, class T> inline bool pair_breaks(const T& a, const T& b)
+{
+    if constexpr (D == test::ascend)
+        return O::before(b, a);
+    else if constexpr (D == test::descend)
+        return O::before(a, b);
+    else if constexpr (D == test::strictascend)
+        return O::before(b, a) | O::equal(a, b) | O::missing(a) | O::missing(b);
+    else
+        return O::before(a, b) | O::equal(a, b) | O::missing(a) | O::missing(b);
+}
+
+// An unsigned integer as wide as T: a flag of T's width keeps the loop in one vector shape.
+template <std::size_t N> struct flag_of;
+template <> struct flag_of<1> { using type = std::uint8_t; };
+template <> struct flag_of<2> { using type = std::uint16_t; };
+template <> struct flag_of<4> { using type = std::uint32_t; };
+template <> struct flag_of<8> { using type = std::uint64_t; };
+
+// Pairs (x[m], x[m + gap]) for m in [0, count): all unbroken? Plain numbers
+// are judged a block at a time without a branch, floating ones a vector at a
+// time, so the scan runs at the speed of memory and still stops soon after
+// the first broken pair.
+template <class O, test D, class T> bool pairs_in_order(const T* x, long gap, long count)
+{
+    constexpr long block = 1024;
+    if constexpr (simd<T>::available) {
+        using S = simd<T>;
+        for (long s = 0; s < count; s += block) {
+            const long e = std::min(count, s + block);
+            auto broken = S::zero(), more = S::zero();
+            long m = s;
+            for (; m + 2 * S::lanes <= e; m += 2 * S::lanes) {
+                broken = S::either(broken, O::template pairs_break<D, S>(S::load(x + m), S::load(x + m + gap)));
+                more = S::either(more, O::template pairs_break<D, S>(S::load(x + m + S::lanes),
+                                                                     S::load(x + m + S::lanes + gap)));
+            }
+            for (; m + S::lanes <= e; m += S::lanes)
+                broken = S::either(broken, O::template pairs_break<D, S>(S::load(x + m), S::load(x + m + gap)));
+            broken = S::either(broken, more);
+            bool tail = false;
+            for (; m < e; ++m)
+                tail |= pair_breaks<O, D>(x[m], x[m + gap]);
+            if (tail || S::any(broken))
+                return false;
+        }
+    } else if constexpr (std::is_arithmetic_v<T>) {
+        using U = typename flag_of<sizeof(T)>::type;
+        for (long s = 0; s < count; s += block) {
+            const long e = std::min(count, s + block);
+            U broken = 0;
+            for (long m = s; m < e; ++m)
+                broken |= static_cast<U>(pair_breaks<O, D>(x[m], x[m + gap]));
+            if (broken)
+                return false;
+        }
+    } else {
+        for (long m = 0; m < count; ++m)
+            if (pair_breaks<O, D>(x[m], x[m + gap]))
+                return false;
+    }
+    return true;
+}
+
+// Extents around dimension dim: before it, along it, after it.
+struct layout {
+    long inner = 1, n = 0, outer = 1;
+    layout(const dim_vec& e, long dim)
+    {
+        for (long k = 0; k < static_cast<long>(e.size()); ++k) {
+            if (k < dim)
+                inner *= e[static_cast<std::size_t>(k)];
+            else if (k == dim)
+                n = e[static_cast<std::size_t>(k)];
+            else
+                outer *= e[static_cast<std::size_t>(k)];
+        }
+    }
+    bool empty() const { return inner <= 0 || n <= 0 || outer <= 0; }
+};
+
+// Every vector along dim passes test D (not rows).
+template <class T, method M, group P, test D> bool vectors_in_order(const matrix<T>& a, long dim)
+{
+    using O = order_t<T, M, P>;
+    const layout l(a.dims(), dim);
+    if (l.empty())
+        return true;
+    const T* x = a.data();
+    constexpr bool strict = D == test::strictascend || D == test::strictdescend;
+    if (l.n == 1) {
+        // A vector of one element is in every order; a strict one must not be missing.
+        if constexpr (strict && O::has_missing)
+            return std::none_of(x, x + l.inner * l.outer, [](const T& v) { return O::missing(v); });
+        return true;
+    }
+    const long block = l.n * l.inner;
+    for (long o = 0; o < l.outer; ++o)
+        if (!pairs_in_order<O, D>(x + o * block, l.inner, (l.n - 1) * l.inner))
+            return false;
+    return true;
+}
+
+// 'rows': adjacent rows compare lexicographically. The first column whose two
+// elements are not equal as stored values decides by the ascending order; a
+// pair equal in every column is in order.
+template <class T, method M, group P> bool rows_in_order(const matrix<T>& a)
+{
+    using O = order_t<T, M, P>;
+    const long n = a.rows();
+    if (n <= 1 || a.numel() == 0)
+        return true;
+    const long cols = a.numel() / n;
+    const T* x = a.data();
+    for (long r = 1; r < n; ++r)
+        for (long c = 0; c < cols; ++c) {
+            const T& p = x[c * n + r - 1];
+            const T& q = x[c * n + r];
+            if (O::equal(p, q))
+                continue;
+            if (O::before(q, p))
+                return false;
+            break;
+        }
+    return true;
+}
+
+// ---- the kernel family of a dense class --------------------------------------
+
+// What a class's checks read: the matrix of its elements, or for datetime and
+// duration their milliseconds, judged by the double checks.
+template <int C> struct source {
+    static constexpr int check_class = C;
+    static const matrix<element_t<C>>& of(const zo_obj& v) { return v.get<matrix<element_t<C>>>(); }
+};
+template <> struct source<tc_datetime> {
+    static constexpr int check_class = tc_double;
+    static const matrix<double>& of(const zo_obj& v) { return v.get<datetime>().data(); }
+};
+template <> struct source<tc_duration> {
+    static constexpr int check_class = tc_double;
+    static const matrix<double>& of(const zo_obj& v) { return v.get<duration>().data(); }
+};
+
+template <int C, method M, test D, group P> bool issorted_check(const matrix<element_t<C>>& a, long dim)
+{
+    if constexpr (D == test::rows)
+        return rows_in_order<element_t<C>, M, P>(a);
+    else
+        return vectors_in_order<element_t<C>, M, P, D>(a, dim);
+}
+
+template <int C, group P, method M> void issorted_variant(const V& in, W& out, long dim, int direction)
+{
+    constexpr int K = source<C>::check_class;
+    const auto& a = source<C>::of(*in);
+    bool sorted;
+    switch (direction) {
+    case dir_rows: sorted = issorted_check<K, M, test::rows, P>(a, 0); break;
+    case dir_ascend: sorted = issorted_check<K, M, test::ascend, P>(a, dim); break;
+    case dir_descend: sorted = issorted_check<K, M, test::descend, P>(a, dim); break;
+    case dir_monotonic:
+        // The descending test runs in the other group: "first" and "last" keep their meaning.
+        sorted = issorted_check<K, M, test::ascend, P>(a, dim) ||
+                 issorted_check<K, M, test::descend, other(P)>(a, dim);
+        break;
+    case dir_strictascend: sorted = issorted_check<K, M, test::strictascend, P>(a, dim); break;
+    case dir_strictdescend: sorted = issorted_check<K, M, test::strictdescend, P>(a, dim); break;
+    default:
+        sorted = issorted_check<K, M, test::strictascend, P>(a, dim) ||
+                 issorted_check<K, M, test::strictdescend, P>(a, dim);
+        break;
+    }
+    *out = zo_obj(sorted);
+}
+
+// The dispatcher of a class: group from placement and direction, method from
+// its code (0 "auto", 1 "real", any other "abs").
+template <int C> void issorted_typed(const V& in, W& out, long dim, int placement, int method_code, int direction)
+{
+    const auto run = [&]<group P>() {
+        if (method_code == 0)
+            issorted_variant<C, P, method::automatic>(in, out, dim, direction);
+        else if (method_code == 1)
+            issorted_variant<C, P, method::real>(in, out, dim, direction);
+        else
+            issorted_variant<C, P, method::abs>(in, out, dim, direction);
+    };
+    if (group_of(placement, direction) == group::missing_low)
+        run.template operator()<group::missing_low>();
+    else
+        run.template operator()<group::missing_high>();
+}
+
+// The classes with a dense kernel family, by the files that instantiate them.
+#define ZV_ISSORTED_FLOAT_CLASSES(X) X(tc_double) X(tc_single) X(tc_complex_double) X(tc_complex_single)
+#define ZV_ISSORTED_TIME_CLASSES(X) X(tc_datetime) X(tc_duration)
+#define ZV_ISSORTED_SIGNED_CLASSES(X) X(tc_int8) X(tc_int16) X(tc_int32) X(tc_int64)
+#define ZV_ISSORTED_UNSIGNED_CLASSES(X) X(tc_uint8) X(tc_uint16) X(tc_uint32) X(tc_uint64)
+#define ZV_ISSORTED_TEXT_CLASSES(X) X(tc_char) X(tc_logical) X(tc_string)
+
+#define ZV_ISSORTED_INSTANTIATE(C) \
+    template void ::zenvol::sortedness::issorted_typed<C>(const V&, W&, long, int, int, int);
+#define ZV_ISSORTED_EXTERN(C) \
+    extern template void ::zenvol::sortedness::issorted_typed<C>(const V&, W&, long, int, int, int);
+
+} // namespace zenvol::sortedness
+
+#pragma GCC pop_options

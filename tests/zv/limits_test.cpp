@@ -8,6 +8,7 @@
 #include "library.hpp"
 #include "print.hpp"
 #include "session.hpp"
+#include "zv/error_text.hpp"
 #include "zv/scoped_builtin.hpp"
 
 using namespace zenvol;
@@ -22,16 +23,7 @@ std::string repeat(const std::string& s, int n)
     return out;
 }
 
-// The message of the error the program raises ("" when none).
-std::string error_text(zv::session& s, const std::string& program)
-{
-    try {
-        s.run(program);
-    } catch (const zv::error& e) {
-        return e.what();
-    }
-    return "";
-}
+using zv::testing::error_text;
 
 void first_input(Ins& in, Outs& out) { *out[0] = *in.at(0); }
 
@@ -117,7 +109,7 @@ TEST_F(OutOfMemory, RequestsTooLargeGetOneMessageAndChangeNothing)
     s.run("A = [1 2 3];");
     const std::string unknown = "out of memory: the request is too large to allocate";
     EXPECT_EQ(error_text(s, "A(2147483647,2147483647) = 1"), unknown);
-    EXPECT_NE(error_text(s, "A(2147483647,2147483647,2147483647) = 1"), "");
+    EXPECT_NE(error_text(s, "A(2147483647,2147483647,2147483647) = 1"), "(no error)");
     EXPECT_EQ(zv::print(*s.get("A")), "[1 2 3]");
     EXPECT_EQ(error_text(s, "B(2147483647,2147483647) = 1"), unknown);
     EXPECT_EQ(s.get("B"), nullptr);

@@ -3,6 +3,7 @@
 
 #include "print.hpp"
 #include "session.hpp"
+#include "zv/error_text.hpp"
 #include "zv/scoped_builtin.hpp"
 
 using namespace zenvol;
@@ -163,16 +164,7 @@ void lhs_refs(Ins& in, Outs& out)
     *out[0] = zo_obj(tc_variable_list, new VariableList(refs));
 }
 
-// The message of the error the program raises.
-std::string error_text(zv::session& s, const std::string& program)
-{
-    try {
-        s.run(program);
-    } catch (const zv::error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using zv::testing::error_text;
 
 class Session : public ::testing::Test {
 protected:

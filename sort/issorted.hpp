@@ -15,7 +15,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
-#include <optional>
+#include <vector>
 #include <string>
 #include <type_traits>
 #if defined(__SSE2__)
@@ -450,6 +450,77 @@ template <class T, method M, group P, test D> bool columns_in_order(const sparse
     return true;
 }
 
+// Every row of a sparse matrix passes test D (dimension 2), walked in place:
+// the columns are read in order and each row keeps the last element of its
+// image and the column it came from. No transpose is built, and a matrix of
+// far more rows than stored entries keeps state for its stored rows only.
+template <class T, method M, group P, test D> bool matrix_rows_in_order(const sparse_matrix<T>& a)
+{
+    using O = order_t<T, M, P>;
+    constexpr bool strict = D == test::strictascend || D == test::strictdescend;
+    const long rows = a.rows(), cols = a.cols();
+    const long* jc = a.jc();
+    const long* ir = a.ir();
+    const T* pr = a.pr();
+    const long stored = jc[cols];
+    if (rows == 0 || cols == 0)
+        return true;
+    if (cols == 1) // one element a row
+        return !strict || std::none_of(pr, pr + stored, [](const T& v) { return O::missing(v); });
+    // A row without stored entries reads as two zeros: in order, never strictly.
+    std::vector<long> used;
+    const bool few = rows > stored;
+    if (few) {
+        if (strict)
+            return false;
+        used.assign(ir, ir + stored);
+        std::sort(used.begin(), used.end());
+        used.erase(std::unique(used.begin(), used.end()), used.end());
+    }
+    const long kept = few ? static_cast<long>(used.size()) : rows;
+    std::vector<T> last(static_cast<std::size_t>(kept));
+    std::vector<long> last_col(static_cast<std::size_t>(kept), -1);
+    const T zero{};
+    // Appends x to a row's image after prev (none when started is false).
+    const auto follows = [](bool& started, T& prev, const T& x) {
+        if (started && pair_breaks<O, D>(prev, x))
+            return false;
+        prev = x;
+        started = true;
+        return true;
+    };
+    const auto zeros = [&](bool& started, T& prev, long run) {
+        for (long z = 0; z < std::min(run, 2L); ++z)
+            if (!follows(started, prev, zero))
+                return false;
+        return true;
+    };
+    for (long j = 0; j < cols; ++j)
+        for (long k = jc[j]; k < jc[j + 1]; ++k) {
+            const long i = few ? std::lower_bound(used.begin(), used.end(), ir[k]) - used.begin() : ir[k];
+            const std::size_t u = static_cast<std::size_t>(i);
+            bool started = last_col[u] >= 0;
+            T prev = last[u];
+            if (!zeros(started, prev, j - last_col[u] - 1) || !follows(started, prev, pr[k]))
+                return false;
+            last[u] = prev;
+            last_col[u] = j;
+        }
+    for (long i = 0; i < kept; ++i) {
+        const std::size_t u = static_cast<std::size_t>(i);
+        if (last_col[u] < 0) { // a row of zeros only
+            if (strict)
+                return false;
+            continue;
+        }
+        bool started = true;
+        T prev = last[u];
+        if (!zeros(started, prev, cols - 1 - last_col[u]))
+            return false;
+    }
+    return true;
+}
+
 // 'rows' on a sparse matrix, lexicographic as on a dense one. The adjacent
 // pairs of rows still tied after the columns seen so far are kept as runs
 // (pair r joins rows r-1 and r); a column touches only the pairs beside its
@@ -519,13 +590,16 @@ template <int C, method M, test D, group P> bool issorted_check(const matrix<ele
         return vectors_in_order<element_t<C>, M, P, D>(a, dim);
 }
 
-// Sparse checks: every column ('rows': the rows).
-template <int C, method M, test D, group P> bool issorted_check(const sparse_matrix<element_t<C>>& a)
+// Sparse checks: every column (dim 0) or every row (dim 1); 'rows': the rows
+// in lexicographic order, dim unused.
+template <int C, method M, test D, group P> bool issorted_check(const sparse_matrix<element_t<C>>& a, long dim)
 {
     if constexpr (D == test::rows)
         return sparse_rows_in_order<element_t<C>, M, P>(a);
-    else
+    else if (dim == 0)
         return columns_in_order<element_t<C>, M, P, D>(a);
+    else
+        return matrix_rows_in_order<element_t<C>, M, P, D>(a);
 }
 
 // The check, or the two checks, of a direction code. "monotonic" runs the
@@ -547,21 +621,12 @@ template <group P, class Check> bool by_direction(int direction, const Check& ch
     }
 }
 
-// A sparse matrix answers at once when every vector along dim has one
-// element; along dimension 2 the checks run on one transpose, shared by both
-// checks of "monotonic". 'rows' reads the matrix as it is.
+// A sparse matrix answers at once when every vector along dim has one element.
 template <int C, group P, method M> bool sparse_sorted(const sparse_matrix<element_t<C>>& a, long dim, int direction)
 {
-    if (direction == dir_rows)
-        return issorted_check<C, M, test::rows, P>(a);
-    if ((dim == 0 && a.rows() == 1) || (dim != 0 && a.cols() == 1))
+    if (direction != dir_rows && ((dim == 0 && a.rows() == 1) || (dim != 0 && a.cols() == 1)))
         return true;
-    std::optional<sparse_matrix<element_t<C>>> turned;
-    if (dim != 0)
-        turned.emplace(a.transpose());
-    const auto& columns = turned ? *turned : a;
-    return by_direction<P>(
-        direction, [&]<test D, group Q>() { return issorted_check<C, M, D, Q>(columns); });
+    return by_direction<P>(direction, [&]<test D, group Q>() { return issorted_check<C, M, D, Q>(a, dim); });
 }
 
 template <int C, group P, method M> void issorted_variant(const V& in, W& out, long dim, int direction)

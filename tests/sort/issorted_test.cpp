@@ -320,13 +320,16 @@ template <class T, method M, group P> sparse_matrix<T> sparse_mostly_ordered(std
     std::vector<T> values = pool_of<T>::get();
     std::erase_if(values, [](const T& v) { return is_stored_zero(v); });
     std::uniform_int_distribution<std::size_t> any(0, values.size() - 1);
-    const long rows = static_cast<long>(gen() % 9), cols = static_cast<long>(gen() % 5);
+    // Now and then a tall matrix, mostly empty: more rows than stored entries.
+    const bool tall = gen() % 4 == 0;
+    const long rows = static_cast<long>(tall ? 12 + gen() % 20 : gen() % 9), cols = static_cast<long>(gen() % 5);
     std::vector<triplet<T>> t;
     const T zero{};
     for (long c = 0; c < cols; ++c) {
         T prev = zero;
         for (long r = 0; r < rows; ++r) {
-            if (gen() % 3 == 0) { // an implicit zero
+            const bool implicit = tall ? gen() % 8 != 0 : gen() % 3 == 0;
+            if (implicit) {
                 prev = zero;
                 continue;
             }
@@ -351,12 +354,11 @@ template <class T, method M, group P> void sparse_agrees_with_full(unsigned seed
     for (int trial = 0; trial < 400; ++trial) {
         const sparse_matrix<T> a = sparse_mostly_ordered<T, M, P>(gen, trial % 2 == 1);
         const matrix<T> full = a.to_full();
-        const sparse_matrix<T> turned = a.transpose();
         SCOPED_TRACE(testing::Message() << "trial " << trial << " size " << a.rows() << "x" << a.cols());
         const auto agree = [&]<test D>() {
-            EXPECT_EQ((issorted_check<S, M, D, P>(a)), (issorted_check<C, M, D, P>(full, 0)));
+            EXPECT_EQ((issorted_check<S, M, D, P>(a, 0)), (issorted_check<C, M, D, P>(full, 0)));
             if constexpr (D != test::rows) {
-                EXPECT_EQ((issorted_check<S, M, D, P>(turned)), (issorted_check<C, M, D, P>(full, 1)));
+                EXPECT_EQ((issorted_check<S, M, D, P>(a, 1)), (issorted_check<C, M, D, P>(full, 1)));
             }
         };
         agree.template operator()<test::rows>();
@@ -364,8 +366,8 @@ template <class T, method M, group P> void sparse_agrees_with_full(unsigned seed
         agree.template operator()<test::descend>();
         agree.template operator()<test::strictascend>();
         agree.template operator()<test::strictdescend>();
-        ascending += issorted_check<S, M, test::ascend, P>(a);
-        rows_in_order += issorted_check<S, M, test::rows, P>(a);
+        ascending += issorted_check<S, M, test::ascend, P>(a, 0);
+        rows_in_order += issorted_check<S, M, test::rows, P>(a, 0);
     }
     // Both answers must come up, beyond the trivial shapes.
     EXPECT_GT(ascending, 60);
@@ -399,13 +401,19 @@ TEST(IssortedSparseChecks, TallColumnsAreJudgedByTheirEntries)
     const long tall = 1000000000000L;
     const sparse_matrix<double> last({{tall - 1, 0, 7.0}}, tall, 1);
     const sparse_matrix<double> first({{0, 0, 7.0}}, tall, 1);
-    EXPECT_TRUE((issorted_check<tc_sparse_double, method::automatic, test::ascend, group::missing_high>(last)));
-    EXPECT_FALSE((issorted_check<tc_sparse_double, method::automatic, test::ascend, group::missing_high>(first)));
-    EXPECT_TRUE((issorted_check<tc_sparse_double, method::automatic, test::descend, group::missing_high>(first)));
+    EXPECT_TRUE((issorted_check<tc_sparse_double, method::automatic, test::ascend, group::missing_high>(last, 0)));
+    EXPECT_FALSE((issorted_check<tc_sparse_double, method::automatic, test::ascend, group::missing_high>(first, 0)));
+    EXPECT_TRUE((issorted_check<tc_sparse_double, method::automatic, test::descend, group::missing_high>(first, 0)));
     EXPECT_FALSE(
-        (issorted_check<tc_sparse_double, method::automatic, test::strictdescend, group::missing_high>(first)));
-    EXPECT_TRUE((issorted_check<tc_sparse_double, method::automatic, test::rows, group::missing_high>(last)));
-    EXPECT_FALSE((issorted_check<tc_sparse_double, method::automatic, test::rows, group::missing_high>(first)));
+        (issorted_check<tc_sparse_double, method::automatic, test::strictdescend, group::missing_high>(first, 0)));
+    EXPECT_TRUE((issorted_check<tc_sparse_double, method::automatic, test::rows, group::missing_high>(last, 0)));
+    // Along dimension 2 only the stored rows are kept; the others read as zeros.
+    const sparse_matrix<double> wide({{5, 0, -1.0}, {5, 2, 3.0}, {tall - 2, 2, 2.0}}, tall, 3);
+    EXPECT_TRUE((issorted_check<tc_sparse_double, method::automatic, test::ascend, group::missing_high>(wide, 1)));
+    EXPECT_FALSE((issorted_check<tc_sparse_double, method::automatic, test::descend, group::missing_high>(wide, 1)));
+    EXPECT_FALSE(
+        (issorted_check<tc_sparse_double, method::automatic, test::strictascend, group::missing_high>(wide, 1)));
+    EXPECT_FALSE((issorted_check<tc_sparse_double, method::automatic, test::rows, group::missing_high>(first, 0)));
 }
 
 } // namespace

@@ -38,7 +38,22 @@ def issorted():
         print(f"issorted string column n={n}: {per_element(lambda: np.all(s[1:] >= s[:-1]), n, 5):.3f} ns")
 
 
-JOBS = {'issorted': issorted}
+def issorted_sparse():
+    # scipy.sparse has no sortedness test: numpy's check of a dense vector
+    # holding the same stored values, for scale.
+    for n in (10**5, 10**6, 10**7):
+        rep = 20 if n < 10**7 else 5
+        x = np.arange(1, n + 1, dtype=np.float64)
+        print(f"issorted sparse column n={n}: dense twin {per_element(lambda: np.all(x[1:] >= x[:-1]), n, rep):.3f} ns")
+        z = x * (1 + 0.5j)
+        print(f"issorted sparse complex column n={n}: dense twin "
+              f"{per_element(lambda: np.all(z[1:] >= z[:-1]), n, rep):.3f} ns")
+        m = np.repeat(np.arange(1, n // 10 + 1, dtype=np.float64)[None, :], 10, axis=0)
+        print(f"issorted sparse wide rows (10 rows) n={n}: dense twin "
+              f"{per_element(lambda: np.all(m[:, 1:] >= m[:, :-1]), n, rep):.3f} ns")
+
+
+JOBS = {'issorted': issorted, 'issorted_sparse': issorted_sparse}
 
 
 def main(names):

@@ -68,7 +68,8 @@ const icu::TimeZone& datetime::timezone() const { return zone_ ? *zone_ : icu::T
 
 void datetime::set_timezone(const std::string& id)
 {
-    if (id.empty())
+    // The id that timezone() reports for a zoneless value leaves it zoneless.
+    if (id.empty() || id == "Etc/Unknown")
         zone_.reset();
     else
         zone_ = make_time_zone(id);

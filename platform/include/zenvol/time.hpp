@@ -30,7 +30,7 @@ public:
     // No zone: TimeZone::getUnknown() ("Etc/Unknown").
     const icu::TimeZone& timezone() const;
     bool has_timezone() const { return zone_ != nullptr; }
-    // "" = no zone; an unknown id throws std::invalid_argument.
+    // "" or "Etc/Unknown" = no zone; an unknown id throws std::invalid_argument.
     void set_timezone(const std::string& id);
     bool is_NaT(long k) const { return is_NaT(data_[k]); }
     static bool is_NaT(double v) { return v != v; }

@@ -1,0 +1,354 @@
+#pragma once
+// The slice sorter: orders one gathered slice with its variant's element
+// order. Without the index the values are sorted in place (equal values that
+// differ, such as -0 and +0, in any order); with it the values stay and the
+// positions receive the stable permutation, equal values in increasing
+// position in both directions.
+//
+// Long slices are sorted through keys: every element maps to an unsigned word
+// whose integer order is the element order, the position rides in the low
+// bits, and a vectorised sort of the words gives exactly the stable result.
+// Short slices, and the reference the tests compare against, sort by
+// comparisons as the order is written.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <iterator>
+#include <numeric>
+#include <vector>
+
+#include "sort/key_sort.hpp"
+#include "sort/orders.hpp"
+
+namespace zenvol::sorting {
+
+// Below this many elements comparisons beat mapping to keys.
+inline constexpr long keyed_floor = 48;
+
+// Buffers one thread reuses from slice to slice.
+struct slice_scratch {
+    key_sorter sorter;
+    std::vector<std::uint64_t> words;
+    std::vector<wide_key> wide;
+    std::vector<std::int64_t> order;
+};
+
+// ---- by comparisons -----------------------------------------------------------------
+
+template <class T, missing P, method M>
+void sort_slice_plain(T* values, long n, std::int64_t* positions, bool ascending, bool want_index)
+{
+    // Descending is the ascending order read backwards: with the index, equal
+    // values still come in increasing position.
+    const sort_less<T, P, M> less;
+    if (!want_index) {
+        std::sort(values, values + n, [&](const T& a, const T& b) { return ascending ? less(a, b) : less(b, a); });
+        return;
+    }
+    std::iota(positions, positions + n, std::int64_t(0));
+    std::stable_sort(positions, positions + n, [&](std::int64_t a, std::int64_t b) {
+        return ascending ? less(values[a], values[b]) : less(values[b], values[a]);
+    });
+}
+
+// ---- through keys --------------------------------------------------------------------
+
+// Positions 0..n-1 ordered by key(i), an unsigned word of at most KeyBits
+// bits, ties by position; descending complements the keys.
+template <int KeyBits, class Key>
+void positions_by_key(long n, std::int64_t* positions, bool ascending, slice_scratch& s, Key key)
+{
+    constexpr std::uint64_t mask = KeyBits >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << KeyBits) - 1;
+    auto k = [&](long i) { return ascending ? std::uint64_t(key(i)) : ~std::uint64_t(key(i)) & mask; };
+    if (KeyBits <= 32 && n <= (long(1) << 32)) {
+        s.words.resize(static_cast<std::size_t>(n));
+        std::uint64_t* w = s.words.data();
+        for (long i = 0; i < n; ++i)
+            w[i] = (k(i) << 32) | std::uint64_t(i);
+        s.sorter(w, static_cast<std::size_t>(n));
+        for (long i = 0; i < n; ++i)
+            positions[i] = static_cast<std::int64_t>(w[i] & 0xffffffffu);
+    } else {
+        s.wide.resize(static_cast<std::size_t>(n));
+        wide_key* w = s.wide.data();
+        for (long i = 0; i < n; ++i)
+            w[i] = wide_key{std::uint64_t(i), k(i)};
+        s.sorter(w, static_cast<std::size_t>(n));
+        for (long i = 0; i < n; ++i)
+            positions[i] = static_cast<std::int64_t>(w[i].lo);
+    }
+}
+
+// Stable counting sort of positions by a byte key.
+template <class Key> void positions_by_byte(long n, std::int64_t* positions, bool ascending, Key key)
+{
+    std::array<long, 257> start{};
+    auto k = [&](long i) { return ascending ? unsigned(key(i)) : 255u - unsigned(key(i)); };
+    for (long i = 0; i < n; ++i)
+        ++start[k(i) + 1];
+    for (int b = 0; b < 256; ++b)
+        start[b + 1] += start[b];
+    for (long i = 0; i < n; ++i)
+        positions[start[k(i)]++] = i;
+}
+
+// Values of one byte each, sorted in place by counting: each byte value is
+// written as often as it occurs, the byte values in the order of their keys.
+template <class T, class Key> void bytes_by_count(T* values, long n, bool ascending, Key key)
+{
+    std::array<long, 256> count{};
+    for (long i = 0; i < n; ++i)
+        ++count[static_cast<unsigned char>(values[i])];
+    std::array<unsigned char, 256> by_key;
+    for (int b = 0; b < 256; ++b)
+        by_key[b] = static_cast<unsigned char>(b);
+    std::stable_sort(by_key.begin(), by_key.end(), [&](unsigned char a, unsigned char b) {
+        T x, y;
+        std::memcpy(&x, &a, 1);
+        std::memcpy(&y, &b, 1);
+        return ascending ? key(x) < key(y) : key(y) < key(x);
+    });
+    long at = 0;
+    for (unsigned char b : by_key) {
+        T v;
+        std::memcpy(&v, &b, 1);
+        std::fill_n(values + at, count[b], v);
+        at += count[b];
+    }
+}
+
+// Reorders values by a permutation computed into s.order.
+template <class T> void apply_order(T* values, long n, slice_scratch& s)
+{
+    std::vector<T> sorted;
+    sorted.reserve(static_cast<std::size_t>(n));
+    for (long i = 0; i < n; ++i)
+        sorted.push_back(std::move(values[s.order[static_cast<std::size_t>(i)]]));
+    std::move(sorted.begin(), sorted.end(), values);
+}
+
+// Unsigned word of a string's first eight bytes, big-endian, zero padded:
+// its order is the byte order of the strings up to their ninth byte.
+inline std::uint64_t string_prefix(const std::string& t)
+{
+    unsigned char b[8] = {};
+    std::memcpy(b, t.data(), std::min<std::size_t>(8, t.size()));
+    std::uint64_t k = 0;
+    for (unsigned char c : b)
+        k = (k << 8) | c;
+    return k;
+}
+
+struct wide_less {
+    bool operator()(const wide_key& x, const wide_key& y) const { return x.hi != y.hi ? x.hi < y.hi : x.lo < y.lo; }
+};
+
+// A run of positions in increasing order, put in the strings' byte order (stable).
+void sort_run_by_text(std::int64_t* run, long len, const std::string* values, bool ascending);
+
+// Runs of positions whose first key ties, put in order by a second test.
+template <class SameFirst, class Resolve>
+void resolve_runs(std::int64_t* positions, long n, SameFirst same_first, Resolve resolve)
+{
+    for (long a = 0; a < n;) {
+        long b = a + 1;
+        while (b < n && same_first(a, b))
+            ++b;
+        if (b - a > 1)
+            resolve(positions + a, b - a);
+        a = b;
+    }
+}
+
+// Positions ordered by a 64-bit first key (ties by position), then every run
+// of equal first keys handed to resolve(run, length).
+template <class Key, class Resolve>
+void positions_by_wide_key(long n, std::int64_t* positions, bool ascending, slice_scratch& s, Key key, Resolve resolve)
+{
+    s.wide.resize(static_cast<std::size_t>(n));
+    for (long i = 0; i < n; ++i) {
+        const std::uint64_t k = key(i);
+        s.wide[i] = wide_key{std::uint64_t(i), ascending ? k : ~k};
+    }
+    s.sorter(s.wide.data(), static_cast<std::size_t>(n));
+    for (long i = 0; i < n; ++i)
+        positions[i] = static_cast<std::int64_t>(s.wide[i].lo);
+    resolve_runs(
+        positions, n, [&](long a, long b) { return s.wide[a].hi == s.wide[b].hi; }, resolve);
+}
+
+// Sorts through a permutation: into positions when the index is wanted,
+// else into scratch, and the values are then put in that order.
+template <class T, class SortPositions>
+void through_positions(T* values, long n, std::int64_t* positions, bool want_index, slice_scratch& s,
+                       SortPositions sort_positions)
+{
+    if (want_index) {
+        sort_positions(positions);
+        return;
+    }
+    s.order.resize(static_cast<std::size_t>(n));
+    sort_positions(s.order.data());
+    apply_order(values, n, s);
+}
+
+template <class T, missing P, method M>
+void sort_slice_keyed(T* values, long n, std::int64_t* positions, bool ascending, bool want_index, slice_scratch& s)
+{
+    if constexpr (sizeof(T) == 1 && !std::is_same_v<T, bool>) {
+        using I = std::conditional_t<std::is_same_v<T, char>, int8, T>;
+        auto key = [](T x) { return std::uint8_t(integer_key<M>(static_cast<I>(x))); };
+        if (want_index)
+            positions_by_byte(n, positions, ascending, [&](long i) { return key(values[i]); });
+        else
+            bytes_by_count(values, n, ascending, key);
+    } else if constexpr (is_signed_int_v<T> || is_unsigned_int_v<T> || is_floating_v<T>) {
+        constexpr int bits = 8 * sizeof(T);
+        auto key = [](T x) {
+            if constexpr (is_floating_v<T>)
+                return float_key<P, M>(x);
+            else
+                return integer_key<M>(x);
+        };
+        if (want_index) {
+            positions_by_key<bits>(n, positions, ascending, s, [&](long i) { return key(values[i]); });
+        } else if constexpr (M != method::magnitude && !is_floating_v<T>) {
+            s.sorter(values, static_cast<std::size_t>(n), ascending);
+        } else if constexpr (M != method::magnitude) {
+            // NaNs apart at their end, the numbers by the native sort.
+            const bool nan_first = ascending == (P == missing::low);
+            T* mid = std::partition(values, values + n, [&](T x) { return (x != x) == nan_first; });
+            T* lo = nan_first ? mid : values;
+            const long m = nan_first ? values + n - mid : mid - values;
+            // The numbers through their ordered bit patterns, one to one, so
+            // -0 and +0 (free to come either way) keep their signs.
+            s.words.resize(static_cast<std::size_t>(m));
+            for (long i = 0; i < m; ++i)
+                s.words[i] = signed_order_bits(lo[i]);
+            s.sorter(s.words.data(), static_cast<std::size_t>(m), ascending);
+            for (long i = 0; i < m; ++i)
+                lo[i] = from_signed_order_bits<T>(s.words[i]);
+        } else {
+            // Key and bit pattern together: equal magnitudes keep their own signs.
+            using U = std::conditional_t<bits == 64, std::uint64_t, std::uint32_t>;
+            auto k = [&](T x) { return ascending ? std::uint64_t(key(x)) : std::uint64_t(U(~key(x))); };
+            auto raw = [](T x) {
+                U u = 0;
+                std::memcpy(&u, &x, sizeof(T));
+                return std::uint64_t(u);
+            };
+            auto back = [](std::uint64_t u) {
+                T x;
+                const U w = static_cast<U>(u);
+                std::memcpy(&x, &w, sizeof(T));
+                return x;
+            };
+            if constexpr (bits <= 32) {
+                s.words.resize(static_cast<std::size_t>(n));
+                for (long i = 0; i < n; ++i)
+                    s.words[i] = (k(values[i]) << 32) | raw(values[i]);
+                s.sorter(s.words.data(), static_cast<std::size_t>(n));
+                for (long i = 0; i < n; ++i)
+                    values[i] = back(s.words[i] & 0xffffffffu);
+            } else {
+                s.wide.resize(static_cast<std::size_t>(n));
+                for (long i = 0; i < n; ++i)
+                    s.wide[i] = wide_key{raw(values[i]), k(values[i])};
+                s.sorter(s.wide.data(), static_cast<std::size_t>(n));
+                for (long i = 0; i < n; ++i)
+                    values[i] = back(s.wide[i].lo);
+            }
+        }
+    } else if constexpr (is_complex_v<T>) {
+        using F = typename T::value_type;
+        // First key: modulus (or real part); second: angle, |angle| (or
+        // imaginary part); a missing element has the group's extreme first
+        // key and one second key, so missing elements tie.
+        auto keys = [](const T& v, std::uint64_t& k1, std::uint64_t& k2) {
+            using K = key_of_float<F>;
+            constexpr std::uint64_t top = ~K(0);
+            if constexpr (M == method::real) {
+                if (v.real() != v.real() || v.imag() != v.imag()) {
+                    k1 = P == missing::low ? 0 : top;
+                    k2 = 0;
+                    return;
+                }
+                k1 = ordered_bits(v.real());
+                k2 = ordered_bits(v.imag());
+            } else {
+                const F r = std::hypot(v.real(), v.imag());
+                if (r != r) {
+                    k1 = P == missing::low ? 0 : top;
+                    k2 = 0;
+                    return;
+                }
+                k1 = ordered_bits(r);
+                F a = std::atan2(v.imag(), v.real());
+                if constexpr (M == method::magnitude)
+                    a = std::fabs(a);
+                k2 = float_key<P, method::real>(a);
+            }
+        };
+        through_positions(values, n, positions, want_index, s, [&](std::int64_t* pos) {
+            if constexpr (sizeof(F) == 4) {
+                positions_by_key<64>(n, pos, ascending, s, [&](long i) {
+                    std::uint64_t k1, k2;
+                    keys(values[i], k1, k2);
+                    return (k1 << 32) | k2;
+                });
+            } else {
+                // The modulus key beside the position; ties of it are then put
+                // in order by the second key.
+                auto first = [&](long i) {
+                    std::uint64_t k1, k2;
+                    keys(values[i], k1, k2);
+                    return k1;
+                };
+                positions_by_wide_key(n, pos, ascending, s, first, [&](std::int64_t* run, long len) {
+                    std::vector<wide_key> second(static_cast<std::size_t>(len));
+                    for (long t = 0; t < len; ++t) {
+                        std::uint64_t k1, k2;
+                        keys(values[run[t]], k1, k2);
+                        second[t] = wide_key{std::uint64_t(run[t]), ascending ? k2 : ~k2};
+                    }
+                    std::sort(second.begin(), second.end(), wide_less{});
+                    for (long t = 0; t < len; ++t)
+                        run[t] = static_cast<std::int64_t>(second[t].lo);
+                });
+            }
+        });
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        // Strings that share eight bytes (or are shorter) compared in full;
+        // each run is in position order already, and the sort keeps it.
+        through_positions(values, n, positions, want_index, s, [&](std::int64_t* pos) {
+            positions_by_wide_key(
+                n, pos, ascending, s, [&](long i) { return string_prefix(values[i]); },
+                [&](std::int64_t* run, long len) { sort_run_by_text(run, len, values, ascending); });
+        });
+    } else {
+        sort_slice_plain<T, P, M>(values, n, positions, ascending, want_index);
+    }
+}
+
+// The slice sorter of the frame: values[0..n); positions has room for n when
+// want_index is set.
+template <class T, missing P, method M>
+void sort_slice(T* values, long n, std::int64_t* positions, bool ascending, bool want_index, slice_scratch& s)
+{
+    if (n < keyed_floor)
+        sort_slice_plain<T, P, M>(values, n, positions, ascending, want_index);
+    else
+        sort_slice_keyed<T, P, M>(values, n, positions, ascending, want_index, s);
+}
+
+// The same over growable buffers, as the sparse column sorters call it.
+template <class T, missing P, method M>
+void sort_slice(std::vector<T>& values, std::vector<std::int64_t>& positions, bool ascending, bool want_index,
+                slice_scratch& s)
+{
+    if (want_index)
+        positions.resize(values.size());
+    sort_slice<T, P, M>(values.data(), static_cast<long>(values.size()), positions.data(), ascending, want_index, s);
+}
+
+} // namespace zenvol::sorting

@@ -38,6 +38,21 @@ def issorted():
         print(f"issorted string column n={n}: {per_element(lambda: np.all(s[1:] >= s[:-1]), n, 5):.3f} ns")
 
 
+def issorted_sparse():
+    # scipy.sparse has no sortedness test: numpy's check of a dense vector
+    # holding the same stored values, for scale.
+    for n in (10**5, 10**6, 10**7):
+        rep = 20 if n < 10**7 else 5
+        x = np.arange(1, n + 1, dtype=np.float64)
+        print(f"issorted sparse column n={n}: dense twin {per_element(lambda: np.all(x[1:] >= x[:-1]), n, rep):.3f} ns")
+        z = x * (1 + 0.5j)
+        print(f"issorted sparse complex column n={n}: dense twin "
+              f"{per_element(lambda: np.all(z[1:] >= z[:-1]), n, rep):.3f} ns")
+        m = np.repeat(np.arange(1, n // 10 + 1, dtype=np.float64)[None, :], 10, axis=0)
+        print(f"issorted sparse wide rows (10 rows) n={n}: dense twin "
+              f"{per_element(lambda: np.all(m[:, 1:] >= m[:, :-1]), n, rep):.3f} ns")
+
+
 # ---- table rows (bench/table_bench) -------------------------------------------------
 # t(idx,:) gathers every variable by a random index vector as long as the
 # table; numpy gathers each column alone (it has no sparse type, so that
@@ -92,7 +107,7 @@ def shape():
         print(f"copy of {n} doubles: {per_element(lambda: s.copy(), n, 3):.2f} ns")
 
 
-JOBS = {'issorted': issorted, 'shape': shape, 'table': table}
+JOBS = {'issorted': issorted, 'issorted_sparse': issorted_sparse, 'shape': shape, 'table': table}
 
 
 def main(names):

@@ -75,7 +75,9 @@ void sort_parallel_driver(const matrix<T>& a, long dim, matrix<T>& b, matrix<dou
         try {
             slice_scratch s;
             std::vector<S> values;
-            std::vector<std::int64_t> positions(want_index ? static_cast<std::size_t>(len) : 0);
+            raw_buffer<std::int64_t> positions;
+            if (want_index)
+                positions.resize(static_cast<std::size_t>(len));
 #pragma omp for schedule(static)
             for (long q = 0; q < slices; ++q) {
                 const long base = (q / inner) * inner * len + q % inner;

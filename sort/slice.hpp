@@ -14,6 +14,7 @@
 #include <array>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -25,12 +26,33 @@ namespace zenvol::sorting {
 // Below this many elements comparisons beat mapping to keys.
 inline constexpr long keyed_floor = 48;
 
+// A growable array whose new elements start unwritten: every user writes an
+// element before reading it, and zeroing a long slice's keys first would cost
+// as much as sorting them.
+template <class T> class raw_buffer {
+public:
+    void resize(std::size_t n)
+    {
+        if (n > capacity_) {
+            data_.reset(new T[n]);
+            capacity_ = n;
+        }
+    }
+    T* data() { return data_.get(); }
+    T& operator[](std::size_t i) { return data_[i]; }
+    const T& operator[](std::size_t i) const { return data_[i]; }
+
+private:
+    std::unique_ptr<T[]> data_;
+    std::size_t capacity_ = 0;
+};
+
 // Buffers one thread reuses from slice to slice.
 struct slice_scratch {
     key_sorter sorter;
-    std::vector<std::uint64_t> words;
-    std::vector<wide_key> wide;
-    std::vector<std::int64_t> order;
+    raw_buffer<std::uint64_t> words;
+    raw_buffer<wide_key> wide;
+    raw_buffer<std::int64_t> order;
 };
 
 // ---- by comparisons -----------------------------------------------------------------

@@ -3,17 +3,11 @@
 
 #include <random>
 
-#include "library.hpp"
+#include "builtin_bench.hpp"
 
 using namespace zenvol;
 
 namespace {
-
-zv::library& lib()
-{
-    static zv::library l;
-    return l;
-}
 
 V random_doubles(long n)
 {
@@ -34,24 +28,10 @@ V random_int32(long n)
     return std::make_shared<zo_obj>(tc_int32, m);
 }
 
-void run(benchmark::State& state, const char* name, V x)
-{
-    builtin_fn fn = lookup_builtin_function(name);
-    Ins in{x};
-    for (auto _ : state) {
-        Outs out{std::make_shared<zo_obj>()};
-        fn(in, out);
-        benchmark::DoNotOptimize(out[0]->payload.get());
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-    state.counters["ns_per_element"] = benchmark::Counter(
-        static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
-void BM_int32_of_double(benchmark::State& s) { lib(); run(s, "int32", random_doubles(s.range(0))); }
-void BM_uint8_of_double(benchmark::State& s) { lib(); run(s, "uint8", random_doubles(s.range(0))); }
-void BM_double_of_int32(benchmark::State& s) { lib(); run(s, "double", random_int32(s.range(0))); }
-void BM_logical_of_double(benchmark::State& s) { lib(); run(s, "logical", random_doubles(s.range(0))); }
+void BM_int32_of_double(benchmark::State& s) { zvbench::run(s, "int32", random_doubles(s.range(0))); }
+void BM_uint8_of_double(benchmark::State& s) { zvbench::run(s, "uint8", random_doubles(s.range(0))); }
+void BM_double_of_int32(benchmark::State& s) { zvbench::run(s, "double", random_int32(s.range(0))); }
+void BM_logical_of_double(benchmark::State& s) { zvbench::run(s, "logical", random_doubles(s.range(0))); }
 
 } // namespace
 

@@ -38,6 +38,60 @@ def issorted():
         print(f"issorted string column n={n}: {per_element(lambda: np.all(s[1:] >= s[:-1]), n, 5):.3f} ns")
 
 
+# ---- table rows (bench/table_bench) -------------------------------------------------
+# t(idx,:) gathers every variable by a random index vector as long as the
+# table; numpy gathers each column alone (it has no sparse type, so that
+# variable is left out). Per row, int64 indices given.
+
+def table():
+    rng = np.random.default_rng(1)
+    for n in (10**5, 10**6, 10**7):
+        rep = 20 if n < 10**7 else 3
+        idx = rng.integers(0, n, n)
+        columns = {
+            'double': rng.integers(0, 1_000_000, n).astype(np.float64),
+            'int32': rng.integers(0, 1_000_000, n).astype(np.int32),
+            'string': np.array(['s%d' % v for v in rng.integers(0, 100_000_000, n)], dtype=object),
+        }
+        for name, col in columns.items():
+            print(f"table rows {name} n={n}: {per_element(lambda: col[idx], n, rep):.3f} ns")
+
+
+# ---- rearranging (bench/shape_bench) -------------------------------------------------
+# Fortran-ordered arrays, so numpy moves the elements the way the column-major
+# builtins do; a job numpy answers with a view is timed as that view made
+# contiguous (the copy the builtin returns), reshape also as the view itself.
+
+def counting(*shape):
+    n = 1
+    for x in shape:
+        n *= x
+    return np.arange(1, n + 1, dtype=np.float64).reshape(shape, order='F')
+
+
+def shape():
+    a = counting(1000, 1000, 10)
+    print(f"permute [3 1 2] 1000x1000x10: "
+          f"{per_element(lambda: np.transpose(a, (2, 0, 1)).copy(order='F'), 10**7, 3):.2f} ns")
+    a = counting(4000, 4000)
+    print(f"rot90 4000x4000: {per_element(lambda: np.rot90(a).copy(order='F'), 16 * 10**6, 3):.2f} ns")
+    a = counting(1000, 1000)
+    print(f"repmat [4 4] 1000x1000 (np.tile): {per_element(lambda: np.tile(a, (4, 4)), 16 * 10**6, 3):.2f} ns")
+    v = counting(1, 10**7)
+    print(f"circshift 3 of 1x1e7 (np.roll): {per_element(lambda: np.roll(v, 3, axis=1), 10**7, 3):.2f} ns")
+    m = counting(1000, 10000)
+    print(f"circshift [3 7] of 1000x10000 (np.roll): "
+          f"{per_element(lambda: np.roll(m, (3, 7), axis=(0, 1)), 10**7, 3):.2f} ns")
+    print(f"reshape 1x1e7 to 10000x1000: view "
+          f"{per_element(lambda: v.reshape((10000, 1000), order='F'), 10**7, 1000):.4f} ns, copy "
+          f"{per_element(lambda: v.reshape((10000, 1000), order='F').copy(order='F'), 10**7, 3):.2f} ns")
+    r = counting(1, 10**6)
+    print(f"repelem 3 of 1x1e6 (np.repeat): {per_element(lambda: np.repeat(r, 3, axis=1), 3 * 10**6, 3):.2f} ns")
+    for n in (3 * 10**6, 10**7, 16 * 10**6):
+        s = np.ones(n)
+        print(f"copy of {n} doubles: {per_element(lambda: s.copy(), n, 3):.2f} ns")
+
+
 # ---- sort (bench/sort_bench) ----------------------------------------------------------
 # np.sort for B, np.argsort(kind='stable') with the take for [B, I], and
 # np.sort(axis=0) of a 1000-row matrix stored by columns, on data of the same
@@ -74,7 +128,7 @@ def sort():
               f"{per_element(lambda: s.take(np.argsort(s, kind='stable')), n, 3):.3f} ns")
 
 
-JOBS = {'issorted': issorted, 'sort': sort}
+JOBS = {'issorted': issorted, 'shape': shape, 'sort': sort, 'table': table}
 
 
 def main(names):

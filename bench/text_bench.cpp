@@ -5,17 +5,11 @@
 #include <cstdio>
 #include <random>
 
-#include "library.hpp"
+#include "builtin_bench.hpp"
 
 using namespace zenvol;
 
 namespace {
-
-zv::library& lib()
-{
-    static zv::library l;
-    return l;
-}
 
 std::vector<double> random_doubles(long n)
 {
@@ -63,28 +57,14 @@ V cell_of_rows(long n)
     return std::make_shared<zo_obj>(tc_cell, c);
 }
 
-void run(benchmark::State& state, const char* name, V x)
-{
-    builtin_fn fn = lookup_builtin_function(name);
-    Ins in{x};
-    for (auto _ : state) {
-        Outs out{std::make_shared<zo_obj>()};
-        fn(in, out);
-        benchmark::DoNotOptimize(out[0]->payload.get());
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-    state.counters["ns_per_element"] = benchmark::Counter(
-        static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
-void BM_string_of_double(benchmark::State& s) { lib(); run(s, "string", doubles(s.range(0))); }
-void BM_str2double_of_strings(benchmark::State& s) { lib(); run(s, "str2double", number_strings(s.range(0))); }
-void BM_char_of_cell(benchmark::State& s) { lib(); run(s, "char", cell_of_rows(s.range(0))); }
+void BM_string_of_double(benchmark::State& s) { zvbench::run(s, "string", doubles(s.range(0))); }
+void BM_str2double_of_strings(benchmark::State& s) { zvbench::run(s, "str2double", number_strings(s.range(0))); }
+void BM_char_of_cell(benchmark::State& s) { zvbench::run(s, "char", cell_of_rows(s.range(0))); }
 
 } // namespace
 
-BENCHMARK(BM_string_of_double)->Arg(1000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_str2double_of_strings)->Arg(1000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_string_of_double)->Arg(1000)->Arg(20000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_str2double_of_strings)->Arg(1000)->Arg(4096)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_char_of_cell)->Arg(1000)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 
 #include "frame/frame.hpp"
 #include "indexing/indexing.hpp"
+#include "shape/elements.hpp"
 #include "shape/messages.hpp"
 #include "shape/sizes.hpp"
 
@@ -20,6 +21,7 @@ const frame::help_text help_circshift{
 
 V shifted_positions(long n, long s);
 const V& whole_dimension();
+zo_obj shift_elements(const zo_obj& a, const dim_vec& d, const std::vector<long>& shift);
 
 } // namespace
 
@@ -27,7 +29,8 @@ ZV_BUILTIN(circshift);
 ZV_HELP(circshift, help_circshift);
 
 // The shifts become one subscript per dimension, and the subscripting
-// engine's read does the gathering for every class it serves.
+// engine's read does the gathering for every class it serves. Classes held as
+// element tables take the same result from block moves of the tables.
 void builtin_circshift(Ins& in, Outs& out)
 {
     frame::check_counts(in, out, 2, 3, 1, 1);
@@ -67,6 +70,8 @@ void builtin_circshift(Ins& in, Outs& out)
     }
     if (shape::checked_product(d) == 0 || dim > static_cast<long>(d.size()))
         return frame::write_result(out, 0, *a);
+    if (shape::has_element_table(a->type))
+        return frame::write_result(out, 0, shift_elements(*a, d, shift));
     Ins args;
     args.reserve(d.size() + 1);
     args.push_back(a);
@@ -86,6 +91,53 @@ V shifted_positions(long n, long s)
     for (long j = 0; j < n; ++j)
         (*m)[j] = static_cast<int32>(((j - r) % n + n) % n + 1);
     return std::make_shared<zo_obj>(tc_int32, m);
+}
+
+// Result index j of dimension k takes source index (j - s_k) mod n_k. The
+// dimensions below the first shifted one form contiguous blocks, so a
+// shifted run is two block moves.
+template <class S> class shifter {
+public:
+    shifter(const dim_vec& d, const std::vector<long>& shift) : d_(d), stride_(shape::column_strides(d))
+    {
+        for (std::size_t k = 0; k < d.size(); ++k)
+            s_.push_back(((shift[k] % d[k]) + d[k]) % d[k]);
+        while (low_ + 1 < d.size() && s_[low_] == 0)
+            ++low_;
+    }
+
+    void run(const S* src, S* dst) const { walk(d_.size() - 1, src, dst); }
+
+private:
+    void walk(std::size_t k, const S* src, S* dst) const
+    {
+        if (k == low_) {
+            const long block = stride_[k], tail = s_[k] * block, all = d_[k] * block;
+            shape::copy_run(dst, src + all - tail, tail);
+            shape::copy_run(dst + tail, src, all - tail);
+            return;
+        }
+        for (long j = 0; j < d_[k]; ++j) {
+            long i = j - s_[k];
+            if (i < 0)
+                i += d_[k];
+            walk(k - 1, src + i * stride_[k], dst + j * stride_[k]);
+        }
+    }
+
+    dim_vec d_, stride_;
+    std::vector<long> s_;
+    std::size_t low_ = 0;
+};
+
+zo_obj shift_elements(const zo_obj& a, const dim_vec& d, const std::vector<long>& shift)
+{
+    zo_obj r = shape::make_like(a, d);
+    shape::for_each_storage(a, r, [&](const auto* s, auto* t) {
+        using S = std::remove_const_t<std::remove_pointer_t<decltype(s)>>;
+        shifter<S>(d, shift).run(s, t);
+    });
+    return r;
 }
 
 const V& whole_dimension()

@@ -1,4 +1,4 @@
-#include <memory>
+#include <algorithm>
 
 #include "shape/permute_engine.hpp"
 
@@ -60,30 +60,21 @@ template <class S> S* permute_copy(const permute_plan& plan, const S* src, S* ds
     return dst;
 }
 
+// 32-by-32 blocks: each source column run of a block is read once along
+// memory while the block's result rows stay in cache; measured faster than
+// staging the block in a scratch tile, with the same result.
 template <class S> S* transpose_tiled(const S* src, S* dst, long rows, long cols)
 {
-    // Plain elements are gathered as bytes; handles and texts are copied into
-    // the tile and assigned from it.
-    std::unique_ptr<S[]> scratch(new S[tile * tile]());
-    S* t = scratch.get();
-    for (long r0 = 0; r0 < rows; r0 += tile) {
-        const long h = std::min(tile, rows - r0);
+    for (long r0 = 0; r0 < rows; r0 += tile)
         for (long c0 = 0; c0 < cols; c0 += tile) {
-            const long w = std::min(tile, cols - c0);
-            for (long m = 0; m < w; ++m) {
-                const S* column = src + (c0 + m) * rows + r0;
-                if constexpr (std::is_trivially_copyable_v<S>)
-                    copy_run(t + m * tile, column, h);
-                else
-                    std::copy_n(column, h, t + m * tile);
-            }
-            for (long s = 0; s < h; ++s) {
-                S* out = dst + (r0 + s) * cols + c0;
-                for (long q = 0; q < w; ++q)
-                    copy_one(out[q], t[q * tile + s]);
+            const long r1 = std::min(rows, r0 + tile), c1 = std::min(cols, c0 + tile);
+            for (long c = c0; c < c1; ++c) {
+                const S* s = src + c * rows;
+                S* d = dst + c;
+                for (long r = r0; r < r1; ++r)
+                    copy_one(d[r * cols], s[r]);
             }
         }
-    }
     return dst + rows * cols;
 }
 

@@ -2,7 +2,7 @@
 // Copies a column-major array into a new one whose dimensions are a
 // permutation of its own. Dimensions that stay adjacent in the source merge
 // into groups, so contiguous runs move as blocks; a plain two-dimensional
-// transpose goes through 32-by-32 tiles. The caller validates the order and
+// transpose goes through 32-by-32 blocks. The caller validates the order and
 // sizes the result; the engine checks nothing.
 #include <vector>
 

@@ -159,6 +159,13 @@ private:
             return;
         }
         const long rows = src_[0], out_rows = dst_[0];
+        if (rows == 1 && out_rows == 1) {
+            // A row: each element filled straight into its run of columns.
+            for (long j = 0; j < src_[1]; ++j)
+                for (long t = f_.at(1, j); t > 0; --t)
+                    shape::copy_one(*dst++, src[j]);
+            return;
+        }
         for (long j = 0; j < src_[1]; ++j) {
             const long kc = f_.at(1, j);
             if (kc == 0)

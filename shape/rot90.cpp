@@ -46,31 +46,43 @@ void builtin_rot90(Ins& in, Outs& out)
 
 namespace {
 
-constexpr long block = 32;
+constexpr long block = 64;
 
-// Page by page, every element straight to its place: a quarter turn sends
-// row r, column c of an R-by-C page to row C-1-c (t = 1) or c (t = 3), column
-// r or R-1-r of the C-by-R result. Square blocks keep both sides in cache.
-template <class S> void rotate_pages(const S* src, S* dst, long rows, long cols, long count, long t)
+// A quarter turn of one R-by-C page: row r, column c goes to row C-1-c
+// (T = 1) or c (T = 3) of column r or R-1-r of the C-by-R result. Square
+// blocks keep the source runs and the result's columns in cache together.
+template <int T, class S> void quarter_turn(const S* src, S* dst, long rows, long cols)
+{
+    for (long c0 = 0; c0 < cols; c0 += block)
+        for (long r0 = 0; r0 < rows; r0 += block) {
+            const long r1 = std::min(rows, r0 + block), c1 = std::min(cols, c0 + block);
+            for (long c = c0; c < c1; ++c) {
+                const S* s = src + rows * c;
+                if constexpr (T == 1) {
+                    S* d = dst + (cols - 1 - c);
+                    for (long r = r0; r < r1; ++r)
+                        shape::copy_one(d[cols * r], s[r]);
+                } else {
+                    S* d = dst + c + cols * (rows - 1);
+                    for (long r = r0; r < r1; ++r)
+                        shape::copy_one(d[-cols * r], s[r]);
+                }
+            }
+        }
+}
+
+// Page by page; a half turn reverses the page.
+template <class S> void rotate_pages(const S* src, S* dst, long rows, long cols, long count, long turn)
 {
     const long page = rows * cols;
     for (long base = 0; base < count; base += page) {
-        const S* s = src + base;
-        S* d = dst + base;
-        if (t == 2) {
+        if (turn == 1)
+            quarter_turn<1>(src + base, dst + base, rows, cols);
+        else if (turn == 3)
+            quarter_turn<3>(src + base, dst + base, rows, cols);
+        else
             for (long q = 0; q < page; ++q)
-                shape::copy_one(d[page - 1 - q], s[q]);
-            continue;
-        }
-        for (long r0 = 0; r0 < rows; r0 += block)
-            for (long c0 = 0; c0 < cols; c0 += block) {
-                const long r1 = std::min(rows, r0 + block), c1 = std::min(cols, c0 + block);
-                for (long r = r0; r < r1; ++r) {
-                    S* column = d + cols * (t == 1 ? r : rows - 1 - r);
-                    for (long c = c0; c < c1; ++c)
-                        shape::copy_one(column[t == 1 ? cols - 1 - c : c], s[r + rows * c]);
-                }
-            }
+                shape::copy_one(dst[base + page - 1 - q], src[base + q]);
     }
 }
 

@@ -181,3 +181,37 @@ TEST_F(Rearrange, FlipMovesEachFieldsValuesWithTheElements)
 }
 
 } // namespace
+
+namespace {
+
+// circshift moves element tables itself; the subscripting engine's read with
+// the same position lists is the reference.
+TEST_F(Rearrange, CircshiftMatchesTheSubscriptedRead)
+{
+    builtin_fn block = lookup_builtin_function("block");
+    for (int trial = 0; trial < 60; ++trial) {
+        dim_vec d{pick(1, 6), pick(1, 6), pick(1, 3)};
+        if (trial % 5 == 0)
+            d[0] = 1;
+        W a = counting(d);
+        std::vector<double> k;
+        for (int i = 0; i < 3; ++i)
+            k.push_back(static_cast<double>(pick(-13, 13)));
+        Outs r = zv::call("circshift", {a, array<double>({1, 3}, k)});
+        Ins args{a};
+        for (std::size_t i = 0; i < 3; ++i) {
+            std::vector<int32> pos;
+            for (long j = 0; j < d[i]; ++j)
+                pos.push_back(static_cast<int32>(((j - static_cast<long>(k[i])) % d[i] + d[i]) % d[i] + 1));
+            args.push_back(array<int32>({1, d[i]}, pos));
+        }
+        Outs expected{std::make_shared<zo_obj>()};
+        block(args, expected);
+        ASSERT_EQ(r[0]->base()->dims(), expected[0]->base()->dims());
+        const auto& m = r[0]->get<matrix<double>>();
+        const auto& e = expected[0]->get<matrix<double>>();
+        ASSERT_TRUE(std::equal(m.begin(), m.end(), e.begin())) << "trial " << trial;
+    }
+}
+
+} // namespace

@@ -156,6 +156,21 @@ TEST_F(TextCalls, SlotsThatTheBuiltinReplaces)
     Ins in2{fh};
     lookup_builtin_function("char")(in2, out2);
     EXPECT_EQ(zv::print(*out2[0]), "'@(x) x'");
+    // An anonymous handle whose text has no '@' keeps all of its first line.
+    auto bare = std::make_shared<zo_obj>(tc_function_handle, new function_handle("x+1\ny", 0));
+    EXPECT_EQ(zv::print(*call1("char", {bare})), "'x+1'");
+}
+
+TEST_F(TextCalls, InfiniteInstantsHaveTexts)
+{
+    // ICU has no date for them; they read as the display texts do.
+    auto* d = new datetime(dim_vec{1, 3});
+    d->data()[0] = std::numeric_limits<double>::infinity();
+    d->data()[1] = -std::numeric_limits<double>::infinity();
+    d->data()[2] = std::nan("");
+    V x = std::make_shared<zo_obj>(tc_datetime, d);
+    EXPECT_EQ(zv::print(*call1("string", {x})), "[\"Inf\" \"-Inf\" \"NaT\"]");
+    EXPECT_EQ(zv::print(*call1("char", {x, text("uuuu")})), "['Inf ';'-Inf';'NaT ']");
 }
 
 TEST_F(TextCalls, AppendExchangesInputSlotsNotValues)

@@ -107,7 +107,43 @@ def shape():
         print(f"copy of {n} doubles: {per_element(lambda: s.copy(), n, 3):.2f} ns")
 
 
-JOBS = {'issorted': issorted, 'issorted_sparse': issorted_sparse, 'shape': shape, 'table': table}
+# ---- sort (bench/sort_bench) ----------------------------------------------------------
+# np.sort for B, np.argsort(kind='stable') with the take for [B, I], and
+# np.sort(axis=0) of a 1000-row matrix stored by columns, on data of the same
+# kinds as the benchmark's (numpy runs on one thread).
+
+def sort():
+    rng = np.random.default_rng(42)
+    for n in (10**5, 10**6, 10**7):
+        rep = 10 if n < 10**7 else 2
+        x = rng.standard_normal(n)
+        print(f"sort double vector n={n}: {per_element(lambda: np.sort(x), n, rep):.3f} ns")
+        print(f"sort double vector [B,I] n={n}: "
+              f"{per_element(lambda: x.take(np.argsort(x, kind='stable')), n, rep):.3f} ns")
+        m = np.asfortranarray(x.reshape((1000, n // 1000), order='F'))
+        print(f"sort double columns (1000 rows) n={n}: {per_element(lambda: np.sort(m, axis=0), n, rep):.3f} ns")
+        print(f"sort double columns [B,I] n={n}: "
+              f"{per_element(lambda: np.take_along_axis(m, np.argsort(m, axis=0, kind='stable'), axis=0), n, rep):.3f} ns")
+    for n in (10**6, 10**7):
+        rep = 5 if n < 10**7 else 2
+        k = rng.integers(-2**31, 2**31, n, dtype=np.int32)
+        print(f"sort int32 vector n={n}: {per_element(lambda: np.sort(k), n, rep):.3f} ns")
+        print(f"sort int32 vector [B,I] n={n}: "
+              f"{per_element(lambda: k.take(np.argsort(k, kind='stable')), n, rep):.3f} ns")
+        # numpy orders complex values by real then imaginary part (sort's
+        # 'real'); the benchmark's default orders by modulus and angle.
+        z = rng.standard_normal(n) + 1j * rng.standard_normal(n)
+        print(f"sort complex vector n={n}: {per_element(lambda: np.sort(z), n, rep):.3f} ns")
+        print(f"sort complex vector [B,I] n={n}: "
+              f"{per_element(lambda: z.take(np.argsort(z, kind='stable')), n, rep):.3f} ns")
+    for n in (10**5, 10**6):
+        s = np.array(['item%08d' % v for v in rng.integers(0, 10**8, n)])
+        print(f"sort string vector n={n}: {per_element(lambda: np.sort(s), n, 3):.3f} ns")
+        print(f"sort string vector [B,I] n={n}: "
+              f"{per_element(lambda: s.take(np.argsort(s, kind='stable')), n, 3):.3f} ns")
+
+
+JOBS = {'issorted': issorted, 'issorted_sparse': issorted_sparse, 'shape': shape, 'sort': sort, 'table': table}
 
 
 def main(names):

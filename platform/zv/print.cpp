@@ -488,10 +488,7 @@ std::string print(const zo_obj& v)
     case tc_string: return string_text(v.get<matrix<std::string>>());
     case tc_handle:
     case tc_object: return object_text(v);
-    case tc_extern: {
-        const std::string& tag = v.get<plugin_payload>().tag();
-        return tag.empty() ? "<extern>" : "<extern " + tag + ">";
-    }
+    case tc_extern: return v.base() ? v.get<plugin_payload>().display() : "<extern>";
     case tc_void: return "<void>";
     case tc_cell: return cell_text(v.get<cell_array>());
     case tc_sparse_double: return sparse_text(v.get<sparse_matrix<double>>());

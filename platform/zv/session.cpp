@@ -10,6 +10,7 @@
 #include "arithmetic.hpp"
 #include "class_switch.hpp"
 #include "host_functions.hpp"
+#include "plugins.hpp"
 #include "print.hpp"
 #include "session.hpp"
 #include "syntax.hpp"
@@ -224,17 +225,20 @@ struct session::impl {
 
     struct call_site {
         std::string name;
-        builtin_fn fn;
+        callable fn;
         const std::vector<node_ptr>* args;
     };
 
-    static builtin_fn find_function(const std::string& name)
+    // A registered builtin, else a host function, else a plug-in's table function.
+    static callable find_function(const std::string& name)
     {
         if (builtin_fn fn = lookup_builtin_function(name))
             return fn;
-        if (name.find("::") == std::string::npos)
-            return find_host_function(name);
-        return nullptr;
+        if (name.find("::") != std::string::npos)
+            return nullptr;
+        if (host_fn fn = find_host_function(name))
+            return fn;
+        return find_plugin_function(name);
     }
 
     // The call a name or name(args) stands for; none for variables, constants and subscripts.
@@ -251,14 +255,14 @@ struct session::impl {
             const auto& h = v->get<function_handle>();
             if (h.type() == 0)
                 fail("zv cannot call anonymous functions");
-            builtin_fn fn = find_function(h.data());
+            callable fn = find_function(h.data());
             if (!fn)
                 fail("undefined function '" + h.data() + "'");
             return call_site{h.data(), fn, args};
         }
         if (n.k == kind::name && (constant(head->text) || head->text == "true" || head->text == "false"))
             return std::nullopt;
-        builtin_fn fn = find_function(head->text);
+        callable fn = find_function(head->text);
         if (!fn)
             fail("undefined function or variable '" + head->text + "'");
         return call_site{head->text, fn, args};

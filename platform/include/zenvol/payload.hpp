@@ -76,6 +76,9 @@ class plugin_payload : public scalar_payload {
 public:
     explicit plugin_payload(std::string tag = {}) : tag_(std::move(tag)) {}
     const std::string& tag() const { return tag_; }
+    // How the host shows the value: "<extern>" or "<extern TAG>"; a plug-in's
+    // own payload may say more.
+    virtual std::string display() const { return tag_.empty() ? "<extern>" : "<extern " + tag_ + ">"; }
     std::shared_ptr<payload_base> clone() const override { return std::make_shared<plugin_payload>(tag_); }
 
 private:

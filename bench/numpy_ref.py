@@ -38,6 +38,25 @@ def issorted():
         print(f"issorted string column n={n}: {per_element(lambda: np.all(s[1:] >= s[:-1]), n, 5):.3f} ns")
 
 
+# ---- table rows (bench/table_bench) -------------------------------------------------
+# t(idx,:) gathers every variable by a random index vector as long as the
+# table; numpy gathers each column alone (it has no sparse type, so that
+# variable is left out). Per row, int64 indices given.
+
+def table():
+    rng = np.random.default_rng(1)
+    for n in (10**5, 10**6, 10**7):
+        rep = 20 if n < 10**7 else 3
+        idx = rng.integers(0, n, n)
+        columns = {
+            'double': rng.integers(0, 1_000_000, n).astype(np.float64),
+            'int32': rng.integers(0, 1_000_000, n).astype(np.int32),
+            'string': np.array(['s%d' % v for v in rng.integers(0, 100_000_000, n)], dtype=object),
+        }
+        for name, col in columns.items():
+            print(f"table rows {name} n={n}: {per_element(lambda: col[idx], n, rep):.3f} ns")
+
+
 # ---- rearranging (bench/shape_bench) -------------------------------------------------
 # Fortran-ordered arrays, so numpy moves the elements the way the column-major
 # builtins do; a job numpy answers with a view is timed as that view made
@@ -96,7 +115,7 @@ def text():
         print(f"char of cell n={n}: np.array(dtype='S') {per_element(lambda: np.array(rows, dtype='S'), n, rep):.1f} ns")
 
 
-JOBS = {'issorted': issorted, 'shape': shape, 'text': text}
+JOBS = {'issorted': issorted, 'shape': shape, 'table': table, 'text': text}
 
 
 def main(names):

@@ -7,6 +7,7 @@
 #include "indexing/indexing.hpp"
 #include "indexing/messages.hpp"
 #include "indexing/reconcile.hpp"
+#include "table/table.hpp"
 
 namespace zenvol {
 
@@ -169,8 +170,13 @@ void builtin_block(Ins& in, Outs& out)
     working_target target(in[0]);
     if (!target_exists && !read)
         target.start_as(in.back()->type);
-    if (target.type() == tc_table || target.type() == tc_timetable)
-        missing_route("table subscripting");
+    if (target.type() == tc_table || target.type() == tc_timetable) {
+        if (!read)
+            missing_route("table assignment");
+        table_subscript_info table_info;
+        build_table_subscript_info(table_info, in, 1);
+        return table_subsref(in[0], out[0], table_info);
+    }
     if (a_code == tc_extern)
         return plugin_route(in, out, read);
 

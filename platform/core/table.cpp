@@ -135,7 +135,8 @@ const icu::TimeZone& tabular<0>::timezone() const { return zone_ ? *zone_ : icu:
 
 void tabular<0>::set_timezone(const std::string& id)
 {
-    if (id.empty())
+    // The unknown zone is what timezone() reports for a value without one.
+    if (id.empty() || id == "Etc/Unknown")
         zone_.reset();
     else
         zone_ = make_time_zone(id);

@@ -1,6 +1,7 @@
 // Minimal constructors of tables and categorical arrays for trying the builtins:
-//   table(v1, v2, ..., 'VariableNames', names, 'RowNames', names)
-//   timetable(rowtimes, v1, ..., 'VariableNames', names)   row times: datetime or duration
+//   table(v1, v2, ..., 'VariableNames', names, 'RowNames', names, 'DimensionNames', {rows, vars})
+//   timetable(rowtimes, v1, ..., 'VariableNames', names, 'DimensionNames', {time, vars})
+//       row times: datetime or duration
 //   make_categorical(texts[, categories])                  "" is undefined; categories
 //       default to the distinct texts in byte order
 #include <algorithm>
@@ -26,6 +27,10 @@ template <class T> zo_obj tabular_of(const Ins& vars, const std::vector<std::pai
             if (names.size() != vars.size())
                 args::refuse("table: one name per variable");
             t->col_names(names);
+        } else if (name == "DimensionNames") {
+            if (names.size() != 2)
+                args::refuse("table: two dimension names");
+            t->dim_names(names);
         } else if constexpr (std::is_same_v<T, table>) {
             if (static_cast<long>(names.size()) != t->height())
                 args::refuse("table: one row name per row");
@@ -37,13 +42,13 @@ template <class T> zo_obj tabular_of(const Ins& vars, const std::vector<std::pai
 
 void make_table(Ins& in, Outs& out)
 {
-    auto options = args::take_options(in, {"VariableNames", "RowNames"});
+    auto options = args::take_options(in, {"VariableNames", "RowNames", "DimensionNames"});
     *out[0] = tabular_of(in, options, new table(std::vector<V>(in.begin(), in.end())));
 }
 
 void make_timetable(Ins& in, Outs& out)
 {
-    auto options = args::take_options(in, {"VariableNames"});
+    auto options = args::take_options(in, {"VariableNames", "DimensionNames"});
     if (in.empty() || (in[0]->type != tc_datetime && in[0]->type != tc_duration))
         args::refuse("timetable(rowtimes, v1, ...)");
     const V times = in[0];

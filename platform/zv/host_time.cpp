@@ -3,7 +3,9 @@
 //       "" or "NaT" (NaT), "Inf", "-Inf"; local time of the zone, UTC without one
 //   duration(h, m, s)                               same-size arrays or scalars
 //   calendarDuration(y, mo, d[, h, mi, s])          a NaN or Inf part makes the seconds NaN or Inf
-//   timerange(first, last)                          two datetimes or two durations
+//   timerange(first, last[, type])                  two datetimes or two durations; type: which
+//       ends are closed (0 start, 1 end, 3 both, 2 neither; 4 to 7 for datetimes)
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -140,14 +142,25 @@ void make_calendar_duration(Ins& in, Outs& out)
 
 void make_timerange(Ins& in, Outs& out)
 {
-    if (in.size() != 2 || in[0]->type != in[1]->type)
-        args::refuse("timerange(first, last)");
-    if (in[0]->type == tc_datetime)
-        *out[0] = zo_obj(tc_timerange, new timerange(in[0]->get<datetime>(), in[1]->get<datetime>(), 4));
-    else if (in[0]->type == tc_duration)
-        *out[0] = zo_obj(tc_timerange, new timerange(in[0]->get<duration>(), in[1]->get<duration>(), 0));
-    else
+    if ((in.size() != 2 && in.size() != 3) || in[0]->type != in[1]->type)
+        args::refuse("timerange(first, last[, type])");
+    const bool datetimes = in[0]->type == tc_datetime;
+    if (!datetimes && in[0]->type != tc_duration)
         args::refuse("timerange: expected datetimes or durations");
+    // The closed-ends code as the printer writes it; closed at the start by default.
+    int type = datetimes ? 4 : 0;
+    if (in.size() == 3) {
+        const std::vector<double> code = args::numbers(*in[2], "timerange");
+        const std::vector<int> allowed = datetimes ? std::vector<int>{4, 5, 6, 7} : std::vector<int>{0, 1, 2, 3};
+        if (code.size() != 1 || std::find(allowed.begin(), allowed.end(), code[0]) == allowed.end())
+            args::refuse(datetimes ? "timerange: the type of datetime ends is 4, 5, 6 or 7"
+                                   : "timerange: the type of duration ends is 0, 1, 2 or 3");
+        type = static_cast<int>(code[0]);
+    }
+    if (datetimes)
+        *out[0] = zo_obj(tc_timerange, new timerange(in[0]->get<datetime>(), in[1]->get<datetime>(), type));
+    else
+        *out[0] = zo_obj(tc_timerange, new timerange(in[0]->get<duration>(), in[1]->get<duration>(), type));
 }
 
 ZV_HOST_FUNCTION(datetime, make_datetime);

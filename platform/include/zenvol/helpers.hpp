@@ -76,6 +76,12 @@ void as_string_vector(std::vector<std::string>& out, const V& value, bool flag);
 void as_string_vector(std::vector<std::string>& out, const zo_obj& value, bool flag);
 std::vector<std::string> as_string_vector(const V& value, bool flag);
 
+// ---- time ------------------------------------------------------------------------------
+
+// Two datetimes can be compared or combined unless exactly one of them has a
+// time zone (a zone-less value reports the unknown zone, "Etc/Unknown").
+bool are_timezones_consistent(const icu::TimeZone& a, const icu::TimeZone& b);
+
 // ---- option matching and parsers ------------------------------------------------
 
 // flag false: ASCII case-insensitive; an exact match wins, else a non-empty

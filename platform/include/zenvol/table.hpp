@@ -84,6 +84,7 @@ public:
     const icu::TimeZone& timezone() const;
     bool has_timezone() const { return zone_ != nullptr; }
     const std::string& format() const { return format_; }
+    // "" or "Etc/Unknown" = no zone; any other unknown id throws std::invalid_argument.
     void set_timezone(const std::string& id);
     void set_format(const std::string& f) { format_ = f; }
 

@@ -1,0 +1,204 @@
+// B = t(rows,vars): a new table or timetable of the chosen rows of the chosen
+// variables, with their names, row names or row times, zone and format.
+#include <unordered_set>
+
+#include "frame/frame.hpp"
+#include "indexing/subscript_info.hpp"
+#include "table/messages.hpp"
+#include "table/subscript.hpp"
+
+namespace zenvol {
+
+namespace {
+
+std::string utf8(const icu::UnicodeString& text)
+{
+    std::string s;
+    text.toUTF8String(s);
+    return s;
+}
+
+// A new timetable of the source's kind of row times, zone, format and dimension names.
+W make_timetable_result(const timetable& source, const std::vector<V>& vars, std::vector<std::string> names,
+                        std::vector<double> row_times)
+{
+    auto t = std::make_shared<timetable>(vars);
+    // Without variables the height is the number of rows chosen.
+    if (vars.empty())
+        t->resize_rows(static_cast<long>(row_times.size()));
+    t->col_names(std::move(names));
+    t->dim_names(source.dim_names());
+    if (source.is_row_names_datetime()) {
+        t->set_row_names_by_datetime(std::move(row_times));
+        icu::UnicodeString zone;
+        t->set_timezone(utf8(source.timezone().getID(zone)));
+    } else {
+        t->set_row_names_by_duration(std::move(row_times));
+    }
+    t->set_format(source.format());
+    return std::make_shared<zo_obj>(tc_timetable, t);
+}
+
+W make_table_result(const table& source, const std::vector<V>& vars, std::vector<std::string> names,
+                    std::vector<std::string> row_names, long height)
+{
+    auto t = std::make_shared<table>(vars);
+    if (vars.empty())
+        t->resize_rows(height);
+    t->row_names() = std::move(row_names);
+    t->col_names(std::move(names));
+    t->dim_names(source.dim_names());
+    return std::make_shared<zo_obj>(tc_table, t);
+}
+
+// A function handle holds one row whatever row is chosen; tables are cut again.
+void select_rows_of_variable(const V& variable, const std::vector<long>& rows, W& slot)
+{
+    if (select_variable_rows_of(variable, rows, slot))
+        return;
+    switch (variable->type) {
+    case tc_function_handle:
+        if (rows.size() != 1)
+            frame::user_error(msg::handle_variable_rows);
+        slot = std::make_shared<zo_obj>(*variable);
+        return;
+    case tc_table:
+    case tc_timetable: select_table_rows(variable, rows, slot, true, {}); return;
+    default: frame::user_error(msg::variable_not_selectable, type_str(variable->type));
+    }
+}
+
+// t(:,vars): the chosen variables themselves, shared.
+void select_table_variables(const V& source, W& out, const table_subscript_info& info)
+{
+    const auto& t = source->get<tabular_base>();
+    const bool is_table = source->type == tc_table;
+    if (info.var_positions.empty()) {
+        std::shared_ptr<payload_base> fresh;
+        if (is_table)
+            fresh = std::make_shared<table>(info.other_rows, info.other_cols, true);
+        else
+            fresh = std::make_shared<timetable>(info.other_rows, info.other_cols, true);
+        *out = zo_obj(source->type, fresh);
+        return;
+    }
+    std::vector<V> vars;
+    vars.reserve(info.var_positions.size());
+    for (long p : info.var_positions)
+        vars.push_back(t.column(p));
+    std::vector<std::string> names;
+    selected_names(t.col_names(), info.var_positions, names);
+    if (is_table) {
+        const table& from = source->get<table>();
+        *out = *make_table_result(from, vars, std::move(names), from.row_names(), from.height());
+        return;
+    }
+    const timetable& from = source->get<timetable>();
+    out = make_timetable_result(from, vars, std::move(names), from.row_names());
+}
+
+} // namespace
+
+void selected_names(const std::vector<std::string>& names, const std::vector<long>& positions,
+                    std::vector<std::string>& out)
+{
+    if (names.empty())
+        return;
+    const std::size_t n = positions.size();
+    out.resize(n);
+    std::vector<char> seen(names.size(), 0);
+    bool repeats = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        char& mark = seen[static_cast<std::size_t>(positions[i])];
+        repeats = repeats || mark;
+        mark = 1;
+        out[i] = names[static_cast<std::size_t>(positions[i])];
+    }
+    if (!repeats)
+        return;
+    std::unordered_set<std::string_view> taken;
+    for (std::size_t k = 0; k < names.size(); ++k)
+        if (seen[k])
+            taken.insert(names[k]);
+    // Equal positions grouped, each group in subscript order: the first keeps
+    // its name, the later ones get the next free suffix.
+    const std::vector<long> order = sort_index(positions);
+    long counter = 0;
+    for (std::size_t q = 0; q < n; ++q) {
+        const std::size_t i = static_cast<std::size_t>(order[q]);
+        if (q == 0 || positions[i] != positions[static_cast<std::size_t>(order[q - 1])]) {
+            counter = 0;
+            continue;
+        }
+        const std::string& name = names[static_cast<std::size_t>(positions[i])];
+        std::string candidate;
+        do
+            candidate = name + "_" + std::to_string(++counter);
+        while (taken.count(candidate));
+        out[i] = std::move(candidate);
+    }
+}
+
+void select_table_rows(const V& source, const std::vector<long>& rows, W& result, bool all,
+                       const std::vector<long>& vars)
+{
+    const auto& t = source->get<tabular_base>();
+    const long count = all ? t.width() : static_cast<long>(vars.size());
+    std::vector<W> slots(static_cast<std::size_t>(count));
+    std::vector<long> order;
+    if (!all)
+        order = sort_index(vars);
+    for (long k = 0; k < count; ++k) {
+        if (all) {
+            select_rows_of_variable(t.column(k), rows, slots[static_cast<std::size_t>(k)]);
+            continue;
+        }
+        const std::size_t idx = static_cast<std::size_t>(order[static_cast<std::size_t>(k)]);
+        // A variable chosen again shares the rows cut for its first mention.
+        if (k > 0) {
+            const std::size_t prev = static_cast<std::size_t>(order[static_cast<std::size_t>(k - 1)]);
+            if (vars[idx] == vars[prev]) {
+                slots[idx] = slots[prev];
+                continue;
+            }
+        }
+        select_rows_of_variable(t.column(vars[idx]), rows, slots[idx]);
+    }
+    const std::vector<V> values(slots.begin(), slots.end());
+    std::vector<std::string> names;
+    if (all)
+        names = t.col_names();
+    else
+        selected_names(t.col_names(), vars, names);
+
+    if (source->type == tc_timetable) {
+        const timetable& from = source->get<timetable>();
+        std::vector<double> times(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            times[i] = from.row_names()[static_cast<std::size_t>(rows[i])];
+        result = make_timetable_result(from, values, std::move(names), std::move(times));
+        return;
+    }
+    const table& from = source->get<table>();
+    std::vector<std::string> row_names;
+    selected_names(from.row_names(), rows, row_names);
+    result = make_table_result(from, values, std::move(names), std::move(row_names), static_cast<long>(rows.size()));
+}
+
+void table_subsref(const V& source, W& out, const table_subscript_info& info)
+{
+    switch (info.mode) {
+    case mode_colon_colon: *out = *source; return;
+    case mode_colon_cols: select_table_variables(source, out, info); return;
+    case mode_rows_colon:
+    case mode_rows_cols: {
+        W result;
+        select_table_rows(source, info.row_positions, result, info.mode == mode_rows_colon, info.var_positions);
+        *out = *result;
+        return;
+    }
+    default: frame::internal_error("table subscripting: the descriptor was not built");
+    }
+}
+
+} // namespace zenvol

@@ -143,7 +143,31 @@ def sort():
               f"{per_element(lambda: s.take(np.argsort(s, kind='stable')), n, 3):.3f} ns")
 
 
-JOBS = {'issorted': issorted, 'issorted_sparse': issorted_sparse, 'shape': shape, 'sort': sort, 'table': table}
+# ---- text (bench/text_bench) ------------------------------------------------------------
+# string of doubles: np.char.mod('%g', a) writes the same texts, a.astype(str) the
+# shortest ones; str2double: a unicode array of '%.15g' texts .astype(np.float64);
+# char of a cell of char rows: np.array(rows, dtype='S'), rows padded to the longest.
+
+def text():
+    import random
+    rng = np.random.default_rng(1)
+    for n in (1000, 10**6):
+        a = rng.uniform(-1e6, 1e6, n)
+        rep = 3 if n > 1000 else 200
+        print(f"string of double n={n}: np.char.mod %g {per_element(lambda: np.char.mod('%g', a), n, rep):.1f} ns,"
+              f" astype(str) {per_element(lambda: a.astype(str), n, rep):.1f} ns")
+        s = np.array(['%.15g' % x for x in a])
+        print(f"str2double n={n}: astype(float64) {per_element(lambda: s.astype(np.float64), n, rep):.1f} ns")
+    random.seed(2)
+    for n in (1000, 10**5):
+        rows = [''.join(random.choice('abcdefghijklmnopqrstuvwxyz') for _ in range(random.randint(1, 16)))
+                for _ in range(n)]
+        rep = 20 if n > 1000 else 500
+        print(f"char of cell n={n}: np.array(dtype='S') {per_element(lambda: np.array(rows, dtype='S'), n, rep):.1f} ns")
+
+
+JOBS = {'issorted': issorted, 'issorted_sparse': issorted_sparse, 'shape': shape, 'sort': sort, 'table': table,
+        'text': text}
 
 
 def main(names):

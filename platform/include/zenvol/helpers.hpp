@@ -65,6 +65,9 @@ std::vector<double> as_real_numbers(const zo_obj& value);
 
 // Type code of a class name (case-sensitive), 0 for a text that names no class.
 int type_id(const std::string& name);
+// A valid variable or field name: an ASCII letter, then letters, digits and
+// underscores, at most 63 characters, and no keyword of the language.
+bool is_identifier(const std::string& text);
 
 // ---- text ----------------------------------------------------------------------------
 
@@ -109,6 +112,13 @@ private:
     };
     std::vector<option> options_;
 };
+
+// The 0-based variables of the table (timetable) in in[0] that the subscript
+// in[1] names: a variable name or a list of names (char, string, cell of
+// char vectors), 1-based positions, a logical mask or ':'. Unknown names and
+// positions out of range throw std::invalid_argument.
+std::vector<long> parse_vars(const Ins& in);
+std::vector<long> parse_timetable_vars(const Ins& in);
 
 // Name-value pairs.
 class NameValueParser {

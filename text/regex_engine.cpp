@@ -151,6 +151,24 @@ regex_cache::entry& obtain(regex_cache* cache, std::unique_ptr<regex_cache::entr
     return *local;
 }
 
+// One match attempt from start: PCRE2's count of groups set (one more than
+// the highest group that took part), 0 when nothing matches; any other
+// failure throws. The first attempt checks the subject's UTF-8, later ones
+// (at character boundaries of the same text) skip the check.
+int match_from(regex_cache::entry& re, const char* subject, std::size_t length, std::size_t start,
+                std::uint32_t options, std::uint32_t& checked)
+{
+    const int rc = pcre2_match(re.code, reinterpret_cast<PCRE2_SPTR>(subject), length, start, options | checked,
+                               re.data, limited_context());
+    if (rc == PCRE2_ERROR_NOMATCH)
+        return 0;
+    if (rc < 0)
+        throw std::runtime_error(frame::tr(match_failed));
+    if (re.utf)
+        checked = no_utf_check;
+    return std::max(rc, 1);
+}
+
 } // namespace
 
 regex_cache::regex_cache() = default;
@@ -216,18 +234,12 @@ void regexp_match(const std::string& subject, const std::string& pattern, matchD
     const std::size_t n = subject.size();
     std::size_t pos = 0;
     std::size_t k = 0;
-    // The subject's UTF-8 is checked by the first attempt only: later attempts
-    // start at character boundaries of the same text.
     std::uint32_t checked = 0;
     for (;;) {
-        const std::uint32_t mopts = (flags["noemptymatch"] ? PCRE2_NOTEMPTY : 0) | checked;
-        const int rc = pcre2_match(re.code, bytes(subject), n, pos, mopts, re.data, limited_context());
-        if (rc == PCRE2_ERROR_NOMATCH)
+        const std::uint32_t mopts = flags["noemptymatch"] ? PCRE2_NOTEMPTY : 0;
+        const int rc = match_from(re, subject.data(), n, pos, mopts, checked);
+        if (rc == 0)
             break;
-        if (rc < 0)
-            throw std::runtime_error(frame::tr(match_failed));
-        if (re.utf)
-            checked = no_utf_check;
         const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(re.data);
         const std::size_t s = ov[0], e = std::max(ov[0], ov[1]);
         out.matches.push_back({subject.substr(s, e - s), static_cast<std::int64_t>(s), static_cast<std::int64_t>(e)});
@@ -278,7 +290,7 @@ std::vector<iterator_match> regexp_iterate(const std::string& subject, regex_cac
 {
     std::vector<iterator_match> found;
     const std::size_t n = subject.size();
-    std::uint32_t extra = 0;
+    std::uint32_t checked = 0;
     auto record = [&] {
         const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(re.data);
         iterator_match m;
@@ -289,14 +301,7 @@ std::vector<iterator_match> regexp_iterate(const std::string& subject, regex_cac
         return std::make_pair(static_cast<std::size_t>(ov[0]), static_cast<std::size_t>(ov[1]));
     };
     auto attempt = [&](std::size_t from, std::uint32_t opts) {
-        const int rc = pcre2_match(re.code, bytes(subject), n, from, opts | extra, re.data, limited_context());
-        if (rc == PCRE2_ERROR_NOMATCH)
-            return false;
-        if (rc < 0)
-            throw std::runtime_error(frame::tr(match_failed));
-        if (re.utf)
-            extra = no_utf_check;
-        return true;
+        return match_from(re, subject.data(), n, from, opts, checked) != 0;
     };
     bool more = attempt(0, 0);
     while (more) {
@@ -377,14 +382,8 @@ std::string replace_preserving_case(regex_cache::entry& re, const std::string& s
         std::copy(out.end() - static_cast<long>(keep), out.end(), window);
         const std::size_t length = n - cur + keep;
 
-        const int rc = pcre2_match(re.code, reinterpret_cast<PCRE2_SPTR>(window), length, keep, mopts | checked,
-                                   re.data, limited_context());
-        if (rc == PCRE2_ERROR_NOMATCH)
+        if (match_from(re, window, length, keep, mopts, checked) == 0)
             break;
-        if (rc < 0)
-            throw std::runtime_error(pcre2_text(rc));
-        if (re.utf)
-            checked = no_utf_check;
         const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(re.data);
         const std::size_t ms = ov[0], me = std::max(ov[0], ov[1]);
         if (ms < keep)
@@ -465,13 +464,8 @@ std::string regexp_replace(const std::string& subject, const std::string& patter
     std::size_t start = 0;
     std::uint32_t checked = 0;
     for (long skip = 1; skip < nth; ++skip) {
-        const int rc = pcre2_match(re.code, bytes(subject), n, start, mopts | checked, re.data, limited_context());
-        if (rc == PCRE2_ERROR_NOMATCH)
+        if (match_from(re, subject.data(), n, start, mopts, checked) == 0)
             break;
-        if (rc < 0)
-            throw std::runtime_error(pcre2_text(rc));
-        if (re.utf)
-            checked = no_utf_check;
         const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(re.data);
         start = std::max(ov[0], ov[1]);
         if (ov[0] == ov[1]) {

@@ -18,6 +18,9 @@ inline constexpr const char* locale_text = "必须将区域设置指定为非空
 inline constexpr const char* unknown_locale = "无法识别的区域设置: '%s'。";
 inline constexpr const char* locale_ignored = "警告: 仅当 A 为 datetime 数组时输入参数 dateLocale 有效，否则忽略该输入。\n";
 
+// Number-to-text formatting.
+inline constexpr const char* field_too_large = "格式中的宽度或精度不能超过 1000000。";
+
 } // namespace zenvol::text_msg
 
 // Regular expressions and the text builtins built on them.

@@ -22,6 +22,28 @@ inline constexpr const char* inherited_from = "  % Inherited from ";
 inline constexpr const char* cell_type = "输入的类型必须为 cell。";
 inline constexpr const char* vcat_columns = "cell 数组维数不同，无法垂直并置。";
 
+// Result collectors and the function-application builtins.
+inline constexpr const char* uniform_class =
+    "cellfun 不支持将 %s 类型的输出合并为数组。\n请检查函数输出类型，或将 'UniformOutput' 选项设置为 false。";
+inline constexpr const char* type_mismatch =
+    "索引 %1$d 的类型不匹配（应为 %2$s，实际为 %3$s）。\n请检查函数输出类型，或将 'UniformOutput' 选项设置为 false。";
+inline constexpr const char* not_scalar = "索引 %d 不是标量。\n请检查函数输出大小，或将 'UniformOutput' 选项设置为 false。";
+inline constexpr const char* struct_fields =
+    "索引 %d 的结构体所含字段不匹配。\n请检查输出的结构体字段，或将 'UniformOutput' 选项设置为 false。";
+inline constexpr const char* function_or_text = "参数 1 必须为函数句柄或字符串。";
+inline constexpr const char* cell_input = "输入参数必须为元胞数组。";
+inline constexpr const char* unknown_operation = "运算 '%s' 无法识别。";
+inline constexpr const char* cell_sizes = "输入的元胞数组必须有相同的大小。";
+inline constexpr const char* uniform_value = "名称-值参数 'UniformOutput' 的值必须指定为 true(1) 或 false(0)。";
+inline constexpr const char* arrayfun_sparse = "arrayfun 不支持稀疏。";
+inline constexpr const char* structfun_handle = "第 1 个参数必须是函数句柄。";
+inline constexpr const char* structfun_struct = "第 2 个参数必须是结构体。";
+inline constexpr const char* structfun_scalar = "structfun 的输入必须为标量结构体。";
+
+// num2cell and mat2cell.
+inline constexpr const char* num2cell_dim = "指定的维度 dim 必须是正整数标量。";
+inline constexpr const char* num2cell_class = "num2cell() 对类型 %s 还未实现。";
+
 // Field reading.
 inline constexpr const char* getfield_target = "参数 1 必须为结构体、表或外部对象。";
 inline constexpr const char* one_plugin_index = "只能指定一个外部对象索引。";

@@ -1,5 +1,6 @@
 #include "cellstruct/collectors.hpp"
 #include "cellstruct/messages.hpp"
+#include "cellstruct/structs.hpp"
 #include "frame/frame.hpp"
 #include "indexing/indexing.hpp"
 #include "zenvol/helpers.hpp"
@@ -16,19 +17,12 @@ ZV_REGISTER(arrayfun, "\narrayfun 将函数应用于每个数组元素。\n\n"
 
 namespace {
 
-bool is_option_text(const zo_obj& v)
-{
-    if (v.type == tc_char)
-        return v.base()->numel() == 0 || (v.base()->ndims() == 2 && v.base()->rows() == 1);
-    return v.type == tc_string && v.base()->numel() == 1;
-}
-
 // Only the last two inputs can be the option pair; true when they are.
 bool read_uniform_option(const Ins& in, bool& uniform)
 {
     const std::size_t c = in.size();
     uniform = true;
-    if (c < 3 || !is_option_text(*in[c - 2]))
+    if (c < 3 || !cellstruct::is_name_text(*in[c - 2]))
         return false;
     int idx = 0;
     if (!internal::strings_input_match_prefix(in[c - 2]->as_string(), {"uniformoutput"}, idx, false))

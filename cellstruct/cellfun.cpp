@@ -1,5 +1,6 @@
 #include "cellstruct/collectors.hpp"
 #include "cellstruct/messages.hpp"
+#include "cellstruct/structs.hpp"
 #include "frame/frame.hpp"
 #include "zenvol/helpers.hpp"
 
@@ -16,13 +17,6 @@ ZV_REGISTER(cellfun, "\ncellfun 对元胞数组中的每个元胞应用函数。
                      "示例：\n    cellfun(@numel, {'ab', 'c'})\n");
 
 namespace {
-
-bool is_name_text(const zo_obj& v)
-{
-    if (v.type == tc_char)
-        return v.base()->numel() == 0 || (v.base()->ndims() == 2 && v.base()->rows() == 1);
-    return v.type == tc_string && v.base()->numel() == 1;
-}
 
 void cellfun_legacy_operation(const std::string& name, const zo_obj& c, zo_obj& out);
 // The element loop of both forms: start(dims), put(j, result), finish() ->
@@ -62,7 +56,7 @@ void cellfun_collect(Ins& in, std::size_t n, Outs& out, Start start, Put put, Fi
 void builtin_cellfun(Ins& in, Outs& out)
 {
     frame::check_counts(in, out, 2, frame::unbounded, 1, 1);
-    if (is_name_text(*in[0])) {
+    if (cellstruct::is_name_text(*in[0])) {
         if (in.size() > 2)
             frame::too_many_inputs();
         cellfun_legacy_operation(in[0]->as_string(), *in[1], *out[0]);

@@ -5,7 +5,8 @@
 // does wrong aborts with a description, and the sanitizers report the rest.
 //
 // Run through scripts/fuzz. ZV_FUZZ_LIST=1 prints the builtins' names and
-// exits (scripts/fuzz builds the dictionary from them).
+// exits (scripts/fuzz builds the dictionary from them); ZV_FUZZ_VERBOSE=1
+// shows each call (replaying a finding: fuzz_builtins FILE).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "call_check.hpp"
 #include "generate.hpp"
 #include "library.hpp"
+#include "print.hpp"
 #include "session.hpp"
 
 using namespace zenvol;
@@ -78,6 +80,7 @@ namespace {
 
 std::vector<std::string> names;  // every registered builtin
 std::vector<std::string> words;  // option words of the dictionary
+bool verbose = false;            // ZV_FUZZ_VERBOSE=1: each call and its arguments on stderr
 
 // Registered names, in the order of the registry's journal.
 std::vector<std::string> registered_names()
@@ -130,6 +133,9 @@ std::vector<std::string> dictionary_words(const std::string& path, const std::se
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    // The plug-in is no part of the library, and loading Python takes
+    // longer than any call may: zv leaves its names undefined here.
+    setenv("ZV_SYMBOLIC_PLUGIN", "", 1);
     static zv::library lib; // loaded for the whole run, never unloaded
     names = registered_names();
     if (const char* list = std::getenv("ZV_FUZZ_LIST"); list && *list == '1') {
@@ -151,6 +157,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
             }
         }
     }
+    if (const char* v = std::getenv("ZV_FUZZ_VERBOSE"); v && *v == '1')
+        verbose = true;
     std::set<std::string> skip(names.begin(), names.end());
     for (int k = 1; k < *argc; ++k)
         if (std::strncmp((*argv)[k], "-dict=", 6) == 0)
@@ -190,6 +198,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
+    if (verbose) {
+        std::fprintf(stderr, "call %s, %zu slots%s:\n", name.c_str(), form.slots, form.in_place ? ", in place" : "");
+        for (const V& a : args) {
+            std::string text = zv::print(*a);
+            if (text.size() > 300)
+                text = text.substr(0, 300) + "...";
+            std::fprintf(stderr, "  %s\n", text.c_str());
+        }
+    }
     std::string why = zv::fuzz::call_and_check(fn, form, args);
     if (!why.empty()) {
         std::fprintf(stderr, "\n== %s: %s\n", name.c_str(), why.c_str());

@@ -197,13 +197,13 @@ template <class T> W sparse(byte_reader& in, int code)
     std::uint8_t b = in.byte();
     long rows, cols;
     if (b % 4 == 3) { // a tall or wide shape far beyond memory, holding a few elements
-        static const long big[] = {1L << 31, 1000000007L, 1L << 40, 65536};
+        static const long big[] = {1L << 31, 1000000007L, 1L << 40, 4097};
         rows = big[in.byte() % 4];
         cols = 1 + in.byte() % 3;
         if (b & 0x10)
             std::swap(rows, cols);
-        if (cols > 65536)
-            cols = 65536; // the column starts are allocated
+        if (cols > 4097)
+            cols = 4097; // the column starts are allocated
     } else {
         dim_vec d = draw_dims(in, true);
         rows = d[0];

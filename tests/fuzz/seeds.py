@@ -4,7 +4,8 @@
 Each case whose last statement calls a builtin, f(args), [a, b] = f(args) or
 reads or assigns a subscript of a variable, A(args) and A(args) = v, becomes
 one input: the name, the earlier statements as the prelude, and each argument
-as zv text (the input format is in tests/fuzz/generate.hpp).
+as zv text (the input format is in tests/fuzz/generate.hpp). The plug-in's tables are left
+out: its functions are no builtins of the library.
 
 usage: seeds.py TESTS_DIR OUT_DIR [NAME ...]   (names: the builtins to seed; all when none)
 """
@@ -103,7 +104,8 @@ def main():
     wanted = set(sys.argv[3:])
     os.makedirs(out_dir, exist_ok=True)
     count = 0
-    for root, _, files in os.walk(tests):
+    for root, dirs, files in os.walk(tests):
+        dirs[:] = sorted(d for d in dirs if d != "plugins")  # the plug-in's functions are no builtins of the library
         for f in sorted(files):
             if not f.endswith(".cases"):
                 continue

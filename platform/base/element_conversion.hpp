@@ -3,6 +3,7 @@
 // a group of target classes (one unit for every pair would compile too long).
 #include <cmath>
 #include <limits>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -139,11 +140,11 @@ template <bool Integer> W dense_to_dense(const zo_obj& x, int code)
     return with_dense_element(
         x.type,
         [&](auto s) -> W {
-            using S = typename decltype(s)::type;
+            using S = typename std::remove_cvref_t<decltype(s)>::type;
             return with_dense_element(
                 code,
                 [&](auto d) -> W {
-                    using D = typename decltype(d)::type;
+                    using D = typename std::remove_cvref_t<decltype(d)>::type;
                     if constexpr (is_integer_code(class_code_v<D>) == Integer)
                         return std::make_shared<zo_obj>(code, convert_dense<D>(x.get<matrix<S>>()));
                     else

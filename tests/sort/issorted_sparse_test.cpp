@@ -37,5 +37,3 @@ TEST(IssortedSparseChecks, TallColumnsAreJudgedByTheirEntries)
 }
 
 } // namespace
-
-} // namespace

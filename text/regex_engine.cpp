@@ -238,15 +238,18 @@ void clear_match_data(matchData& d)
 // ---- matching --------------------------------------------------------------------
 
 void regexp_match(const std::string& subject, const std::string& pattern, matchData& out, unsigned options,
-                  std::map<std::string, bool>& flags, regex_cache* cache)
+                  std::map<std::string, bool>& flags, regex_cache* cache, unsigned record)
 {
+    const bool want_texts = (record & match_record::texts) != 0;
+    const bool want_tokens = (record & match_record::tokens) != 0;
     std::unique_ptr<regex_cache::entry> local;
     regex_cache::entry& re = obtain(cache, local, pattern, options);
 
     // The name table: PCRE2 keeps it in name order, duplicates in pattern order.
     std::uint32_t name_count = 0, entry_size = 0;
     PCRE2_SPTR table = nullptr;
-    pcre2_pattern_info(re.code, PCRE2_INFO_NAMECOUNT, &name_count);
+    if (record & match_record::names)
+        pcre2_pattern_info(re.code, PCRE2_INFO_NAMECOUNT, &name_count);
     pcre2_pattern_info(re.code, PCRE2_INFO_NAMEENTRYSIZE, &entry_size);
     pcre2_pattern_info(re.code, PCRE2_INFO_NAMETABLE, &table);
     std::vector<std::pair<std::size_t, std::string>> named;
@@ -266,7 +269,8 @@ void regexp_match(const std::string& subject, const std::string& pattern, matchD
             break;
         const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(re.data);
         const std::size_t s = ov[0], e = std::max(ov[0], ov[1]);
-        out.matches.push_back({subject.substr(s, e - s), static_cast<std::int64_t>(s), static_cast<std::int64_t>(e)});
+        out.matches.push_back({want_texts ? subject.substr(s, e - s) : std::string(), static_cast<std::int64_t>(s),
+                               static_cast<std::int64_t>(e)});
 
         std::size_t next = e;
         if (s == e) {
@@ -276,7 +280,7 @@ void regexp_match(const std::string& subject, const std::string& pattern, matchD
         }
 
         seen_pairs seen;
-        for (int g = 1; g < rc; ++g) {
+        for (int g = 1; want_tokens && g < rc; ++g) {
             const PCRE2_SIZE ts = ov[2 * g], te = ov[2 * g + 1];
             if (!seen.insert(ts, te) || ts == PCRE2_UNSET || te == PCRE2_UNSET)
                 continue;

@@ -111,6 +111,7 @@ struct regex_cache::entry {
     pcre2_code* code = nullptr;
     pcre2_match_data* data = nullptr;
     bool utf = false;
+    bool jit_tried = false;
     entry() = default;
     entry(const entry&) = delete;
     entry& operator=(const entry&) = delete;
@@ -151,6 +152,25 @@ regex_cache::entry& obtain(regex_cache* cache, std::unique_ptr<regex_cache::entr
     return *local;
 }
 
+// Subjects from this length on are matched by PCRE2's compiled matcher: the
+// interpreter looks for a caseless first letter in both cases to the end of
+// the subject on every attempt, which costs time quadratic in the matches.
+constexpr std::size_t jit_from_length = 4096;
+
+void prepare_for(regex_cache::entry& re, std::size_t length)
+{
+    if (re.jit_tried || length < jit_from_length)
+        return;
+    re.jit_tried = true;
+    // Without JIT support the interpreter does it all.
+    pcre2_jit_compile(re.code, PCRE2_JIT_COMPLETE);
+}
+
+// The compiled matcher has a small stack of its own and no depth or heap
+// limit; where it gives up, the interpreter with its limits decides, so the
+// results are the interpreter's.
+bool retry_interpreted(int rc) { return rc == PCRE2_ERROR_JIT_STACKLIMIT || rc == PCRE2_ERROR_MATCHLIMIT; }
+
 // One match attempt from start: PCRE2's count of groups set (one more than
 // the highest group that took part), 0 when nothing matches; any other
 // failure throws. The first attempt checks the subject's UTF-8, later ones
@@ -158,8 +178,12 @@ regex_cache::entry& obtain(regex_cache* cache, std::unique_ptr<regex_cache::entr
 int match_from(regex_cache::entry& re, const char* subject, std::size_t length, std::size_t start,
                 std::uint32_t options, std::uint32_t& checked)
 {
-    const int rc = pcre2_match(re.code, reinterpret_cast<PCRE2_SPTR>(subject), length, start, options | checked,
-                               re.data, limited_context());
+    prepare_for(re, length);
+    int rc = pcre2_match(re.code, reinterpret_cast<PCRE2_SPTR>(subject), length, start, options | checked, re.data,
+                         limited_context());
+    if (retry_interpreted(rc) && re.jit_tried)
+        rc = pcre2_match(re.code, reinterpret_cast<PCRE2_SPTR>(subject), length, start,
+                         options | checked | PCRE2_NO_JIT, re.data, limited_context());
     if (rc == PCRE2_ERROR_NOMATCH)
         return 0;
     if (rc < 0)
@@ -214,15 +238,18 @@ void clear_match_data(matchData& d)
 // ---- matching --------------------------------------------------------------------
 
 void regexp_match(const std::string& subject, const std::string& pattern, matchData& out, unsigned options,
-                  std::map<std::string, bool>& flags, regex_cache* cache)
+                  std::map<std::string, bool>& flags, regex_cache* cache, unsigned record)
 {
+    const bool want_texts = (record & match_record::texts) != 0;
+    const bool want_tokens = (record & match_record::tokens) != 0;
     std::unique_ptr<regex_cache::entry> local;
     regex_cache::entry& re = obtain(cache, local, pattern, options);
 
     // The name table: PCRE2 keeps it in name order, duplicates in pattern order.
     std::uint32_t name_count = 0, entry_size = 0;
     PCRE2_SPTR table = nullptr;
-    pcre2_pattern_info(re.code, PCRE2_INFO_NAMECOUNT, &name_count);
+    if (record & match_record::names)
+        pcre2_pattern_info(re.code, PCRE2_INFO_NAMECOUNT, &name_count);
     pcre2_pattern_info(re.code, PCRE2_INFO_NAMEENTRYSIZE, &entry_size);
     pcre2_pattern_info(re.code, PCRE2_INFO_NAMETABLE, &table);
     std::vector<std::pair<std::size_t, std::string>> named;
@@ -242,7 +269,8 @@ void regexp_match(const std::string& subject, const std::string& pattern, matchD
             break;
         const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(re.data);
         const std::size_t s = ov[0], e = std::max(ov[0], ov[1]);
-        out.matches.push_back({subject.substr(s, e - s), static_cast<std::int64_t>(s), static_cast<std::int64_t>(e)});
+        out.matches.push_back({want_texts ? subject.substr(s, e - s) : std::string(), static_cast<std::int64_t>(s),
+                               static_cast<std::int64_t>(e)});
 
         std::size_t next = e;
         if (s == e) {
@@ -252,7 +280,7 @@ void regexp_match(const std::string& subject, const std::string& pattern, matchD
         }
 
         seen_pairs seen;
-        for (int g = 1; g < rc; ++g) {
+        for (int g = 1; want_tokens && g < rc; ++g) {
             const PCRE2_SIZE ts = ov[2 * g], te = ov[2 * g + 1];
             if (!seen.insert(ts, te) || ts == PCRE2_UNSET || te == PCRE2_UNSET)
                 continue;
@@ -330,6 +358,8 @@ std::string substitute(regex_cache::entry& re, const char* subject, std::size_t 
                        std::uint32_t options, const std::string& replacement, std::size_t capacity)
 {
     options |= PCRE2_SUBSTITUTE_OVERFLOW_LENGTH | PCRE2_SUBSTITUTE_UNKNOWN_UNSET | PCRE2_SUBSTITUTE_UNSET_EMPTY;
+    if ((options & PCRE2_SUBSTITUTE_MATCHED) == 0)
+        prepare_for(re, length);
     std::string out(std::max<std::size_t>(capacity, 1), '\0');
     for (;;) {
         PCRE2_SIZE out_length = out.size();
@@ -338,6 +368,10 @@ std::string substitute(regex_cache::entry& re, const char* subject, std::size_t 
                                         PCRE2_ZERO_TERMINATED, reinterpret_cast<PCRE2_UCHAR*>(out.data()), &out_length);
         if (rc == PCRE2_ERROR_NOMEMORY && out_length > out.size()) {
             out.assign(out_length, '\0');
+            continue;
+        }
+        if (retry_interpreted(rc) && re.jit_tried && (options & PCRE2_NO_JIT) == 0) {
+            options |= PCRE2_NO_JIT;
             continue;
         }
         if (rc < 0)

@@ -75,11 +75,21 @@ private:
     std::map<std::pair<std::string, unsigned long>, std::unique_ptr<entry>> entries_;
 };
 
+// What regexp_match records besides the extents of the matches; a caller
+// that reads only some lists may leave the others empty.
+namespace match_record {
+inline constexpr unsigned texts = 1;  // the text of each match
+inline constexpr unsigned tokens = 2; // the token lists
+inline constexpr unsigned names = 4;  // the named tokens
+inline constexpr unsigned all = 7;
+} // namespace match_record
+
 // Appends every match of the pattern in the subject to out. Reads (and may
 // insert) flags "noemptymatch" and "all". Throws std::runtime_error for a
 // pattern that does not compile or a failed match attempt.
 void regexp_match(const std::string& subject, const std::string& pattern, matchData& out, unsigned options,
-                  std::map<std::string, bool>& flags, regex_cache* cache = nullptr);
+                  std::map<std::string, bool>& flags, regex_cache* cache = nullptr,
+                  unsigned record = match_record::all);
 
 // The subject with the replacement (PCRE2 substitution syntax) applied.
 // Flags "all", "matchcase" (2: preserve case) and "noemptymatch"; a missing

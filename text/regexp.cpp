@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -138,7 +139,13 @@ void parse_regexp_options(const Ins& in, regexp_call& c, std::size_t nout, bool 
 // ---- values of one pair ------------------------------------------------------------
 
 // Char rows end at their first byte 0, as the host's char-row constructor reads them.
-W char_row(const std::string& text) { return std::make_shared<zo_obj>(text.c_str(), tc_char); }
+W char_row(const std::string& text)
+{
+    const std::size_t n = std::min(text.size(), std::strlen(text.c_str()));
+    auto m = std::make_shared<matrix<char>>(n ? dim_vec{1, static_cast<long>(n)} : dim_vec{0, 0}, uninitialized);
+    std::copy_n(text.data(), n, m->data());
+    return std::make_shared<zo_obj>(tc_char, std::move(m));
+}
 
 dim_vec row_dims(std::size_t n) { return n ? dim_vec{1, static_cast<long>(n)} : dim_vec{0, 0}; }
 
@@ -306,13 +313,21 @@ void run_regexp(Outs& out, regexp_call& c, const dim_vec& dims)
     r.string_subject = c.string_subject;
     r.output_keys = c.output_keys;
     r.results.reserve(pairs);
+    // Only the lists that the selected outputs read.
+    unsigned record = 0;
+    if (c.output_keys.count("match"))
+        record |= match_record::texts;
+    if (c.output_keys.count("tokens") || c.output_keys.count("tokenextents"))
+        record |= match_record::tokens;
+    if (c.output_keys.count("names"))
+        record |= match_record::names;
     regex_cache cache;
     matchData d;
     for (std::size_t i = 0; i < pairs; ++i) {
         const std::string& subject = c.subjects[ns == 1 ? 0 : i];
         if (ns > 1 || i == 0)
             set_regexp_utf_mode(subject, options);
-        regexp_match(subject, c.patterns[np == 1 ? 0 : i], d, options, c.flags, &cache);
+        regexp_match(subject, c.patterns[np == 1 ? 0 : i], d, options, c.flags, &cache, record);
         append_match_result(r, std::move(d));
         clear_match_data(d);
     }

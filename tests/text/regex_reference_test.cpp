@@ -183,7 +183,10 @@ TEST_F(RegexReference, PreserveCaseOnePassMatchesPlainReference)
     std::uniform_int_distribution<int> rp(0, static_cast<int>(replacements.size()) - 1);
     std::uniform_int_distribution<int> coin(0, 3);
     for (int trial = 0; trial < 1500; ++trial) {
-        const std::string subject = random_text(gen, 14);
+        std::string subject = random_text(gen, 14);
+        // Some long subjects, which PCRE2's compiled matcher takes.
+        while (trial % 60 == 0 && !subject.empty() && subject.size() < 5000)
+            subject += subject;
         const std::string& pattern = patterns[static_cast<std::size_t>(pp(gen))];
         const std::string& replacement = replacements[static_cast<std::size_t>(rp(gen))];
         const bool emptymatch = coin(gen) == 0, lineanchors = coin(gen) == 0, once = coin(gen) == 0;
@@ -214,6 +217,8 @@ TEST_F(RegexReference, MatchingChecksUtf8OnceWithTheSameMatches)
     std::uniform_int_distribution<int> pp(0, static_cast<int>(patterns.size()) - 1);
     for (int trial = 0; trial < 800; ++trial) {
         std::string subject = random_text(gen, 30);
+        while (trial % 40 == 0 && !subject.empty() && subject.size() < 5000)
+            subject += subject;
         const std::string& pattern = patterns[static_cast<std::size_t>(pp(gen))];
         const zenvol::Outs got = zv::call("regexp", {text(subject.c_str()), text(pattern.c_str()), text("emptymatch")}, 2);
         // Plain: every attempt checks the whole subject.

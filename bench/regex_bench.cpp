@@ -1,0 +1,106 @@
+// Regular expressions over large texts: regexp 'match' and 'tokens' over a
+// 10 MB text, regexprep over 1e5 cell elements, split of a 1e6-field text.
+// The same data and jobs on Python's re: bench/regex_ref.py.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "builtin_bench.hpp"
+#include "zenvol/cell.hpp"
+
+using namespace zenvol;
+
+namespace {
+
+// "item<i mod 1000>=<i*7919 mod 100000>; " repeated up to the size.
+std::string record_text(std::size_t bytes)
+{
+    std::string s;
+    s.reserve(bytes + 32);
+    for (long i = 0; s.size() < bytes; ++i)
+        s += "item" + std::to_string(i % 1000) + "=" + std::to_string(i * 7919 % 100000) + "; ";
+    return s;
+}
+
+V char_row(const std::string& s)
+{
+    auto m = std::make_shared<matrix<char>>(dim_vec{1, static_cast<long>(s.size())});
+    std::copy(s.begin(), s.end(), m->data());
+    return std::make_shared<zo_obj>(tc_char, m);
+}
+
+V text(const char* s) { return std::make_shared<zo_obj>(s, tc_char); }
+
+// "name<i> value <i*31 mod 1000>".
+V name_cells(long n)
+{
+    auto c = std::make_shared<cell_array>(dim_vec{n, 1});
+    for (long i = 0; i < n; ++i)
+        (*c)[i] = std::make_shared<zo_obj>(
+            ("name" + std::to_string(i) + " value " + std::to_string(i * 31 % 1000)).c_str(), tc_char);
+    return std::make_shared<zo_obj>(tc_cell, c);
+}
+
+// "f<i mod 10000>" joined by commas.
+std::string field_text(long n)
+{
+    std::string s;
+    for (long i = 0; i < n; ++i) {
+        if (i)
+            s += ',';
+        s += "f" + std::to_string(i % 10000);
+    }
+    return s;
+}
+
+void run(benchmark::State& state, const char* name, const Ins& in, long items)
+{
+    zvbench::lib();
+    builtin_fn fn = lookup_builtin_function(name);
+    for (auto _ : state) {
+        Outs out{std::make_shared<zo_obj>()};
+        fn(const_cast<Ins&>(in), out);
+        benchmark::DoNotOptimize(out[0]->payload.get());
+    }
+    state.counters["ns_per_item"] = benchmark::Counter(static_cast<double>(items),
+                                                       benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
+}
+
+const std::string& ten_mb()
+{
+    static const std::string s = record_text(10'000'000);
+    return s;
+}
+
+void BM_regexp_match_10MB(benchmark::State& s)
+{
+    run(s, "regexp", {char_row(ten_mb()), text("\\d+"), text("match")}, static_cast<long>(ten_mb().size()));
+}
+void BM_regexp_tokens_10MB(benchmark::State& s)
+{
+    run(s, "regexp", {char_row(ten_mb()), text("(\\w+)=(\\d+)"), text("tokens")}, static_cast<long>(ten_mb().size()));
+}
+void BM_regexprep_cells(benchmark::State& s)
+{
+    run(s, "regexprep", {name_cells(s.range(0)), text("\\d+"), text("#")}, s.range(0));
+}
+void BM_regexprep_preservecase_10MB(benchmark::State& s)
+{
+    run(s, "regexprep", {char_row(ten_mb()), text("ITEM"), text("thing"), text("preservecase")},
+        static_cast<long>(ten_mb().size()));
+}
+void BM_split_fields(benchmark::State& s)
+{
+    run(s, "split", {char_row(field_text(s.range(0))), text(",")}, s.range(0));
+}
+
+} // namespace
+
+BENCHMARK(BM_regexp_match_10MB)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_regexp_tokens_10MB)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_regexprep_cells)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_regexprep_preservecase_10MB)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_split_fields)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,50 @@
+#!/usr/bin/python3
+"""Python's re on the jobs of bench/regex_bench (ns per byte or element).
+
+    /usr/bin/python3 bench/regex_ref.py
+
+regexp 'match':    re.findall(r'\\d+', text) over the same 10 MB text
+regexp 'tokens':   re.findall(r'(\\w+)=(\\d+)', text)
+regexprep cells:   [re.sub(r'\\d+', '#', s) for s in cells], 1e5 texts
+preservecase:      re.sub('ITEM', case-keeping function, text, flags=re.I)
+split:             re.split(',', text) of 1e6 fields (and str.split)
+"""
+import re
+import timeit
+
+
+def record_text(size):
+    parts, n, i = [], 0, 0
+    while n < size:
+        p = f"item{i % 1000}={i * 7919 % 100000}; "
+        parts.append(p)
+        n += len(p)
+        i += 1
+    return ''.join(parts)
+
+
+def best(stmt, number=1, repeat=3):
+    return min(timeit.repeat(stmt, number=number, repeat=repeat)) / number
+
+
+def keep_case(m):
+    t = m.group(0)
+    return 'THING' if t.isupper() else 'Thing' if t[:1].isupper() else 'thing'
+
+
+def main():
+    text = record_text(10_000_000)
+    n = len(text)
+    digits, pairs = re.compile(r'\d+'), re.compile(r'(\w+)=(\d+)')
+    print(f"regexp match 10MB:  {best(lambda: digits.findall(text)) / n * 1e9:.2f} ns/byte")
+    print(f"regexp tokens 10MB: {best(lambda: pairs.findall(text)) / n * 1e9:.2f} ns/byte")
+    cells = [f"name{i} value {i * 31 % 1000}" for i in range(100000)]
+    print(f"regexprep 1e5 cells: {best(lambda: [digits.sub('#', s) for s in cells]) / 1e5 * 1e9:.1f} ns/element")
+    print(f"preservecase 10MB:  {best(lambda: re.sub('ITEM', keep_case, text, flags=re.I)) / n * 1e9:.2f} ns/byte")
+    fields = ','.join(f"f{i % 10000}" for i in range(1000000))
+    print(f"split 1e6 fields:   re.split {best(lambda: re.split(',', fields)) / 1e6 * 1e9:.1f} ns/field,"
+          f" str.split {best(lambda: fields.split(',')) / 1e6 * 1e9:.1f} ns/field")
+
+
+if __name__ == '__main__':
+    main()

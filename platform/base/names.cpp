@@ -1,4 +1,5 @@
 #include <unordered_map>
+#include <unordered_set>
 
 #include "zenvol/helpers.hpp"
 
@@ -25,6 +26,23 @@ int type_id(const std::string& name)
     };
     auto it = codes.find(name);
     return it == codes.end() ? 0 : it->second;
+}
+
+bool is_identifier(const std::string& text)
+{
+    static const std::unordered_set<std::string> keywords{
+        "break",  "case",     "catch",  "classdef", "continue", "else",   "elseif",     "end",
+        "for",    "function", "global", "if",       "otherwise", "parfor", "persistent", "return",
+        "spmd",   "switch",   "try",    "while",
+    };
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (text.empty() || text.size() > 63 || !letter(text[0]))
+        return false;
+    for (char c : text)
+        if (!letter(c) && !digit(c) && c != '_')
+            return false;
+    return keywords.count(text) == 0;
 }
 
 } // namespace zenvol::internal

@@ -52,6 +52,8 @@ void BM_num2str_default(benchmark::State& s) { zvbench::run(s, "num2str", double
 void BM_num2str_format(benchmark::State& s) { run_with(s, "num2str", {doubles(s.range(0)), text("%10.4f")}); }
 void BM_mat2str(benchmark::State& s) { zvbench::run(s, "mat2str", doubles(s.range(0))); }
 void BM_compose_d(benchmark::State& s) { run_with(s, "compose", {text("%d"), integers(s.range(0))}); }
+V string_text(const char* s) { return std::make_shared<zo_obj>(std::string(s)); }
+void BM_compose_d_string(benchmark::State& s) { run_with(s, "compose", {string_text("%d"), integers(s.range(0))}); }
 void BM_dec2hex(benchmark::State& s) { zvbench::run(s, "dec2hex", integers(s.range(0))); }
 
 } // namespace
@@ -60,6 +62,7 @@ BENCHMARK(BM_num2str_default)->Arg(1000)->Arg(1000000)->UseRealTime()->Unit(benc
 BENCHMARK(BM_num2str_format)->Arg(1000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_mat2str)->Arg(1000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_compose_d)->Arg(1000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_compose_d_string)->Arg(1000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_dec2hex)->Arg(1000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -72,7 +72,22 @@ struct format_spec {
     long rows = 1, cols = 1;
     std::vector<std::string> texts;
     std::vector<std::vector<format_segment>> segments;
+    // The parsed conversion of each conversion segment, read once when data is given.
+    std::vector<std::vector<numfmt::conversion>> parsed;
     long conversions = 0;
+    void parse()
+    {
+        parsed.resize(segments.size());
+        for (std::size_t e = 0; e < segments.size(); ++e)
+            for (const format_segment& seg : segments[e])
+                parsed[e].push_back(seg.type == 0 ? numfmt::conversion{}
+                                                  : numfmt::parse_conversion(seg.text.data(),
+                                                                             seg.text.data() + seg.text.size()));
+    }
+    const std::vector<numfmt::conversion>& conversions_at(long r, long k) const
+    {
+        return parsed[static_cast<std::size_t>((k < cols ? k : 0) * rows + (r < rows ? r : 0))];
+    }
     const std::vector<format_segment>& at(long r, long k) const
     {
         return segments[static_cast<std::size_t>((k < cols ? k : 0) * rows + (r < rows ? r : 0))];
@@ -83,7 +98,7 @@ format_spec read_format(const V& spec);
 bool is_data_class(int code) { return (code >= tc_int8 && code <= tc_char) || code == tc_string; }
 // A data argument as rows by the product of its other dimensions.
 void data_shape(const V& value, long& rows, long& cols);
-void write_result(Outs& out, int kind, const matrix<std::string>& result);
+void write_result(Outs& out, int kind, matrix<std::string>&& result);
 template <class T>
 void format_column(const matrix<T>& data, long rows, long cols, composition& c, const format_spec& f, long d, bool fill);
 
@@ -94,7 +109,7 @@ void builtin_compose(Ins& in, Outs& out)
     if (!(spec->type == tc_string || spec->is_char_vector() || spec->is_cell_of_char_vector()))
         frame::user_error(not_text);
     const int kind = spec->type;
-    const format_spec f = read_format(spec);
+    format_spec f = read_format(spec);
     matrix<std::string> result(f.dims);
     if (in.size() == 1) {
         for (std::size_t k = 0; k < f.texts.size(); ++k) {
@@ -103,12 +118,13 @@ void builtin_compose(Ins& in, Outs& out)
             else
                 result[static_cast<long>(k)] = f.texts[k];
         }
-        write_result(out, kind, result);
+        write_result(out, kind, std::move(result));
         return;
     }
     const long m = f.conversions;
     if (m == 0)
         frame::user_error(too_few_conversions);
+    f.parse();
     long r_count = f.rows, used = 0;
     const std::size_t n = in.size() - 1;
     auto check_rows = [&](long r) {
@@ -182,7 +198,7 @@ void builtin_compose(Ins& in, Outs& out)
         comp.flush(e);
         result[k] = std::move(comp.text[e]);
     }
-    write_result(out, kind, result);
+    write_result(out, kind, std::move(result));
 }
 
 format_spec read_format(const V& spec)
@@ -222,9 +238,9 @@ void data_shape(const V& value, long& rows, long& cols)
         cols *= d[k];
 }
 
-void write_result(Outs& out, int kind, const matrix<std::string>& result)
+void write_result(Outs& out, int kind, matrix<std::string>&& result)
 {
-    auto strings = std::make_shared<zo_obj>(tc_string, std::make_shared<matrix<std::string>>(result));
+    auto strings = std::make_shared<zo_obj>(tc_string, std::make_shared<matrix<std::string>>(std::move(result)));
     if (kind == tc_string)
         frame::write_result(out, 0, std::move(*strings));
     else
@@ -241,9 +257,8 @@ void put_fallback(std::string& s, double v)
     numfmt::put_floating(s, e, v);
 }
 
-void put_number(std::string& s, const format_segment& seg, double v)
+void put_number(std::string& s, const format_segment& seg, const numfmt::conversion& c, double v)
 {
-    const numfmt::conversion c = numfmt::parse_conversion(seg.text.data(), seg.text.data() + seg.text.size());
     const bool whole = std::trunc(v) == v;
     switch (seg.type) {
     case tc_int64:
@@ -272,9 +287,8 @@ void put_number(std::string& s, const format_segment& seg, double v)
     put_fallback(s, v);
 }
 
-void put_string(std::string& s, const format_segment& seg, const std::string& v)
+void put_string(std::string& s, const format_segment& seg, const numfmt::conversion& c, const std::string& v)
 {
-    const numfmt::conversion c = numfmt::parse_conversion(seg.text.data(), seg.text.data() + seg.text.size());
     switch (seg.type) {
     case tc_int64:
     case tc_uint64:
@@ -311,6 +325,7 @@ void format_column(const matrix<T>& data, long rows, long cols, composition& com
         for (long r = 0; r < comp.rows; ++r) {
             const std::size_t e = static_cast<std::size_t>(k * comp.rows + r);
             const std::vector<format_segment>& segs = f.at(r, k);
+            const std::vector<numfmt::conversion>& convs = f.conversions_at(r, k);
             const long row = r < rows ? r : 0;
             long j = fill ? 0 : k * d;
             std::size_t& s = comp.cursor[e];
@@ -321,9 +336,9 @@ void format_column(const matrix<T>& data, long rows, long cols, composition& com
                 } else if (j < cols) {
                     const T& v = data[row + j * rows];
                     if constexpr (std::is_same_v<T, std::string>)
-                        put_string(comp.value_text(e), seg, v);
+                        put_string(comp.value_text(e), seg, convs[s], v);
                     else
-                        put_number(comp.value_text(e), seg, value_of(v));
+                        put_number(comp.value_text(e), seg, convs[s], value_of(v));
                     ++j;
                 } else if (fill) {
                     break;

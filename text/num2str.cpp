@@ -213,6 +213,7 @@ template <class T> void num2str_driver(const zo_obj& a, zo_obj& result, long lon
     column_widths w;
     if (format.empty()) {
         texts.start(rows, cols);
+        texts.bytes.reserve(static_cast<std::size_t>(rows * cols) * 10);
         default_texts(m, texts, static_cast<int>(static_cast<std::int32_t>(precision)), w);
         lay_out(texts, w, false, true, result);
         return;

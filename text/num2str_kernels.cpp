@@ -136,6 +136,7 @@ void kernel(const split_format& f, const matrix<T>& values, element_texts& texts
         return;
     texts.start(rows, cols);
     std::string& out = texts.bytes;
+    out.reserve(static_cast<std::size_t>(rows * cols) * (f.before.size() + f.after.size() + 8));
     std::string scratch;
     for (long i = 0; i < rows; ++i)
         for (long j = 0; j < cols; ++j) {

@@ -237,6 +237,34 @@ JOBS = {'issorted': issorted, 'issorted_sparse': issorted_sparse, 'shape': shape
 JOBS.update({'indexing': indexing, 'convert': convert})
 
 
+# ---- generators and cells (bench/generators_bench) -----------------------------------
+# np.arange, np.linspace, np.logspace, np.meshgrid; a list comprehension of len()
+# over 1e6 objects for cellfun(@numel, C); an object array filled from the
+# elements for num2cell.
+
+def generators():
+    n = 10**7
+    print(f"colon 0:0.5:5e6-0.5 (1e7): np.arange {per_element(lambda: np.arange(0, 5e6, 0.5), n, 5):.3f} ns")
+    print(f"colon int32 1:1e7: np.arange int32 {per_element(lambda: np.arange(1, n + 1, dtype=np.int32), n, 5):.3f} ns")
+    print(f"linspace 1e7: np.linspace {per_element(lambda: np.linspace(0, 1, n), n, 5):.3f} ns")
+    print(f"logspace 1e6: np.logspace {per_element(lambda: np.logspace(0, 3, 10**6), 10**6, 5):.3f} ns")
+    x = np.arange(1, 3001, dtype=np.float64)
+    print(f"meshgrid 3000 (X and Y): np.meshgrid copies "
+          f"{per_element(lambda: [a.copy(order='F') for a in np.meshgrid(x, x)], 2 * 3000 * 3000, 3):.3f} ns")
+    objs = [np.array([float(k)]) for k in range(10**6)]
+    print(f"cellfun numel 1e6: [a.size for a] {per_element(lambda: np.array([a.size for a in objs], dtype=np.float64), 10**6, 3):.1f} ns")
+    v = np.arange(1, 10**6 + 1, dtype=np.float64)
+
+    def to_cells():
+        c = np.empty(v.size, dtype=object)
+        c[:] = list(v.reshape(-1, 1))
+        return c
+    print(f"num2cell 1e6: object array of 1-element arrays {per_element(to_cells, 10**6, 3):.1f} ns")
+
+
+JOBS['generators'] = generators
+
+
 def main(names):
     for name in names or JOBS:
         JOBS[name]()

@@ -44,6 +44,20 @@ inline constexpr const char* structfun_scalar = "structfun 的输入必须为标
 inline constexpr const char* num2cell_dim = "指定的维度 dim 必须是正整数标量。";
 inline constexpr const char* num2cell_class = "num2cell() 对类型 %s 还未实现。";
 
+// cellstr.
+inline constexpr const char* char_nd = "输入不能为高维字符数组。";
+inline constexpr const char* cellstr_elements = "输入元胞的所有元素都必须为字符串标量或字符数组。";
+
+// orderfields.
+inline constexpr const char* orderfields_first = "第一个参数必须为结构体。";
+inline constexpr const char* orderfields_cell = "输入类型是元胞时，必须是字符向量元胞数组。";
+inline constexpr const char* orderfields_names = "第二个输入中的文本必须与结构体的字段名称匹配。";
+inline constexpr const char* orderfields_structs = "两个结构体的字段必须完全相同。";
+inline constexpr const char* permutation_index = "置换向量包含无效的索引！";
+inline constexpr const char* permutation_length = "置换向量的长度必须与结构体中字段的数目相同。";
+inline constexpr const char* permutation_repeat = "置换向量不能包含重复的索引!";
+inline constexpr const char* orderfields_second = "第二个参数必须为结构体、字符串、字符向量元胞数组或置换向量。";
+
 // Field reading.
 inline constexpr const char* getfield_target = "参数 1 必须为结构体、表或外部对象。";
 inline constexpr const char* one_plugin_index = "只能指定一个外部对象索引。";

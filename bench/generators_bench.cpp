@@ -1,0 +1,92 @@
+// The array generators and the cell builtins, called by name as the host
+// calls them: colon and linspace of 1e7 doubles, magic, meshgrid, the cost
+// per call of cellfun's collector, num2cell of 1e6 elements.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include "library.hpp"
+
+using namespace zenvol;
+
+namespace {
+
+// Large results come from the heap and are reused between iterations, as
+// numpy's come from its cached pages.
+const bool heap_reuse = [] {
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    return true;
+}();
+
+zv::library& lib()
+{
+    static zv::library l;
+    return l;
+}
+
+W num(double x) { return std::make_shared<zo_obj>(x); }
+
+void run(benchmark::State& state, const char* name, Ins in, long elements, std::size_t slots = 1)
+{
+    lib();
+    builtin_fn fn = lookup_builtin_function(name);
+    for (auto _ : state) {
+        Outs out;
+        for (std::size_t k = 0; k < slots; ++k)
+            out.push_back(std::make_shared<zo_obj>());
+        fn(in, out);
+        benchmark::DoNotOptimize(out[0]->payload.get());
+    }
+    state.SetItemsProcessed(state.iterations() * elements);
+    state.counters["ns_per_element"] = benchmark::Counter(
+        static_cast<double>(elements), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_colon_1e7(benchmark::State& state) { run(state, "colon", {num(0), num(0.5), num(5e6 - 0.5)}, 10000000); }
+BENCHMARK(BM_colon_1e7)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+void BM_colon_int32_1e7(benchmark::State& state)
+{
+    run(state, "colon", {std::make_shared<zo_obj>(int32(1)), std::make_shared<zo_obj>(int32(10000000))}, 10000000);
+}
+BENCHMARK(BM_colon_int32_1e7)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_linspace_1e7(benchmark::State& state) { run(state, "linspace", {num(0), num(1), num(1e7)}, 10000000); }
+BENCHMARK(BM_linspace_1e7)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+void BM_logspace_1e6(benchmark::State& state) { run(state, "logspace", {num(0), num(3), num(1e6)}, 1000000); }
+BENCHMARK(BM_logspace_1e6)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_meshgrid_3000(benchmark::State& state)
+{
+    lib();
+    Outs r = zv::call("colon", {num(1), num(3000)});
+    run(state, "meshgrid", {r[0]}, 2 * 3000L * 3000L, 2);
+}
+BENCHMARK(BM_meshgrid_3000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_magic_1000(benchmark::State& state) { run(state, "magic", {num(1000)}, 1000000); }
+BENCHMARK(BM_magic_1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The collector's cost per call: numel of each of 1e6 cells.
+void BM_cellfun_numel_1e6(benchmark::State& state)
+{
+    lib();
+    Outs c = zv::call("num2cell", {zv::call("colon", {num(1), num(1e6)})[0]});
+    W f = std::make_shared<zo_obj>(tc_function_handle, new function_handle("numel", 1));
+    run(state, "cellfun", {f, c[0]}, 1000000);
+}
+BENCHMARK(BM_cellfun_numel_1e6)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_num2cell_1e6(benchmark::State& state)
+{
+    lib();
+    Outs x = zv::call("colon", {num(1), num(1e6)});
+    run(state, "num2cell", {x[0]}, 1000000);
+}
+BENCHMARK(BM_num2cell_1e6)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+} // namespace
+
+BENCHMARK_MAIN();

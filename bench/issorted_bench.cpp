@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "library.hpp"
 
@@ -77,11 +78,54 @@ void BM_string_column(benchmark::State& s)
     run(s, {std::make_shared<zo_obj>(tc_string, m)}, n);
 }
 
+// A sparse column of 2n rows, ascending: n implicit zeros on top, then n
+// stored entries of growing magnitude.
+template <class T> W sparse_column(long n, T step)
+{
+    std::vector<triplet<T>> t;
+    t.reserve(static_cast<std::size_t>(n));
+    for (long k = 0; k < n; ++k)
+        t.push_back({n + k, 0, static_cast<double>(k + 1) * step});
+    return std::make_shared<zo_obj>(sparse_code<T>::value, std::make_shared<sparse_matrix<T>>(t, 2 * n, 1));
+}
+
+// A wide sparse matrix of 10 rows, every entry stored, each row ascending.
+template <class T> W sparse_wide(long n, T step)
+{
+    const long rows = 10, cols = n / rows;
+    std::vector<triplet<T>> t;
+    t.reserve(static_cast<std::size_t>(n));
+    for (long c = 0; c < cols; ++c)
+        for (long r = 0; r < rows; ++r)
+            t.push_back({r, c, static_cast<double>(c + 1) * step});
+    return std::make_shared<zo_obj>(sparse_code<T>::value, std::make_shared<sparse_matrix<T>>(t, rows, cols));
+}
+
+const W dim2 = std::make_shared<zo_obj>(2.0);
+
+// issorted(S): one sparse column; ns per stored entry.
+void BM_sparse_column(benchmark::State& s) { run(s, {sparse_column<double>(s.range(0), 1.0)}, s.range(0)); }
+void BM_sparse_complex_column(benchmark::State& s)
+{
+    run(s, {sparse_column<complex_double>(s.range(0), complex_double(1, 0.5))}, s.range(0));
+}
+// issorted(S, 2): the rows of a wide matrix, through one transpose.
+void BM_sparse_rows(benchmark::State& s) { run(s, {sparse_wide<double>(s.range(0), 1.0), dim2}, s.range(0)); }
+void BM_sparse_complex_rows(benchmark::State& s)
+{
+    run(s, {sparse_wide<complex_double>(s.range(0), complex_double(1, 0.5)), dim2}, s.range(0));
+}
+
 } // namespace
 
 BENCHMARK(BM_double_column)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_double_rows)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_complex_column)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_string_column)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+BENCHMARK(BM_sparse_column)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_sparse_complex_column)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_sparse_rows)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_sparse_complex_rows)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -38,6 +38,21 @@ def issorted():
         print(f"issorted string column n={n}: {per_element(lambda: np.all(s[1:] >= s[:-1]), n, 5):.3f} ns")
 
 
+def issorted_sparse():
+    # scipy.sparse has no sortedness test: numpy's check of a dense vector
+    # holding the same stored values, for scale.
+    for n in (10**5, 10**6, 10**7):
+        rep = 20 if n < 10**7 else 5
+        x = np.arange(1, n + 1, dtype=np.float64)
+        print(f"issorted sparse column n={n}: dense twin {per_element(lambda: np.all(x[1:] >= x[:-1]), n, rep):.3f} ns")
+        z = x * (1 + 0.5j)
+        print(f"issorted sparse complex column n={n}: dense twin "
+              f"{per_element(lambda: np.all(z[1:] >= z[:-1]), n, rep):.3f} ns")
+        m = np.repeat(np.arange(1, n // 10 + 1, dtype=np.float64)[None, :], 10, axis=0)
+        print(f"issorted sparse wide rows (10 rows) n={n}: dense twin "
+              f"{per_element(lambda: np.all(m[:, 1:] >= m[:, :-1]), n, rep):.3f} ns")
+
+
 # ---- table rows (bench/table_bench) -------------------------------------------------
 # t(idx,:) gathers every variable by a random index vector as long as the
 # table; numpy gathers each column alone (it has no sparse type, so that
@@ -92,7 +107,67 @@ def shape():
         print(f"copy of {n} doubles: {per_element(lambda: s.copy(), n, 3):.2f} ns")
 
 
-JOBS = {'issorted': issorted, 'shape': shape, 'table': table}
+# ---- sort (bench/sort_bench) ----------------------------------------------------------
+# np.sort for B, np.argsort(kind='stable') with the take for [B, I], and
+# np.sort(axis=0) of a 1000-row matrix stored by columns, on data of the same
+# kinds as the benchmark's (numpy runs on one thread).
+
+def sort():
+    rng = np.random.default_rng(42)
+    for n in (10**5, 10**6, 10**7):
+        rep = 10 if n < 10**7 else 2
+        x = rng.standard_normal(n)
+        print(f"sort double vector n={n}: {per_element(lambda: np.sort(x), n, rep):.3f} ns")
+        print(f"sort double vector [B,I] n={n}: "
+              f"{per_element(lambda: x.take(np.argsort(x, kind='stable')), n, rep):.3f} ns")
+        m = np.asfortranarray(x.reshape((1000, n // 1000), order='F'))
+        print(f"sort double columns (1000 rows) n={n}: {per_element(lambda: np.sort(m, axis=0), n, rep):.3f} ns")
+        print(f"sort double columns [B,I] n={n}: "
+              f"{per_element(lambda: np.take_along_axis(m, np.argsort(m, axis=0, kind='stable'), axis=0), n, rep):.3f} ns")
+    for n in (10**6, 10**7):
+        rep = 5 if n < 10**7 else 2
+        k = rng.integers(-2**31, 2**31, n, dtype=np.int32)
+        print(f"sort int32 vector n={n}: {per_element(lambda: np.sort(k), n, rep):.3f} ns")
+        print(f"sort int32 vector [B,I] n={n}: "
+              f"{per_element(lambda: k.take(np.argsort(k, kind='stable')), n, rep):.3f} ns")
+        # numpy orders complex values by real then imaginary part (sort's
+        # 'real'); the benchmark's default orders by modulus and angle.
+        z = rng.standard_normal(n) + 1j * rng.standard_normal(n)
+        print(f"sort complex vector n={n}: {per_element(lambda: np.sort(z), n, rep):.3f} ns")
+        print(f"sort complex vector [B,I] n={n}: "
+              f"{per_element(lambda: z.take(np.argsort(z, kind='stable')), n, rep):.3f} ns")
+    for n in (10**5, 10**6):
+        s = np.array(['item%08d' % v for v in rng.integers(0, 10**8, n)])
+        print(f"sort string vector n={n}: {per_element(lambda: np.sort(s), n, 3):.3f} ns")
+        print(f"sort string vector [B,I] n={n}: "
+              f"{per_element(lambda: s.take(np.argsort(s, kind='stable')), n, 3):.3f} ns")
+
+
+# ---- text (bench/text_bench) ------------------------------------------------------------
+# string of doubles: np.char.mod('%g', a) writes the same texts, a.astype(str) the
+# shortest ones; str2double: a unicode array of '%.15g' texts .astype(np.float64);
+# char of a cell of char rows: np.array(rows, dtype='S'), rows padded to the longest.
+
+def text():
+    import random
+    rng = np.random.default_rng(1)
+    for n in (1000, 10**6):
+        a = rng.uniform(-1e6, 1e6, n)
+        rep = 3 if n > 1000 else 200
+        print(f"string of double n={n}: np.char.mod %g {per_element(lambda: np.char.mod('%g', a), n, rep):.1f} ns,"
+              f" astype(str) {per_element(lambda: a.astype(str), n, rep):.1f} ns")
+        s = np.array(['%.15g' % x for x in a])
+        print(f"str2double n={n}: astype(float64) {per_element(lambda: s.astype(np.float64), n, rep):.1f} ns")
+    random.seed(2)
+    for n in (1000, 10**5):
+        rows = [''.join(random.choice('abcdefghijklmnopqrstuvwxyz') for _ in range(random.randint(1, 16)))
+                for _ in range(n)]
+        rep = 20 if n > 1000 else 500
+        print(f"char of cell n={n}: np.array(dtype='S') {per_element(lambda: np.array(rows, dtype='S'), n, rep):.1f} ns")
+
+
+JOBS = {'issorted': issorted, 'issorted_sparse': issorted_sparse, 'shape': shape, 'sort': sort, 'table': table,
+        'text': text}
 
 
 def main(names):

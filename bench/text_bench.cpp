@@ -1,5 +1,5 @@
 // Text conversions of large arrays: string of doubles, str2double of string
-// arrays, char of a cell of char rows. Compare with bench/numpy_text_ref.py.
+// arrays, char of a cell of char rows. Compare with bench/numpy_ref.py text.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -1,22 +1,10 @@
 #pragma once
-// Element loops shared by the floating and logical conversions.
+// The sparse side shared by the floating and logical conversions.
 #include <algorithm>
 
 #include "zenvol/zenvol.hpp"
 
 namespace zenvol::convert {
-
-// From this many elements (stored values for sparse) a permitted parallel loop runs.
-inline constexpr long parallel_floor = 101;
-
-// dst[i] = rule(src[i]) for every i; on the default team when parallel and large.
-template <class To, class From, class Rule>
-void convert_run(const From* src, To* dst, long n, bool parallel, Rule rule)
-{
-#pragma omp parallel for simd schedule(static) if (parallel : parallel && n >= parallel_floor)
-    for (long i = 0; i < n; ++i)
-        dst[i] = rule(src[i]);
-}
 
 // A sparse payload of class To with the structure of src; convert_values(from,
 // to, count) fills the stored values. Values that become zero are dropped.

@@ -27,7 +27,7 @@ void builtin_double(Ins& in, Outs& out)
     case tc_sparse_complex_double: frame::write_result(out, 0, x); return;
     case tc_string: string_array_to_double(x, *out[0]); return;
     case tc_categorical: categorical_codes(x, out); return;
-    default: convert::to_floating_class<double>(in, out, true);
+    default: convert::to_floating_class<double>(in, out);
     }
 }
 

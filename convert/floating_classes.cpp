@@ -4,6 +4,7 @@
 #include "frame/dispatch.hpp"
 #include "frame/element_rules.hpp"
 #include "frame/frame.hpp"
+#include "frame/loops.hpp"
 
 namespace zenvol::convert {
 
@@ -28,7 +29,7 @@ template <class D, class S> auto to_element()
 
 } // namespace
 
-template <class F> void to_floating_class(Ins& in, Outs& out, bool parallel)
+template <class F> void to_floating_class(Ins& in, Outs& out)
 {
     const zo_obj& x = *in[0];
     const int r = result_code<F>(x.type);
@@ -39,13 +40,13 @@ template <class F> void to_floating_class(Ins& in, Outs& out, bool parallel)
         using D = std::conditional_t<is_complex_v<S>, std::complex<F>, F>;
         const auto& src = x.get<matrix<S>>();
         auto dst = std::make_shared<matrix<D>>(src.dims(), uninitialized);
-        convert_run(src.data(), dst->data(), src.numel(), parallel, to_element<D, S>());
+        frame::map_elements(src.data(), dst->data(), src.numel(), to_element<D, S>());
         frame::write_result(out, 0, zo_obj(r, std::move(dst)));
     };
     auto sparse = [&](auto s) {
         using S = typename decltype(s)::type;
         using D = std::conditional_t<is_complex_v<S>, std::complex<F>, F>;
-        auto values = [&](const S* from, D* to, long k) { convert_run(from, to, k, parallel, to_element<D, S>()); };
+        auto values = [&](const S* from, D* to, long k) { frame::map_elements(from, to, k, to_element<D, S>()); };
         auto dst = std::make_shared<sparse_matrix<D>>(sparse_with_structure_of<D>(x.get<sparse_matrix<S>>(), values));
         frame::write_result(out, 0, zo_obj(r, std::move(dst)));
     };
@@ -55,7 +56,7 @@ template <class F> void to_floating_class(Ins& in, Outs& out, bool parallel)
         frame::dispatch_sparse(x.type, sparse, [] {});
 }
 
-template void to_floating_class<double>(Ins&, Outs&, bool);
-template void to_floating_class<single>(Ins&, Outs&, bool);
+template void to_floating_class<double>(Ins&, Outs&);
+template void to_floating_class<single>(Ins&, Outs&);
 
 } // namespace zenvol::convert

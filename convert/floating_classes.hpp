@@ -4,8 +4,7 @@
 
 namespace zenvol::convert {
 
-// Converts input 0 to precision F (double or single), keeping complexity and
-// sparsity; parallel permits the parallel element loops.
-template <class F> void to_floating_class(Ins& in, Outs& out, bool parallel);
+// Converts input 0 to precision F (double or single), keeping complexity and sparsity.
+template <class F> void to_floating_class(Ins& in, Outs& out);
 
 } // namespace zenvol::convert

@@ -43,15 +43,17 @@ template <class I> std::string integer_text(I v)
     return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
 }
 
-// An integer-valued double in all its digits; zero is "0" whatever its sign.
+// An integer-valued double in all its digits, with the number texts of the
+// whole system: 'nan' whatever its sign bit, 'inf', '-inf', and '-0' for a
+// value that rounds to negative zero.
 std::string rounded_text(double r)
 {
     if (std::isnan(r))
-        return "NaN";
+        return "nan";
     if (std::isinf(r))
-        return r > 0 ? "Inf" : "-Inf";
+        return r > 0 ? "inf" : "-inf";
     if (r == 0)
-        return "0";
+        return std::signbit(r) ? "-0" : "0";
     char buf[400];
     return std::string(buf, std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, 0).ptr);
 }

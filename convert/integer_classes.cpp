@@ -1,8 +1,7 @@
-#include <omp.h>
-
 #include "frame/dispatch.hpp"
 #include "frame/element_rules.hpp"
 #include "frame/frame.hpp"
+#include "frame/loops.hpp"
 
 namespace zenvol {
 namespace {
@@ -101,9 +100,6 @@ const frame::family_registration integer_classes{
 constexpr const char* unsupported_conversion = "不支持将 %1$s 转化为 %2$s 类型。";
 constexpr const char* complex_to_integer = "警告：将复数转成整数时，会忽略虚部。\n";
 
-// Up to this many elements one thread converts; above it, every processor.
-constexpr long serial_limit = 100000;
-
 template <class T, class S> void int_cast(const zo_obj& x, zo_obj& result);
 
 template <class T> void to_integer_class(Ins& in, Outs& out)
@@ -136,10 +132,7 @@ template <class T, class S> void int_cast(const zo_obj& x, zo_obj& result)
     const long n = src.numel();
     const S* s = src.data();
     T* d = dst->data();
-    const int threads = n > serial_limit ? omp_get_num_procs() : 1;
-#pragma omp parallel for simd schedule(static) num_threads(threads) if (parallel : threads > 1)
-    for (long i = 0; i < n; ++i)
-        d[i] = rules::to_integer<T>(s[i]);
+    frame::map_elements(s, d, n, [](S v) { return rules::to_integer<T>(v); });
     result = zo_obj(class_code_v<T>, std::move(dst));
 }
 

@@ -3,6 +3,7 @@
 #include "frame/dispatch.hpp"
 #include "frame/element_rules.hpp"
 #include "frame/frame.hpp"
+#include "frame/loops.hpp"
 
 namespace zenvol {
 namespace {
@@ -16,7 +17,7 @@ logical 将数值转换为逻辑值。
     single, double, logical, char
 )");
 
-void to_logical(Ins& in, Outs& out, bool parallel);
+void to_logical(Ins& in, Outs& out);
 
 void builtin_logical(Ins& in, Outs& out)
 {
@@ -26,13 +27,13 @@ void builtin_logical(Ins& in, Outs& out)
         frame::write_result(out, 0, zo_obj(x));
         return;
     }
-    to_logical(in, out, false);
+    to_logical(in, out);
 }
 
-template <class F> void logical_from_float(const F* src, logical* dst, long n, bool parallel);
+template <class F> void logical_from_float(const F* src, logical* dst, long n);
 
 // The result is built aside and written only when complete, so a NaN leaves output 0 as it was.
-void to_logical(Ins& in, Outs& out, bool parallel)
+void to_logical(Ins& in, Outs& out)
 {
     frame::check_counts(in, out, 1, 1, 0, 1);
     const zo_obj& x = *in[0];
@@ -41,10 +42,9 @@ void to_logical(Ins& in, Outs& out, bool parallel)
         const auto& src = x.get<matrix<S>>();
         auto dst = std::make_shared<matrix<logical>>(src.dims(), uninitialized);
         if constexpr (std::is_floating_point_v<S>)
-            logical_from_float(src.data(), dst->data(), src.numel(), parallel);
+            logical_from_float(src.data(), dst->data(), src.numel());
         else
-            convert::convert_run(src.data(), dst->data(), src.numel(), parallel,
-                                 [](const S& v) { return rules::truth(v); });
+            frame::map_elements(src.data(), dst->data(), src.numel(), [](const S& v) { return rules::truth(v); });
         frame::write_result(out, 0, zo_obj(tc_logical, std::move(dst)));
     };
     auto sparse = [&](auto s) {
@@ -52,7 +52,7 @@ void to_logical(Ins& in, Outs& out, bool parallel)
         if constexpr (!is_complex_v<S>) {
             auto values = [&](const S* from, logical* to, long k) {
                 if constexpr (std::is_floating_point_v<S>)
-                    logical_from_float(from, to, k, parallel);
+                    logical_from_float(from, to, k);
                 else
                     std::copy_n(from, k, to);
             };
@@ -71,10 +71,11 @@ void to_logical(Ins& in, Outs& out, bool parallel)
 }
 
 // Truth of each value; a NaN anywhere raises once the loop is over, never inside it.
-template <class F> void logical_from_float(const F* src, logical* dst, long n, bool parallel)
+template <class F> void logical_from_float(const F* src, logical* dst, long n)
 {
     int nan = 0;
-#pragma omp parallel for simd schedule(static) reduction(| : nan) if (parallel : parallel && n >= convert::parallel_floor)
+    const int team = frame::loop_team(n);
+#pragma omp parallel for simd schedule(static) reduction(| : nan) num_threads(team) if (parallel : team > 1)
     for (long i = 0; i < n; ++i) {
         dst[i] = src[i] != F(0);
         nan |= rules::is_nan(src[i]);

@@ -22,7 +22,7 @@ void builtin_single(Ins& in, Outs& out)
     case tc_complex_single:
     case tc_sparse_single:
     case tc_sparse_complex_single: frame::write_result(out, 0, x); return;
-    default: convert::to_floating_class<single>(in, out, true);
+    default: convert::to_floating_class<single>(in, out);
     }
 }
 

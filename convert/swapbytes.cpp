@@ -1,10 +1,10 @@
 #include <bit>
 #include <cstdint>
 
-#include "convert/conversion_loops.hpp"
 #include "convert/messages.hpp"
 #include "frame/dispatch.hpp"
 #include "frame/frame.hpp"
+#include "frame/loops.hpp"
 
 namespace zenvol {
 namespace {
@@ -17,12 +17,12 @@ swapbytes 交换字节顺序。
         Y = swapbytes(uint16([1 2 3]))
 )");
 
-void swapbytes_core(Ins& in, Outs& out, bool parallel);
+void swapbytes_core(Ins& in, Outs& out);
 
 void builtin_swapbytes(Ins& in, Outs& out)
 {
     frame::check_counts(in, out, 1, 1, 0, 1);
-    swapbytes_core(in, out, true);
+    swapbytes_core(in, out);
 }
 
 template <std::size_t N> struct unsigned_of_width;
@@ -45,7 +45,7 @@ template <class T> T byte_reversed(T v)
     return std::bit_cast<T>(u);
 }
 
-void swapbytes_core(Ins& in, Outs& out, bool parallel)
+void swapbytes_core(Ins& in, Outs& out)
 {
     frame::check_counts(in, out, 1, 1, 0, 1);
     const zo_obj& x = *in[0];
@@ -59,7 +59,7 @@ void swapbytes_core(Ins& in, Outs& out, bool parallel)
             if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, logical> && !std::is_same_v<T, char>) {
                 const auto& src = x.get<matrix<T>>();
                 auto dst = std::make_shared<matrix<T>>(src.dims(), uninitialized);
-                convert::convert_run(src.data(), dst->data(), src.numel(), parallel, byte_reversed<T>);
+                frame::map_elements(src.data(), dst->data(), src.numel(), byte_reversed<T>);
                 frame::write_result(out, 0, zo_obj(x.type, std::move(dst)));
             }
         },

@@ -1,23 +1,14 @@
 #pragma once
-// Element-by-element tests into a logical array, parallel for large arrays.
+// Element-by-element tests into a logical array.
+#include "frame/loops.hpp"
 #include "zenvol/zenvol.hpp"
 
 namespace zenvol::frame {
 
-// Arrays of at least this many elements (or stored values) are tested in an
-// OpenMP parallel loop; the result does not depend on the path taken.
-inline constexpr long parallel_test_threshold = 101;
-
-template <class T, class Test> void mark_elements(const T* src, bool* dst, long n, bool parallel, const Test& test)
+// dst[i] = test(src[i]) under the library's loop policy.
+template <class T, class Test> void mark_elements(const T* src, bool* dst, long n, const Test& test)
 {
-    if (parallel && n >= parallel_test_threshold) {
-#pragma omp parallel for schedule(static)
-        for (long i = 0; i < n; ++i)
-            dst[i] = test(src[i]);
-    } else {
-        for (long i = 0; i < n; ++i)
-            dst[i] = test(src[i]);
-    }
+    map_elements(src, dst, n, [&](const T& v) -> bool { return test(v); });
 }
 
 // Output 0 becomes a fresh logical payload of its own, resized to d (all false).

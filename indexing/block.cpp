@@ -84,9 +84,13 @@ void plugin_route(Ins& in, Outs& out, bool read)
 {
     int status = 0;
     W result = internal::plugin_manager::get_instance().apply_operator(read ? op_block_read : op_block_assign, in, status);
-    // An assignment relies on the operator to have changed the target itself.
-    if (!read)
+    // An assignment relies on the operator to have changed the target itself;
+    // when no plug-in answers, nothing changed, and that must not pass for success.
+    if (!read) {
+        if (status != 0)
+            frame::internal_error("block: the plug-in did not perform the assignment");
         return;
+    }
     if (!result)
         frame::internal_error("block: the plug-in returned no value");
     *out[0] = *result;

@@ -49,7 +49,7 @@ void builtin_isfinite(Ins& in, Outs& out)
     const finite_test test;
     auto elementwise = [&](const auto* src, long n) {
         matrix<logical>& r = frame::fresh_logical(*out[0], a.base()->dims());
-        frame::mark_elements(src, r.data(), n, true, test);
+        frame::mark_elements(src, r.data(), n, test);
         return true;
     };
     if (with_dense_floating(a, elementwise) || with_time_elements(a, elementwise))

@@ -35,7 +35,7 @@ struct inf_test {
 };
 
 bool answer_unread_classes(const Ins& in, Outs& out);
-template <class Test> void nan_inf_dispatch(Ins& in, Outs& out, bool parallel);
+template <class Test> void nan_inf_dispatch(Ins& in, Outs& out);
 
 } // namespace
 
@@ -43,7 +43,7 @@ void builtin_isnan(Ins& in, Outs& out)
 {
     frame::check_counts(in, out, 1, 1, 1, 1);
     if (!answer_unread_classes(in, out))
-        nan_inf_dispatch<nan_test>(in, out, true);
+        nan_inf_dispatch<nan_test>(in, out);
 }
 
 namespace {
@@ -52,7 +52,7 @@ void builtin_isinf(Ins& in, Outs& out)
 {
     frame::check_counts(in, out, 1, 1, 1, 1);
     if (!answer_unread_classes(in, out))
-        nan_inf_dispatch<inf_test>(in, out, true);
+        nan_inf_dispatch<inf_test>(in, out);
 }
 
 // Classes that hold neither NaN nor Inf are answered without reading an element.
@@ -73,7 +73,7 @@ bool answer_unread_classes(const Ins& in, Outs& out)
 
 // The stored values are tested in place of the whole array; the pattern is copied.
 template <class T, class Test>
-void sparse_kernel(const sparse_matrix<T>& a, sparse_matrix<logical>& r, bool parallel, const Test& test)
+void sparse_kernel(const sparse_matrix<T>& a, sparse_matrix<logical>& r, const Test& test)
 {
     const long s = a.size();
     const long cols = a.cols();
@@ -81,11 +81,11 @@ void sparse_kernel(const sparse_matrix<T>& a, sparse_matrix<logical>& r, bool pa
     std::copy_n(a.jc(), cols + 1, r.jc());
     std::copy_n(a.ir(), s, r.ir());
     std::copy_n(a.jce(), cols, r.jce());
-    frame::mark_elements(a.pr(), r.pr(), r.size(), parallel, test);
+    frame::mark_elements(a.pr(), r.pr(), r.size(), test);
     r.compress(false);
 }
 
-template <class Test> void nan_inf_dispatch(Ins& in, Outs& out, bool parallel)
+template <class Test> void nan_inf_dispatch(Ins& in, Outs& out)
 {
     const zo_obj& a = *in[0];
     const int t = a.type;
@@ -108,17 +108,17 @@ template <class Test> void nan_inf_dispatch(Ins& in, Outs& out, bool parallel)
     if (result_code == tc_sparse_logical) {
         auto& result = r.get<sparse_matrix<logical>>();
         frame::dispatch_sparse(
-            t, [&](auto tag) { sparse_kernel(a.get<sparse_matrix<typename decltype(tag)::type>>(), result, parallel, test); },
+            t, [&](auto tag) { sparse_kernel(a.get<sparse_matrix<typename decltype(tag)::type>>(), result, test); },
             [] {});
         return;
     }
     bool* dst = r.get<matrix<logical>>().data();
     const long n = r.base()->numel();
     switch (t) {
-    case tc_datetime: frame::mark_elements(a.get<datetime>().data().data(), dst, n, parallel, test); return;
-    case tc_duration: frame::mark_elements(a.get<duration>().data().data(), dst, n, parallel, test); return;
+    case tc_datetime: frame::mark_elements(a.get<datetime>().data().data(), dst, n, test); return;
+    case tc_duration: frame::mark_elements(a.get<duration>().data().data(), dst, n, test); return;
     case tc_calendar_duration:
-        frame::mark_elements(a.get<calendar_duration>().data().data(), dst, n, parallel, test);
+        frame::mark_elements(a.get<calendar_duration>().data().data(), dst, n, test);
         return;
     default: break;
     }
@@ -127,7 +127,7 @@ template <class Test> void nan_inf_dispatch(Ins& in, Outs& out, bool parallel)
         [&](auto tag) {
             using T = typename decltype(tag)::type;
             if constexpr (std::is_floating_point_v<T> || is_complex_v<T>)
-                frame::mark_elements(a.get<matrix<T>>().data(), dst, n, parallel, test);
+                frame::mark_elements(a.get<matrix<T>>().data(), dst, n, test);
         },
         [] {});
 }

@@ -14,6 +14,8 @@ ZV_ISSORTED_TIME_CLASSES(ZV_ISSORTED_EXTERN)
 ZV_ISSORTED_SIGNED_CLASSES(ZV_ISSORTED_EXTERN)
 ZV_ISSORTED_UNSIGNED_CLASSES(ZV_ISSORTED_EXTERN)
 ZV_ISSORTED_TEXT_CLASSES(ZV_ISSORTED_EXTERN)
+ZV_ISSORTED_SPARSE_REAL_CLASSES(ZV_ISSORTED_EXTERN)
+ZV_ISSORTED_SPARSE_COMPLEX_CLASSES(ZV_ISSORTED_EXTERN)
 
 void builtin_issorted(Ins& in, Outs& out);
 
@@ -179,16 +181,17 @@ void dispatch(const V& a, W& out, const options& o)
     frame::dispatch_dense(
         a->type, [&](auto t) { run<class_code_v<typename decltype(t)::type>>(a, out, o); },
         [&] {
-            switch (a->type) {
-            case tc_string: return run<tc_string>(a, out, o);
-            case tc_cell: return run<tc_string>(internal::cell_as_string_mat(a), out, o);
-            case tc_datetime: return run<tc_datetime>(a, out, o);
-            case tc_duration: return run<tc_duration>(a, out, o);
-            default:
-                if (is_sparse_code(a->type))
-                    frame::internal_error("issorted: the sparse kernels are not built yet");
-                frame::user_error(frame::msg::unsupported_input);
-            }
+            frame::dispatch_sparse(
+                a->type, [&](auto t) { run<sparse_code<typename decltype(t)::type>::value>(a, out, o); },
+                [&] {
+                    switch (a->type) {
+                    case tc_string: return run<tc_string>(a, out, o);
+                    case tc_cell: return run<tc_string>(internal::cell_as_string_mat(a), out, o);
+                    case tc_datetime: return run<tc_datetime>(a, out, o);
+                    case tc_duration: return run<tc_duration>(a, out, o);
+                    default: frame::user_error(frame::msg::unsupported_input);
+                    }
+                });
         });
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Sortedness tests (`issorted`): the codes the builtin hands to every class,
-// the element order of each class, and the kernel family of a dense class:
-// one dispatcher issorted_typed<C>, six variants issorted_variant<C,P,M> and
-// the checks issorted_check<C,M,D,P>, C being a class code.
+// the element order of each class, and the kernel family of a class: one
+// dispatcher issorted_typed<C>, six variants issorted_variant<C,P,M> and the
+// checks issorted_check<C,M,D,P>, C being a class code (dense or sparse).
 //
 // The checks read every vector in place: the adjacent pairs of all vectors of
 // one block along the dimension are x[m], x[m + inner] for consecutive m, so a
@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <vector>
 #include <string>
 #include <type_traits>
 #if defined(__SSE2__)
@@ -383,10 +385,189 @@ template <class T, method M, group P> bool rows_in_order(const matrix<T>& a)
     return true;
 }
 
-// ---- the kernel family of a dense class --------------------------------------
+// ---- sparse columns -------------------------------------------------------------
+//
+// A sparse column is judged on its image: the stored values in row order, each
+// run of implicit zeros standing as at most two zeros. A run of zeros is in
+// order both ways and, from two zeros on, holds a pair of equal neighbours;
+// its neighbours meet it through its first and last zero. The image is walked
+// as it is made, so nothing is allocated, and every run of stored entries on
+// consecutive rows is scanned in place like a dense vector: a column costs its
+// stored entries plus one, however many rows it has.
 
-// What a class's checks read: the matrix of its elements, or for datetime and
-// duration their milliseconds, judged by the double checks.
+// The end of the run of consecutive rows that starts at entry k (of m).
+inline long run_end(const long* ir, long k, long m)
+{
+    if (ir[m - 1] - ir[k] == m - 1 - k) // rows ascend strictly, so the rest is one run
+        return m;
+    long e = k + 1;
+    while (e < m && ir[e] == ir[e - 1] + 1)
+        ++e;
+    return e;
+}
+
+template <class O, test D, class T> bool column_in_order(long rows, const long* ir, const T* pr, long m)
+{
+    constexpr bool strict = D == test::strictascend || D == test::strictdescend;
+    if (rows <= 1) // an image of at most one element: in order, unless strictly and missing
+        return !(strict && m == 1 && O::missing(pr[0]));
+    const T zero{};
+    T last{};
+    bool started = false;
+    const auto follows = [&](const T& x) {
+        if (started && pair_breaks<O, D>(last, x))
+            return false;
+        last = x;
+        started = true;
+        return true;
+    };
+    const auto zeros = [&](long run) {
+        for (long z = 0; z < std::min(run, 2L); ++z)
+            if (!follows(zero))
+                return false;
+        return true;
+    };
+    long next_row = 0;
+    for (long k = 0; k < m;) {
+        const long e = run_end(ir, k, m);
+        if (!zeros(ir[k] - next_row) || !follows(pr[k]) || !pairs_in_order<O, D>(pr + k, 1, e - k - 1))
+            return false;
+        last = pr[e - 1];
+        next_row = ir[e - 1] + 1;
+        k = e;
+    }
+    return zeros(rows - next_row);
+}
+
+// Every column of a sparse matrix passes test D (not rows).
+template <class T, method M, group P, test D> bool columns_in_order(const sparse_matrix<T>& a)
+{
+    using O = order_t<T, M, P>;
+    const long* jc = a.jc();
+    for (long j = 0; j < a.cols(); ++j)
+        if (!column_in_order<O, D>(a.rows(), a.ir() + jc[j], a.pr() + jc[j], jc[j + 1] - jc[j]))
+            return false;
+    return true;
+}
+
+// Every row of a sparse matrix passes test D (dimension 2), walked in place:
+// the columns are read in order and each row keeps the last element of its
+// image and the column it came from. No transpose is built, and a matrix of
+// far more rows than stored entries keeps state for its stored rows only.
+template <class T, method M, group P, test D> bool matrix_rows_in_order(const sparse_matrix<T>& a)
+{
+    using O = order_t<T, M, P>;
+    constexpr bool strict = D == test::strictascend || D == test::strictdescend;
+    const long rows = a.rows(), cols = a.cols();
+    const long* jc = a.jc();
+    const long* ir = a.ir();
+    const T* pr = a.pr();
+    const long stored = jc[cols];
+    if (rows == 0 || cols == 0)
+        return true;
+    if (cols == 1) // one element a row
+        return !strict || std::none_of(pr, pr + stored, [](const T& v) { return O::missing(v); });
+    // A row without stored entries reads as two zeros: in order, never strictly.
+    std::vector<long> used;
+    const bool few = rows > stored;
+    if (few) {
+        if (strict)
+            return false;
+        used.assign(ir, ir + stored);
+        std::sort(used.begin(), used.end());
+        used.erase(std::unique(used.begin(), used.end()), used.end());
+    }
+    const long kept = few ? static_cast<long>(used.size()) : rows;
+    std::vector<T> last(static_cast<std::size_t>(kept));
+    std::vector<long> last_col(static_cast<std::size_t>(kept), -1);
+    const T zero{};
+    // Appends x to a row's image after prev (none when started is false).
+    const auto follows = [](bool& started, T& prev, const T& x) {
+        if (started && pair_breaks<O, D>(prev, x))
+            return false;
+        prev = x;
+        started = true;
+        return true;
+    };
+    const auto zeros = [&](bool& started, T& prev, long run) {
+        for (long z = 0; z < std::min(run, 2L); ++z)
+            if (!follows(started, prev, zero))
+                return false;
+        return true;
+    };
+    for (long j = 0; j < cols; ++j)
+        for (long k = jc[j]; k < jc[j + 1]; ++k) {
+            const long i = few ? std::lower_bound(used.begin(), used.end(), ir[k]) - used.begin() : ir[k];
+            const std::size_t u = static_cast<std::size_t>(i);
+            bool started = last_col[u] >= 0;
+            T prev = last[u];
+            if (!zeros(started, prev, j - last_col[u] - 1) || !follows(started, prev, pr[k]))
+                return false;
+            last[u] = prev;
+            last_col[u] = j;
+        }
+    for (long i = 0; i < kept; ++i) {
+        const std::size_t u = static_cast<std::size_t>(i);
+        if (last_col[u] < 0) { // a row of zeros only
+            if (strict)
+                return false;
+            continue;
+        }
+        bool started = true;
+        T prev = last[u];
+        if (!zeros(started, prev, cols - 1 - last_col[u]))
+            return false;
+    }
+    return true;
+}
+
+// 'rows' on a sparse matrix, lexicographic as on a dense one. The adjacent
+// pairs of rows still tied after the columns seen so far are kept as runs
+// (pair r joins rows r-1 and r); a column touches only the pairs beside its
+// stored entries, since two implicit zeros keep a pair tied.
+template <class T, method M, group P> bool sparse_rows_in_order(const sparse_matrix<T>& a)
+{
+    using O = order_t<T, M, P>;
+    const long rows = a.rows();
+    if (rows <= 1)
+        return true;
+    std::map<long, long> tied{{1, rows - 1}}; // first pair of a run -> last pair
+    // Judges pair r on (upper, lower); a pair no longer tied is skipped.
+    const auto judge = [&](long r, const T& upper, const T& lower) {
+        auto it = tied.upper_bound(r);
+        if (it == tied.begin() || (--it)->second < r || O::equal(upper, lower))
+            return true;
+        if (O::before(lower, upper))
+            return false;
+        const long first = it->first, last = it->second;
+        tied.erase(it);
+        if (first < r)
+            tied.emplace(first, r - 1);
+        if (r < last)
+            tied.emplace(r + 1, last);
+        return true;
+    };
+    const long* jc = a.jc();
+    const long* ir = a.ir();
+    const T* pr = a.pr();
+    const T zero{};
+    for (long j = 0; j < a.cols() && !tied.empty(); ++j)
+        for (long k = jc[j]; k < jc[j + 1]; ++k) {
+            const long r = ir[k];
+            const bool above_stored = k > jc[j] && ir[k - 1] == r - 1;
+            const bool below_stored = k + 1 < jc[j + 1] && ir[k + 1] == r + 1;
+            if (r >= 1 && !judge(r, above_stored ? pr[k - 1] : zero, pr[k]))
+                return false;
+            if (r + 1 < rows && !below_stored && !judge(r + 1, pr[k], zero))
+                return false;
+        }
+    return true;
+}
+
+// ---- the kernel families -------------------------------------------------------
+
+// What a dense class's checks read: the matrix of its elements, or for
+// datetime and duration their milliseconds, judged by the double checks.
 template <int C> struct source {
     static constexpr int check_class = C;
     static const matrix<element_t<C>>& of(const zo_obj& v) { return v.get<matrix<element_t<C>>>(); }
@@ -400,6 +581,7 @@ template <> struct source<tc_duration> {
     static const matrix<double>& of(const zo_obj& v) { return v.get<duration>().data(); }
 };
 
+// Dense checks: every vector along dim ('rows': the rows, dim unused).
 template <int C, method M, test D, group P> bool issorted_check(const matrix<element_t<C>>& a, long dim)
 {
     if constexpr (D == test::rows)
@@ -408,26 +590,54 @@ template <int C, method M, test D, group P> bool issorted_check(const matrix<ele
         return vectors_in_order<element_t<C>, M, P, D>(a, dim);
 }
 
+// Sparse checks: every column (dim 0) or every row (dim 1); 'rows': the rows
+// in lexicographic order, dim unused.
+template <int C, method M, test D, group P> bool issorted_check(const sparse_matrix<element_t<C>>& a, long dim)
+{
+    if constexpr (D == test::rows)
+        return sparse_rows_in_order<element_t<C>, M, P>(a);
+    else if (dim == 0)
+        return columns_in_order<element_t<C>, M, P, D>(a);
+    else
+        return matrix_rows_in_order<element_t<C>, M, P, D>(a);
+}
+
+// The check, or the two checks, of a direction code. "monotonic" runs the
+// descending test in the other group, so "first" and "last" keep their
+// meaning both ways; codes above 5 are "strictmonotonic".
+template <group P, class Check> bool by_direction(int direction, const Check& check)
+{
+    switch (direction) {
+    case dir_rows: return check.template operator()<test::rows, P>();
+    case dir_ascend: return check.template operator()<test::ascend, P>();
+    case dir_descend: return check.template operator()<test::descend, P>();
+    case dir_monotonic:
+        return check.template operator()<test::ascend, P>() || check.template operator()<test::descend, other(P)>();
+    case dir_strictascend: return check.template operator()<test::strictascend, P>();
+    case dir_strictdescend: return check.template operator()<test::strictdescend, P>();
+    default:
+        return check.template operator()<test::strictascend, P>() ||
+               check.template operator()<test::strictdescend, P>();
+    }
+}
+
+// A sparse matrix answers at once when every vector along dim has one element.
+template <int C, group P, method M> bool sparse_sorted(const sparse_matrix<element_t<C>>& a, long dim, int direction)
+{
+    if (direction != dir_rows && ((dim == 0 && a.rows() == 1) || (dim != 0 && a.cols() == 1)))
+        return true;
+    return by_direction<P>(direction, [&]<test D, group Q>() { return issorted_check<C, M, D, Q>(a, dim); });
+}
+
 template <int C, group P, method M> void issorted_variant(const V& in, W& out, long dim, int direction)
 {
-    constexpr int K = source<C>::check_class;
-    const auto& a = source<C>::of(*in);
     bool sorted;
-    switch (direction) {
-    case dir_rows: sorted = issorted_check<K, M, test::rows, P>(a, 0); break;
-    case dir_ascend: sorted = issorted_check<K, M, test::ascend, P>(a, dim); break;
-    case dir_descend: sorted = issorted_check<K, M, test::descend, P>(a, dim); break;
-    case dir_monotonic:
-        // The descending test runs in the other group: "first" and "last" keep their meaning.
-        sorted = issorted_check<K, M, test::ascend, P>(a, dim) ||
-                 issorted_check<K, M, test::descend, other(P)>(a, dim);
-        break;
-    case dir_strictascend: sorted = issorted_check<K, M, test::strictascend, P>(a, dim); break;
-    case dir_strictdescend: sorted = issorted_check<K, M, test::strictdescend, P>(a, dim); break;
-    default:
-        sorted = issorted_check<K, M, test::strictascend, P>(a, dim) ||
-                 issorted_check<K, M, test::strictdescend, P>(a, dim);
-        break;
+    if constexpr (is_sparse_code(C)) {
+        sorted = sparse_sorted<C, P, M>(in->get<sparse_matrix<element_t<C>>>(), dim, direction);
+    } else {
+        constexpr int K = source<C>::check_class;
+        const auto& a = source<C>::of(*in);
+        sorted = by_direction<P>(direction, [&]<test D, group Q>() { return issorted_check<K, M, D, Q>(a, dim); });
     }
     *out = zo_obj(sorted);
 }
@@ -450,12 +660,14 @@ template <int C> void issorted_typed(const V& in, W& out, long dim, int placemen
         run.template operator()<group::missing_high>();
 }
 
-// The classes with a dense kernel family, by the files that instantiate them.
+// The classes with a kernel family, by the files that instantiate them.
 #define ZV_ISSORTED_FLOAT_CLASSES(X) X(tc_double) X(tc_single) X(tc_complex_double) X(tc_complex_single)
 #define ZV_ISSORTED_TIME_CLASSES(X) X(tc_datetime) X(tc_duration)
 #define ZV_ISSORTED_SIGNED_CLASSES(X) X(tc_int8) X(tc_int16) X(tc_int32) X(tc_int64)
 #define ZV_ISSORTED_UNSIGNED_CLASSES(X) X(tc_uint8) X(tc_uint16) X(tc_uint32) X(tc_uint64)
 #define ZV_ISSORTED_TEXT_CLASSES(X) X(tc_char) X(tc_logical) X(tc_string)
+#define ZV_ISSORTED_SPARSE_REAL_CLASSES(X) X(tc_sparse_double) X(tc_sparse_single) X(tc_sparse_logical)
+#define ZV_ISSORTED_SPARSE_COMPLEX_CLASSES(X) X(tc_sparse_complex_double) X(tc_sparse_complex_single)
 
 #define ZV_ISSORTED_INSTANTIATE(C) \
     template void ::zenvol::sortedness::issorted_typed<C>(const V&, W&, long, int, int, int);

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -25,12 +26,33 @@ namespace zenvol::sorting {
 // Below this many elements comparisons beat mapping to keys.
 inline constexpr long keyed_floor = 48;
 
+// A growable array whose new elements start unwritten: every user writes an
+// element before reading it, and zeroing a long slice's keys first would cost
+// as much as sorting them.
+template <class T> class raw_buffer {
+public:
+    void resize(std::size_t n)
+    {
+        if (n > capacity_) {
+            data_.reset(new T[n]);
+            capacity_ = n;
+        }
+    }
+    T* data() { return data_.get(); }
+    T& operator[](std::size_t i) { return data_[i]; }
+    const T& operator[](std::size_t i) const { return data_[i]; }
+
+private:
+    std::unique_ptr<T[]> data_;
+    std::size_t capacity_ = 0;
+};
+
 // Buffers one thread reuses from slice to slice.
 struct slice_scratch {
     key_sorter sorter;
-    std::vector<std::uint64_t> words;
-    std::vector<wide_key> wide;
-    std::vector<std::int64_t> order;
+    raw_buffer<std::uint64_t> words;
+    raw_buffer<wide_key> wide;
+    raw_buffer<std::int64_t> order;
 };
 
 // ---- by comparisons -----------------------------------------------------------------
@@ -127,6 +149,17 @@ template <class T> void apply_order(T* values, long n, slice_scratch& s)
     std::move(sorted.begin(), sorted.end(), values);
 }
 
+// The bit pattern of a number as an unsigned integer of its width.
+template <class T> std::uint64_t raw_bits(T x)
+{
+    using U = std::conditional_t<sizeof(T) == 8, std::uint64_t,
+                                 std::conditional_t<sizeof(T) == 4, std::uint32_t,
+                                                    std::conditional_t<sizeof(T) == 2, std::uint16_t, std::uint8_t>>>;
+    U u;
+    std::memcpy(&u, &x, sizeof(T));
+    return u;
+}
+
 // Unsigned word of a string's first eight bytes, big-endian, zero padded:
 // its order is the byte order of the strings up to their ninth byte.
 inline std::uint64_t string_prefix(const std::string& t)
@@ -218,6 +251,11 @@ void sort_slice_keyed(T* values, long n, std::int64_t* positions, bool ascending
             // NaNs apart at their end, the numbers by the native sort.
             const bool nan_first = ascending == (P == missing::low);
             T* mid = std::partition(values, values + n, [&](T x) { return (x != x) == nan_first; });
+            // The NaNs by their bit patterns, so that the arrangement is the
+            // one order_without_index gives (runs sorted apart merge to it).
+            T* nan_lo = nan_first ? values : mid;
+            std::sort(nan_lo, nan_lo + (nan_first ? mid - values : values + n - mid),
+                      [](T x, T y) { return raw_bits(x) < raw_bits(y); });
             T* lo = nan_first ? mid : values;
             const long m = nan_first ? values + n - mid : mid - values;
             // The numbers through their ordered bit patterns, one to one, so
@@ -329,6 +367,44 @@ void sort_slice_keyed(T* values, long n, std::int64_t* positions, bool ascending
         sort_slice_plain<T, P, M>(values, n, positions, ascending, want_index);
     }
 }
+
+// The arrangement that the keyed sorters give a long slice of numbers
+// without the index, as a strict total order on bit patterns: the element
+// order, then (where it holds values equal that differ) the signed order of
+// floats, or the bit patterns ascending. Runs sorted apart and merged with it
+// come out exactly as the slice sorted whole.
+template <class T, missing P, method M> struct order_without_index {
+    bool ascending;
+    bool operator()(T a, T b) const
+    {
+        if constexpr (is_floating_v<T> && M != method::magnitude) {
+            const bool na = a != a, nb = b != b;
+            if (na || nb) {
+                const bool nan_first = ascending == (P == missing::low);
+                if (na && nb)
+                    return raw_bits(a) < raw_bits(b);
+                return na == nan_first;
+            }
+            return ascending ? signed_order_bits(a) < signed_order_bits(b)
+                             : signed_order_bits(b) < signed_order_bits(a);
+        } else if constexpr (is_floating_v<T> || M == method::magnitude) {
+            std::uint64_t ka, kb;
+            if constexpr (is_floating_v<T>) {
+                ka = float_key<P, M>(a);
+                kb = float_key<P, M>(b);
+            } else {
+                using I = std::conditional_t<std::is_same_v<T, char>, int8, T>;
+                ka = integer_key<M>(static_cast<I>(a));
+                kb = integer_key<M>(static_cast<I>(b));
+            }
+            if (ka != kb)
+                return ascending ? ka < kb : kb < ka;
+            return raw_bits(a) < raw_bits(b);
+        } else {
+            return ascending ? a < b : b < a;
+        }
+    }
+};
 
 // The slice sorter of the frame: values[0..n); positions has room for n when
 // want_index is set.

@@ -18,4 +18,19 @@ inline constexpr const char* locale_text = "必须将区域设置指定为非空
 inline constexpr const char* unknown_locale = "无法识别的区域设置: '%s'。";
 inline constexpr const char* locale_ignored = "警告: 仅当 A 为 datetime 数组时输入参数 dateLocale 有效，否则忽略该输入。\n";
 
+// Number-to-text formatting.
+inline constexpr const char* field_too_large = "格式中的宽度或精度不能超过 1000000。";
+
+} // namespace zenvol::text_msg
+
+// Regular expressions and the text builtins built on them.
+namespace zenvol::text_msg {
+
+inline constexpr const char* regex_subject_text = "输入文本 str 必须为字符向量、字符向量元胞数组或字符串数组。";
+inline constexpr const char* regex_pattern_text = "正则表达式 expression 必须为字符向量、字符向量元胞数组或字符串数组。";
+inline constexpr const char* regex_option_text = "其他参数必须为字符行向量或字符串标量。";
+inline constexpr const char* regex_option_once = "%s 选项只能出现一次。";
+inline constexpr const char* regex_options_clash = "无法将 %1$s 选项与 %2$s 选项结合使用。";
+inline constexpr const char* first_argument_text = "第一个参数必须为文本。";
+
 } // namespace zenvol::text_msg

@@ -1,10 +1,9 @@
-#include <omp.h>
-
 #include "frame/dispatch.hpp"
 #include "frame/frame.hpp"
 #include "text/messages.hpp"
 #include "text/number_texts.hpp"
 #include "text/text.hpp"
+#include "text/threads.hpp"
 #include "text/time_text.hpp"
 #include "zenvol/helpers.hpp"
 
@@ -64,8 +63,8 @@ void builtin_string(Ins& in, Outs& out)
 
 namespace {
 
-// Texts are independent: past this many elements the threads share them.
-constexpr long parallel_from = 20000;
+// About 50 ns a text.
+constexpr long texts_per_thread = 5000;
 
 template <class T> void numbers_to_strings(const matrix<T>& m, zo_obj& result)
 {
@@ -73,7 +72,8 @@ template <class T> void numbers_to_strings(const matrix<T>& m, zo_obj& result)
     const long n = m.numel();
     const T* from = m.data();
     std::string* to = s->data();
-#pragma omp parallel for schedule(static) if (n >= parallel_from)
+    const int team = texts::team_size(n, texts_per_thread);
+#pragma omp parallel for schedule(static) num_threads(team) if (team > 1)
     for (long k = 0; k < n; ++k) {
         char buf[texts::element_text_room];
         to[k].assign(buf, texts::write_element(buf, from[k]));

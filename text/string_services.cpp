@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "text/string_services.hpp"
+#include "text/threads.hpp"
 
 namespace zenvol {
 
@@ -71,8 +72,9 @@ void string_array_to_double(const zo_obj& strings, zo_obj& result)
     complex_double* to = numbers->data();
     const std::string* from = texts.data();
     bool complex = false;
-    // strtod costs tens of nanoseconds a text: threads pay off early.
-#pragma omp parallel for schedule(static) reduction(|| : complex) if (n >= 4096)
+    // strtod costs about 80 ns a text.
+    const int team = texts::team_size(n, 4000);
+#pragma omp parallel for schedule(static) reduction(|| : complex) num_threads(team) if (team > 1)
     for (long k = 0; k < n; ++k) {
         const parsed p = read_number_text(from[k].c_str());
         to[k] = {p.re, p.im};

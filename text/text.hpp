@@ -14,3 +14,11 @@ void builtin_char(Ins& in, Outs& out);
 void builtin_str2double(Ins& in, Outs& out);
 
 } // namespace zenvol
+
+namespace zenvol {
+
+// Matches of regular expressions in texts, outputs chosen by selector words;
+// split calls it with hand-built vectors.
+void builtin_regexp(Ins& in, Outs& out);
+
+} // namespace zenvol

@@ -12,6 +12,59 @@ void element_init<W>::fill(W* p, long n)
         p[i] = std::make_shared<zo_obj>(tc_double, new matrix<double>(0, 0));
 }
 
+namespace {
+
+// The values waiting to be released by the outermost release on this thread.
+thread_local std::vector<W>* pending = nullptr;
+
+// Values of these classes hold no other values: releasing them cannot recurse.
+bool holds_no_values(const zo_obj& v)
+{
+    return (v.type >= tc_none && v.type <= tc_logical) || v.type == tc_string || v.type == tc_void ||
+           is_sparse_code(v.type);
+}
+
+void defer(std::vector<W>& queue, W& w) noexcept
+{
+    if (!w)
+        return;
+    if (w.use_count() > 1 || holds_no_values(*w)) {
+        w.reset();
+        return;
+    }
+    try {
+        queue.push_back(std::move(w));
+    } catch (...) {
+        w.reset(); // no room to queue it: released here, recursing
+    }
+}
+
+} // namespace
+
+void element_release<W>::release(W* p, long n) noexcept
+{
+    if (n <= 0)
+        return;
+    if (pending) {
+        // An outer release is draining: queue them for it.
+        for (long i = 0; i < n; ++i)
+            defer(*pending, p[i]);
+        return;
+    }
+    std::vector<W> queue;
+    pending = &queue;
+    for (long i = 0; i < n; ++i)
+        defer(queue, p[i]);
+    while (!queue.empty()) {
+        W w = std::move(queue.back());
+        queue.pop_back();
+        w.reset(); // a container among its values queues its own elements
+    }
+    pending = nullptr;
+}
+
+VariableList::~VariableList() { element_release<W>::release(items_.data(), static_cast<long>(items_.size())); }
+
 void clone_elements(matrix<W>& m)
 {
     for (W& e : m)

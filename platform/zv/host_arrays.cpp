@@ -6,6 +6,7 @@
 
 #include "class_switch.hpp"
 #include "host_functions.hpp"
+#include "session.hpp"
 
 namespace zv {
 
@@ -83,6 +84,16 @@ dim_vec read_sizes(const std::string& fn, const Ins& in, std::size_t count)
     return normalise_dims(d);
 }
 
+// Bytes of an array of these dimensions; 0 when even the count does not fit.
+std::size_t request_bytes(const dim_vec& d, std::size_t element)
+{
+    std::size_t bytes = element;
+    for (long x : d)
+        if (__builtin_mul_overflow(bytes, static_cast<std::size_t>(x), &bytes))
+            return 0;
+    return bytes;
+}
+
 int class_code_of(const std::string& fn, const std::string& name)
 {
     static const std::pair<const char*, int> names[] = {
@@ -107,10 +118,16 @@ void filled(const std::string& fn, Ins& in, Outs& out, int value)
     dim_vec d = read_sizes(fn, in, count);
     deliver(out, with_dense_class(code, [&](auto t) {
                 using T = typename decltype(t)::type;
-                if constexpr (std::is_arithmetic_v<T>)
-                    return zo_obj(code, new matrix<T>(d, static_cast<T>(value)));
-                else
+                if constexpr (std::is_arithmetic_v<T>) {
+                    try {
+                        return zo_obj(code, new matrix<T>(d, static_cast<T>(value)));
+                    } catch (const std::bad_alloc&) {
+                        // The host knows the size of this request: say it.
+                        throw out_of_memory(request_bytes(d, sizeof(T)));
+                    }
+                } else {
                     return zo_obj();
+                }
             }));
 }
 

@@ -39,7 +39,7 @@ host_fn find_host_function(const std::string& name);
 //   make_extern()                   a plug-in value
 //   make_struct(name, value, ...)   a 1x1 struct
 //   make_string(cell), make_char(cell) a string array of the cell's shape; a blank-padded char matrix
-//   datetime(texts, 'TimeZone', tz, 'Format', fmt), duration(h, m, s),
+//   datetime(texts, 'TimeZone', tz, 'Format', fmt), duration(h, m, s) or duration(texts),
 //   calendarDuration(y, mo, d[, h, mi, s]), timerange(first, last)
 //   table(v1, ..., 'VariableNames', names, 'RowNames', names),
 //   timetable(rowtimes, v1, ..., 'VariableNames', names)

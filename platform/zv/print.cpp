@@ -6,6 +6,7 @@
 
 #include "print.hpp"
 #include "session.hpp"
+#include "syntax.hpp"
 #include "zenvol/number_text.hpp"
 
 namespace zv {
@@ -459,8 +460,19 @@ std::string list_text(const VariableList& l)
 
 } // namespace
 
+namespace {
+thread_local int print_depth = 0;
+} // namespace
+
 std::string print(const zo_obj& v)
 {
+    // Values nest without bound (a cell in a cell ...); the printer stops at the reader's limit.
+    if (print_depth >= syntax::max_nesting)
+        return "<nested deeper than " + integer_text(syntax::max_nesting) + " levels>";
+    struct level {
+        level() { ++print_depth; }
+        ~level() { --print_depth; }
+    } here;
     if (v.type == tc_none)
         return "<no value>";
     if (!v.payload)

@@ -326,11 +326,7 @@ private:
         return b->k == kind::name && b->text.find("::") == std::string::npos;
     }
 
-    node_ptr parse_expr()
-    {
-        nesting level(*this);
-        return parse_range();
-    }
+    node_ptr parse_expr() { return parse_range(); }
 
     // The binary operator at p_ among ops ("+-", "*/", "^"; a '.' form is
     // taken for * / ^): consumed and returned, or "" (p_ unchanged). Inside
@@ -427,10 +423,10 @@ private:
     // A sign binds looser than '^': -2^2 is -(2^2), while -2 alone is a literal.
     node_ptr parse_unary()
     {
-        nesting level(*this);
         char c = peek();
         if (c != '+' && c != '-')
             return parse_power();
+        nesting level(*this);
         std::size_t at = p_;
         if (number_ahead(p_ + 1)) {
             node_ptr literal = parse_number();
@@ -452,10 +448,10 @@ private:
     // The right operand of '^': signs belong to it (2^-1).
     node_ptr parse_exponent()
     {
-        nesting level(*this);
         char c = peek();
         if (c != '+' && c != '-')
             return parse_postfix();
+        nesting level(*this);
         if (number_ahead(p_ + 1))
             return parse_number();
         std::size_t at = p_;
@@ -576,6 +572,7 @@ private:
         if (c == '@')
             return parse_handle();
         if (c == '(') {
+            nesting level(*this);
             bool saved = in_matrix_;
             in_matrix_ = false;
             std::size_t open = p_;
@@ -714,6 +711,7 @@ private:
 
     node_ptr parse_rows(char open)
     {
+        nesting level(*this);
         char close = open == '[' ? ']' : '}';
         node n{open == '[' ? kind::matrix : kind::cell};
         n.pos = p_;

@@ -125,7 +125,10 @@ TEST_F(Block, PlugInValuesGoToThePlugInManager)
     // A read that the plug-in answers with nothing is refused, not dereferenced.
     manager.set_handler([](int, Ins&, int&) -> W { return nullptr; });
     EXPECT_EQ(error_of({p, num(1)}, 1), "block: the plug-in returned no value");
+    // With no plug-in to answer, an assignment is refused too: it changed nothing.
     manager.set_handler({});
+    EXPECT_EQ(error_of({p, num(5), num(5), num(5), num(1)}, 0), "block: the plug-in did not perform the assignment");
+    EXPECT_EQ(p->type, tc_extern);
 }
 
 TEST_F(Block, AssignmentWithoutValueIsRefused)

@@ -307,3 +307,113 @@ TEST(IssortedChecks, LongVectorsFindABrokenPairInAnyBlock)
 }
 
 } // namespace
+
+namespace {
+
+// ---- sparse: the same answers as the full matrix ---------------------------------
+
+// A sparse matrix of random shape whose columns mostly keep the order of
+// (M, P): runs of implicit zeros of every length, stored runs, and a value
+// from the pool now and then.
+template <class T, method M, group P> sparse_matrix<T> sparse_mostly_ordered(std::mt19937_64& gen, bool falling)
+{
+    std::vector<T> values = pool_of<T>::get();
+    std::erase_if(values, [](const T& v) { return is_stored_zero(v); });
+    std::uniform_int_distribution<std::size_t> any(0, values.size() - 1);
+    // Now and then a tall matrix, mostly empty: more rows than stored entries.
+    const bool tall = gen() % 4 == 0;
+    const long rows = static_cast<long>(tall ? 12 + gen() % 20 : gen() % 9), cols = static_cast<long>(gen() % 5);
+    std::vector<triplet<T>> t;
+    const T zero{};
+    for (long c = 0; c < cols; ++c) {
+        T prev = zero;
+        for (long r = 0; r < rows; ++r) {
+            const bool implicit = tall ? gen() % 8 != 0 : gen() % 3 == 0;
+            if (implicit) {
+                prev = zero;
+                continue;
+            }
+            T v = values[any(gen)];
+            for (int tries = 0; tries < 30 && gen() % 6 != 0; ++tries) {
+                if (!(falling ? plain<T, M, P>::before(prev, v) : plain<T, M, P>::before(v, prev)))
+                    break;
+                v = values[any(gen)];
+            }
+            t.push_back({r, c, v});
+            prev = v;
+        }
+    }
+    return sparse_matrix<T>(t, rows, cols);
+}
+
+template <class T, method M, group P> void sparse_agrees_with_full(unsigned seed)
+{
+    constexpr int S = sparse_code<T>::value, C = class_code_v<T>;
+    std::mt19937_64 gen(seed);
+    int ascending = 0, rows_in_order = 0;
+    for (int trial = 0; trial < 400; ++trial) {
+        const sparse_matrix<T> a = sparse_mostly_ordered<T, M, P>(gen, trial % 2 == 1);
+        const matrix<T> full = a.to_full();
+        SCOPED_TRACE(testing::Message() << "trial " << trial << " size " << a.rows() << "x" << a.cols());
+        const auto agree = [&]<test D>() {
+            EXPECT_EQ((issorted_check<S, M, D, P>(a, 0)), (issorted_check<C, M, D, P>(full, 0)));
+            if constexpr (D != test::rows) {
+                EXPECT_EQ((issorted_check<S, M, D, P>(a, 1)), (issorted_check<C, M, D, P>(full, 1)));
+            }
+        };
+        agree.template operator()<test::rows>();
+        agree.template operator()<test::ascend>();
+        agree.template operator()<test::descend>();
+        agree.template operator()<test::strictascend>();
+        agree.template operator()<test::strictdescend>();
+        ascending += issorted_check<S, M, test::ascend, P>(a, 0);
+        rows_in_order += issorted_check<S, M, test::rows, P>(a, 0);
+    }
+    // Both answers must come up, beyond the trivial shapes.
+    EXPECT_GT(ascending, 60);
+    EXPECT_LT(ascending, 340);
+    EXPECT_GT(rows_in_order, 60);
+    EXPECT_LT(rows_in_order, 340);
+}
+
+template <class T> void sparse_agrees_in_every_order()
+{
+    sparse_agrees_with_full<T, method::automatic, group::missing_high>(11);
+    sparse_agrees_with_full<T, method::automatic, group::missing_low>(12);
+    sparse_agrees_with_full<T, method::real, group::missing_high>(13);
+    sparse_agrees_with_full<T, method::real, group::missing_low>(14);
+    sparse_agrees_with_full<T, method::abs, group::missing_high>(15);
+    sparse_agrees_with_full<T, method::abs, group::missing_low>(16);
+}
+
+TEST(IssortedSparseChecks, EveryClassAnswersAsItsFullMatrix)
+{
+    sparse_agrees_in_every_order<double>();
+    sparse_agrees_in_every_order<float>();
+    sparse_agrees_in_every_order<complex_double>();
+    sparse_agrees_in_every_order<complex_single>();
+    sparse_agrees_in_every_order<logical>();
+}
+
+// A tall column costs its stored entries: nothing is allocated per row.
+TEST(IssortedSparseChecks, TallColumnsAreJudgedByTheirEntries)
+{
+    const long tall = 1000000000000L;
+    const sparse_matrix<double> last({{tall - 1, 0, 7.0}}, tall, 1);
+    const sparse_matrix<double> first({{0, 0, 7.0}}, tall, 1);
+    EXPECT_TRUE((issorted_check<tc_sparse_double, method::automatic, test::ascend, group::missing_high>(last, 0)));
+    EXPECT_FALSE((issorted_check<tc_sparse_double, method::automatic, test::ascend, group::missing_high>(first, 0)));
+    EXPECT_TRUE((issorted_check<tc_sparse_double, method::automatic, test::descend, group::missing_high>(first, 0)));
+    EXPECT_FALSE(
+        (issorted_check<tc_sparse_double, method::automatic, test::strictdescend, group::missing_high>(first, 0)));
+    EXPECT_TRUE((issorted_check<tc_sparse_double, method::automatic, test::rows, group::missing_high>(last, 0)));
+    // Along dimension 2 only the stored rows are kept; the others read as zeros.
+    const sparse_matrix<double> wide({{5, 0, -1.0}, {5, 2, 3.0}, {tall - 2, 2, 2.0}}, tall, 3);
+    EXPECT_TRUE((issorted_check<tc_sparse_double, method::automatic, test::ascend, group::missing_high>(wide, 1)));
+    EXPECT_FALSE((issorted_check<tc_sparse_double, method::automatic, test::descend, group::missing_high>(wide, 1)));
+    EXPECT_FALSE(
+        (issorted_check<tc_sparse_double, method::automatic, test::strictascend, group::missing_high>(wide, 1)));
+    EXPECT_FALSE((issorted_check<tc_sparse_double, method::automatic, test::rows, group::missing_high>(first, 0)));
+}
+
+} // namespace

@@ -237,6 +237,42 @@ TEST_F(SortTest, ThreadsChangeNothingAroundTheParallelFloor)
     }
 }
 
+// A long vector is cut into runs sorted apart and merged: B (signed zeros and
+// NaNs of either sign included) and I are those of the one-thread sort.
+template <class T> class LongVectors : public SortTest {};
+using long_vector_classes = ::testing::Types<double, single, int8, int32, int64, uint16, char>;
+TYPED_TEST_SUITE(LongVectors, long_vector_classes);
+
+TYPED_TEST(LongVectors, SplitAcrossThreadsLikeOneThread)
+{
+    std::mt19937_64 g(7);
+    for (long n : {100000L, 100001L, 250007L}) {
+        std::vector<TypeParam> data(static_cast<std::size_t>(n));
+        for (auto& x : data)
+            x = draw<TypeParam>(g);
+        for (const char* direction : {"ascend", "descend"})
+            for (const char* method : {"auto", "abs"})
+                for (std::size_t outputs : {1, 2}) {
+                    SCOPED_TRACE(::testing::Message() << n << " " << direction << " " << method << " " << outputs);
+                    Ins in{zvtest::array<TypeParam>({n, 1}, data), std::make_shared<zo_obj>(direction, tc_char),
+                           std::make_shared<zo_obj>("ComparisonMethod", tc_char),
+                           std::make_shared<zo_obj>(method, tc_char)};
+                    const int saved = omp_get_max_threads();
+                    omp_set_num_threads(1);
+                    Outs one = zv::call("sort", in, outputs);
+                    omp_set_num_threads(std::max(5, saved));
+                    Outs many = zv::call("sort", in, outputs);
+                    omp_set_num_threads(saved);
+                    ASSERT_EQ(0, std::memcmp(one[0]->get<matrix<TypeParam>>().data(),
+                                             many[0]->get<matrix<TypeParam>>().data(), sizeof(TypeParam) * n));
+                    if (outputs == 2) {
+                        const auto& i1 = one[1]->get<matrix<double>>();
+                        ASSERT_TRUE(std::equal(i1.begin(), i1.end(), many[1]->get<matrix<double>>().begin()));
+                    }
+                }
+    }
+}
+
 // ---- direct calls ------------------------------------------------------------------------------
 
 // setxor, uniquetol and ismembertol call the callback with A alone and fresh

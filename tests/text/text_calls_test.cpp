@@ -101,7 +101,7 @@ TEST_F(TextCalls, ThreadedNumberReadingMatchesOneTextAtATime)
 {
     // Texts of every kind str2double meets, read in one threaded call and one by one.
     std::mt19937 gen(3);
-    const std::vector<double> v = awkward_doubles(6000);
+    const std::vector<double> v = awkward_doubles(12000); // enough texts for a team of threads
     std::vector<std::string> texts;
     for (std::size_t k = 0; k < v.size(); ++k) {
         char buf[64];

@@ -3,6 +3,7 @@
 
 #include "print.hpp"
 #include "session.hpp"
+#include "zv/error_text.hpp"
 #include "zv/scoped_builtin.hpp"
 
 using namespace zenvol;
@@ -163,16 +164,7 @@ void lhs_refs(Ins& in, Outs& out)
     *out[0] = zo_obj(tc_variable_list, new VariableList(refs));
 }
 
-// The message of the error the program raises.
-std::string error_text(zv::session& s, const std::string& program)
-{
-    try {
-        s.run(program);
-    } catch (const zv::error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using zv::testing::error_text;
 
 class Session : public ::testing::Test {
 protected:
@@ -451,10 +443,12 @@ TEST_F(Session, ChainedLeftSidesNeedTheirBuiltins)
     zenvol::unregister_shared_function("brace_get_lhs");
     zenvol::unregister_shared_function("brace_get_ref");
     auto message = [&](const std::string& program) { return error_text(s, program); };
-    if (!lookup_builtin_function("brace_get_lhs"))
+    if (!lookup_builtin_function("brace_get_lhs")) {
         EXPECT_EQ(message("C = {1}; C{1}.f = 2"), "undefined function 'brace_get_lhs'");
-    if (!lookup_builtin_function("brace_get_ref"))
+    }
+    if (!lookup_builtin_function("brace_get_ref")) {
         EXPECT_EQ(message("C = {1}; [C{1}] = zv_probe(1)"), "undefined function 'brace_get_ref'");
+    }
 }
 
 TEST_F(Session, VariablesHideFunctions)

@@ -9,6 +9,8 @@ class VariableList : public payload_base {
 public:
     VariableList() = default;
     explicit VariableList(std::vector<W> v) : items_(std::move(v)) { update(); }
+    VariableList(const VariableList&) = default;
+    ~VariableList() override;
     std::vector<W>& data() { return items_; }
     const std::vector<W>& data() const { return items_; }
     const dim_vec& dims() const override

@@ -16,6 +16,16 @@ template <> struct element_init<W> {
     static void fill(W* p, long n);
 };
 
+// Release of the elements when a matrix dies or shrinks. Value elements are
+// released without recursion: a cell nested a million deep must not need a
+// million stack frames to die.
+template <class T> struct element_release {
+    static void release(T*, long) {}
+};
+template <> struct element_release<W> {
+    static void release(W* p, long n) noexcept;
+};
+
 // Tag for a matrix whose elements the caller writes before anyone reads them.
 struct uninitialized_t {};
 inline constexpr uninitialized_t uninitialized{};
@@ -77,7 +87,7 @@ public:
         }
         return *this;
     }
-    ~matrix() override = default;
+    ~matrix() override { element_release<T>::release(data_.get(), numel_); }
 
     void swap(matrix& o) noexcept
     {
@@ -158,13 +168,17 @@ private:
             compute_strides();
             return;
         }
+        // The new storage first: a failed allocation leaves the matrix as it was.
+        std::unique_ptr<T[]> fresh(count > 0 ? new T[static_cast<std::size_t>(count)] : nullptr);
         std::unique_ptr<T[]> old = std::move(data_);
         long keep = std::min(count, numel_);
+        long old_numel = numel_;
+        data_ = std::move(fresh);
         dims_ = std::move(n);
         numel_ = count;
         compute_strides();
-        allocate();
         std::move(old.get(), old.get() + keep, data_.get());
+        element_release<T>::release(old.get() + keep, old_numel - keep);
         fill_tail(keep, fill);
     }
     void conservative_impl(const dim_vec& d, const T* fill)

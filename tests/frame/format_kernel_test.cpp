@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "frame/format.hpp"
-#include "library.hpp"
+#include "zenvol/zenvol.hpp"
 
 using namespace zenvol;
 
@@ -58,9 +58,9 @@ TEST_F(Catalogue, TranslatedFormatReordersItsArguments)
     EXPECT_EQ(text, "To double from cell there is no conversion.");
 }
 
+// The builtins are linked into this program, registered as it starts.
 TEST_F(Catalogue, CountMessagesComeFromTheCoreDomain)
 {
-    zv::library lib;
     Ins none;
     Outs out{std::make_shared<zo_obj>()};
     try {

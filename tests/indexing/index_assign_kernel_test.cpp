@@ -4,40 +4,18 @@
 // rows and columns), and the binary search the sparse kernels use.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
+#include "indexing/index_assign.hpp"
 #include "indexing/subscript_info.hpp"
-#include "library.hpp"
 
 using namespace zenvol;
 
 namespace {
 
-using kernel = void (*)(matrix<double>&, const matrix<double>&, const subscript_info&, const bool&);
-using search = long (*)(const long*, long, long, long);
-
-// A function of the loaded library by its linkage name.
-template <class F> F library_function(const char* linkage_name)
-{
-    void* handle = dlopen(zv::library::default_path().c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (!handle)
-        return nullptr;
-    void* f = dlsym(handle, linkage_name);
-    dlclose(handle);
-    return reinterpret_cast<F>(f);
-}
-
 class IndexAssign : public ::testing::Test {
 protected:
-    zv::library lib;
-    kernel assign = nullptr;
-
-    void SetUp() override
+    static void assign(matrix<double>& a, const matrix<double>& b, const subscript_info& info, const bool& existed)
     {
-        // index_assign<double, double>
-        assign = library_function<kernel>(
-            "_ZN6zenvol12index_assignIddEEvRNS_6matrixIT_EERKNS1_IT0_EERKNS_14subscript_infoERKb");
-        ASSERT_NE(assign, nullptr);
+        index_assign<double, double>(a, b, info, existed);
     }
 
     static matrix<double> counting(const dim_vec& d)
@@ -123,9 +101,7 @@ TEST_F(IndexAssign, RowAndColumnChecksCountTheElementsOfAnNdValue)
 
 TEST(BinarySearchPosition, FindsKeysBetweenTheBounds)
 {
-    zv::library lib;
-    auto find = library_function<search>("_ZN6zenvol22binary_search_positionEPKllll");
-    ASSERT_NE(find, nullptr);
+    auto find = binary_search_position;
     const long rows[] = {1, 3, 5, 7};
     EXPECT_EQ(find(rows, 0, 4, 5), 2);
     EXPECT_EQ(find(rows, 0, 4, 4), -1);

@@ -1,0 +1,218 @@
+// sort of large arrays as the host calls it: B alone and [B, I], vectors and
+// the columns of a 1000-row matrix, on one thread and on all processors.
+#include <benchmark/benchmark.h>
+
+#include <omp.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "library.hpp"
+
+using namespace zenvol;
+
+namespace {
+
+zv::library& lib()
+{
+    static zv::library l;
+    return l;
+}
+
+template <class T> W dense(long rows, long cols)
+{
+    return std::make_shared<zo_obj>(class_code_v<T>, std::make_shared<matrix<T>>(dim_vec{rows, cols}));
+}
+
+W normal_doubles(long rows, long cols)
+{
+    W a = dense<double>(rows, cols);
+    std::mt19937_64 g(42);
+    std::normal_distribution<double> d;
+    for (double& x : a->get<matrix<double>>())
+        x = d(g);
+    return a;
+}
+
+W random_int32(long n)
+{
+    W a = dense<int32>(n, 1);
+    std::mt19937_64 g(43);
+    for (int32& x : a->get<matrix<int32>>())
+        x = static_cast<int32>(g());
+    return a;
+}
+
+W normal_complex(long n)
+{
+    W a = dense<complex_double>(n, 1);
+    std::mt19937_64 g(44);
+    std::normal_distribution<double> d;
+    for (complex_double& x : a->get<matrix<complex_double>>())
+        x = {d(g), d(g)};
+    return a;
+}
+
+W random_strings(long n)
+{
+    W a = dense<std::string>(n, 1);
+    std::mt19937_64 g(45);
+    char buf[16];
+    for (std::string& s : a->get<matrix<std::string>>()) {
+        std::snprintf(buf, sizeof buf, "item%08ld", static_cast<long>(g() % 100000000));
+        s = buf;
+    }
+    return a;
+}
+
+// A rows x cols sparse double matrix holding about 1% of its elements.
+W sparse_percent(long rows, long cols)
+{
+    std::vector<triplet<double>> t;
+    std::mt19937_64 g(46);
+    std::normal_distribution<double> d;
+    const long stored = rows * cols / 100;
+    for (long k = 0; k < stored; ++k)
+        t.push_back({static_cast<long>(g() % rows), static_cast<long>(g() % cols), d(g)});
+    return std::make_shared<zo_obj>(tc_sparse_double, std::make_shared<sparse_matrix<double>>(t, rows, cols));
+}
+
+// state.range(1): 1 for one thread, 0 for every processor.
+void run(benchmark::State& state, Ins in, std::size_t outputs, long elements)
+{
+    lib();
+    builtin_fn sort = lookup_builtin_function("sort");
+    const int saved = omp_get_max_threads();
+    omp_set_num_threads(state.range(1) == 1 ? 1 : omp_get_num_procs());
+    for (auto _ : state) {
+        Outs out;
+        for (std::size_t k = 0; k < outputs; ++k)
+            out.push_back(std::make_shared<zo_obj>());
+        sort(in, out);
+        benchmark::DoNotOptimize(out[0]->payload.get());
+    }
+    omp_set_num_threads(saved);
+    state.counters["ns_per_element"] = benchmark::Counter(
+        static_cast<double>(elements), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_sort_double_vector(benchmark::State& state)
+{
+    const long n = state.range(0);
+    run(state, {normal_doubles(n, 1)}, 1, n);
+}
+
+void BM_sort_double_vector_index(benchmark::State& state)
+{
+    const long n = state.range(0);
+    run(state, {normal_doubles(n, 1)}, 2, n);
+}
+
+void BM_sort_double_columns(benchmark::State& state)
+{
+    const long n = state.range(0);
+    run(state, {normal_doubles(1000, n / 1000)}, 1, n);
+}
+
+void BM_sort_double_columns_index(benchmark::State& state)
+{
+    const long n = state.range(0);
+    run(state, {normal_doubles(1000, n / 1000)}, 2, n);
+}
+
+void BM_sort_int32_vector(benchmark::State& state)
+{
+    const long n = state.range(0);
+    run(state, {random_int32(n)}, 1, n);
+}
+
+void BM_sort_int32_vector_index(benchmark::State& state)
+{
+    const long n = state.range(0);
+    run(state, {random_int32(n)}, 2, n);
+}
+
+void BM_sort_complex_vector(benchmark::State& state)
+{
+    const long n = state.range(0);
+    run(state, {normal_complex(n)}, 1, n);
+}
+
+void BM_sort_complex_vector_index(benchmark::State& state)
+{
+    const long n = state.range(0);
+    run(state, {normal_complex(n)}, 2, n);
+}
+
+void BM_sort_string_vector(benchmark::State& state)
+{
+    const long n = state.range(0);
+    run(state, {random_strings(n)}, 1, n);
+}
+
+void BM_sort_string_vector_index(benchmark::State& state)
+{
+    const long n = state.range(0);
+    run(state, {random_strings(n)}, 2, n);
+}
+
+// Per element of the whole matrix; about 1% of them are stored.
+void BM_sort_sparse_columns(benchmark::State& state)
+{
+    const long n = state.range(0);
+    run(state, {sparse_percent(10000, n / 10000)}, 1, n);
+}
+
+void BM_sort_sparse_columns_index(benchmark::State& state)
+{
+    const long n = state.range(0);
+    run(state, {sparse_percent(10000, n / 10000)}, 2, n);
+}
+
+void sizes(benchmark::internal::Benchmark* b)
+{
+    for (long n : {100000L, 1000000L, 10000000L})
+        for (long threads : {1L, 0L})
+            b->Args({n, threads});
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+void large(benchmark::internal::Benchmark* b)
+{
+    for (long n : {1000000L, 10000000L})
+        for (long threads : {1L, 0L})
+            b->Args({n, threads});
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+void text_sizes(benchmark::internal::Benchmark* b)
+{
+    for (long n : {100000L, 1000000L})
+        for (long threads : {1L, 0L})
+            b->Args({n, threads});
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+void one_thread(benchmark::internal::Benchmark* b)
+{
+    b->Args({10000000L, 1});
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+} // namespace
+
+BENCHMARK(BM_sort_double_vector)->Apply(sizes);
+BENCHMARK(BM_sort_double_vector_index)->Apply(sizes);
+BENCHMARK(BM_sort_double_columns)->Apply(sizes);
+BENCHMARK(BM_sort_double_columns_index)->Apply(sizes);
+BENCHMARK(BM_sort_int32_vector)->Apply(large);
+BENCHMARK(BM_sort_int32_vector_index)->Apply(large);
+BENCHMARK(BM_sort_complex_vector)->Apply(large);
+BENCHMARK(BM_sort_complex_vector_index)->Apply(large);
+BENCHMARK(BM_sort_string_vector)->Apply(text_sizes);
+BENCHMARK(BM_sort_string_vector_index)->Apply(text_sizes);
+BENCHMARK(BM_sort_sparse_columns)->Apply(one_thread);
+BENCHMARK(BM_sort_sparse_columns_index)->Apply(one_thread);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,631 @@
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+
+#include "frame/frame.hpp"
+#include "text/regex_engine.hpp"
+#include "zenvol/text.hpp"
+
+namespace zenvol {
+
+static_assert(regex_option::caseless == PCRE2_CASELESS && regex_option::dotall == PCRE2_DOTALL &&
+              regex_option::dupnames == PCRE2_DUPNAMES && regex_option::extended == PCRE2_EXTENDED &&
+              regex_option::multiline == PCRE2_MULTILINE && regex_option::ucp == PCRE2_UCP &&
+              regex_option::utf == PCRE2_UTF);
+
+namespace {
+
+constexpr const char* compile_failed = "正则表达式编译失败，位置 %1$d : %2$s";
+constexpr const char* match_failed = "正则匹配过程中发生未知错误。";
+constexpr const char* octal_malformed = "八进制转义序列 '\\o' 格式不正确。";
+constexpr const char* octal_range = "八进制转义序列 '\\o' 超出 ASCII 编码范围。";
+constexpr const char* octal_brace = "八进制转义序列 '\\o' 格式不正确，缺失 '}' 。";
+constexpr const char* invalid_option = "%1$s 的选项无效：%2$s。";
+
+// Patterns come from users: a pathological one (nested repeats on a long
+// text) must end in an engine error, not hang the host or exhaust memory.
+// Match limit: PCRE2's documented default, fixed here so every build of the
+// library stops at the same point. Depth limit: 1e6 nested backtracking
+// points. Heap limit: 256 MiB of backtracking frames.
+constexpr std::uint32_t match_limit = 10'000'000;
+constexpr std::uint32_t depth_limit = 1'000'000;
+constexpr std::uint32_t heap_limit_kib = 256 * 1024;
+
+struct context_deleter {
+    void operator()(pcre2_match_context* c) const { pcre2_match_context_free(c); }
+};
+
+pcre2_match_context* limited_context()
+{
+    static const std::unique_ptr<pcre2_match_context, context_deleter> context = [] {
+        pcre2_match_context* c = pcre2_match_context_create(nullptr);
+        if (!c)
+            throw std::bad_alloc();
+        pcre2_set_match_limit(c, match_limit);
+        pcre2_set_depth_limit(c, depth_limit);
+        pcre2_set_heap_limit(c, heap_limit_kib);
+        return std::unique_ptr<pcre2_match_context, context_deleter>(c);
+    }();
+    return context.get();
+}
+
+std::string pcre2_text(int code)
+{
+    PCRE2_UCHAR buffer[256];
+    if (pcre2_get_error_message(code, buffer, sizeof buffer) < 0)
+        return std::string();
+    return reinterpret_cast<const char*>(buffer);
+}
+
+PCRE2_SPTR bytes(const std::string& s) { return reinterpret_cast<PCRE2_SPTR>(s.data()); }
+
+constexpr std::uint32_t no_utf_check = PCRE2_NO_UTF_CHECK;
+
+// Bytes of the character at offset pos: one in byte mode.
+std::size_t char_step(const std::string& s, std::size_t pos, bool utf)
+{
+    if (!utf)
+        return 1;
+    return static_cast<std::size_t>(internal::utf8_char_bytes(s.data() + pos, static_cast<long>(s.size() - pos)));
+}
+
+long flag_value(const std::map<std::string, long>& flags, const char* key)
+{
+    auto it = flags.find(key);
+    return it == flags.end() ? 1 : it->second;
+}
+
+char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
+bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
+
+// A group's extents, each pair recorded once per match.
+class seen_pairs {
+public:
+    bool insert(PCRE2_SIZE s, PCRE2_SIZE e)
+    {
+        const std::pair<PCRE2_SIZE, PCRE2_SIZE> p{s, e};
+        if (std::find(pairs_.begin(), pairs_.end(), p) != pairs_.end())
+            return false;
+        if (pairs_.size() < 16) {
+            pairs_.push_back(p);
+            return true;
+        }
+        return more_.insert(p).second;
+    }
+
+private:
+    std::vector<std::pair<PCRE2_SIZE, PCRE2_SIZE>> pairs_;
+    std::set<std::pair<PCRE2_SIZE, PCRE2_SIZE>> more_;
+};
+
+} // namespace
+
+// ---- compiled patterns ----------------------------------------------------------
+
+struct regex_cache::entry {
+    pcre2_code* code = nullptr;
+    pcre2_match_data* data = nullptr;
+    bool utf = false;
+    entry() = default;
+    entry(const entry&) = delete;
+    entry& operator=(const entry&) = delete;
+    ~entry()
+    {
+        pcre2_match_data_free(data);
+        pcre2_code_free(code);
+    }
+};
+
+namespace {
+
+std::unique_ptr<regex_cache::entry> compile_pattern(const std::string& pattern, unsigned options, bool whole_text)
+{
+    auto e = std::make_unique<regex_cache::entry>();
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    e->code = pcre2_compile(bytes(pattern), whole_text ? pattern.size() : PCRE2_ZERO_TERMINATED, options, &error,
+                            &offset, nullptr);
+    if (!e->code) {
+        const std::string why = pcre2_text(error);
+        throw std::runtime_error(sprintf_to_string(frame::tr(compile_failed), static_cast<int>(offset), why));
+    }
+    e->data = pcre2_match_data_create_from_pattern(e->code, nullptr);
+    if (!e->data)
+        throw std::bad_alloc();
+    e->utf = (options & PCRE2_UTF) != 0;
+    return e;
+}
+
+// The cached entry, or a fresh one held by local.
+regex_cache::entry& obtain(regex_cache* cache, std::unique_ptr<regex_cache::entry>& local, const std::string& pattern,
+                           unsigned options, bool whole_text = false)
+{
+    if (cache)
+        return cache->get(pattern, options, whole_text);
+    local = compile_pattern(pattern, options, whole_text);
+    return *local;
+}
+
+// One match attempt from start: PCRE2's count of groups set (one more than
+// the highest group that took part), 0 when nothing matches; any other
+// failure throws. The first attempt checks the subject's UTF-8, later ones
+// (at character boundaries of the same text) skip the check.
+int match_from(regex_cache::entry& re, const char* subject, std::size_t length, std::size_t start,
+                std::uint32_t options, std::uint32_t& checked)
+{
+    const int rc = pcre2_match(re.code, reinterpret_cast<PCRE2_SPTR>(subject), length, start, options | checked,
+                               re.data, limited_context());
+    if (rc == PCRE2_ERROR_NOMATCH)
+        return 0;
+    if (rc < 0)
+        throw std::runtime_error(frame::tr(match_failed));
+    if (re.utf)
+        checked = no_utf_check;
+    return std::max(rc, 1);
+}
+
+} // namespace
+
+regex_cache::regex_cache() = default;
+regex_cache::~regex_cache() = default;
+
+regex_cache::entry& regex_cache::get(const std::string& pattern, unsigned options, bool whole_text)
+{
+    const auto key = std::make_pair(pattern, static_cast<unsigned long>(options) | (whole_text ? 1UL << 40 : 0));
+    auto it = entries_.find(key);
+    if (it != entries_.end())
+        return *it->second;
+    std::unique_ptr<entry> e = compile_pattern(pattern, options, whole_text);
+    entry& ref = *e;
+    entries_.emplace(key, std::move(e));
+    return ref;
+}
+
+// ---- result sets -----------------------------------------------------------------
+
+void append_match_result(match_results& r, const matchData& d)
+{
+    if (r.count >= r.limit)
+        return;
+    r.results.push_back(d);
+    ++r.count;
+}
+
+void append_match_result(match_results& r, matchData&& d)
+{
+    if (r.count >= r.limit)
+        return;
+    r.results.push_back(std::move(d));
+    ++r.count;
+}
+
+void clear_match_data(matchData& d)
+{
+    d.matches.clear();
+    d.tokens.clear();
+    d.names.clear();
+}
+
+// ---- matching --------------------------------------------------------------------
+
+void regexp_match(const std::string& subject, const std::string& pattern, matchData& out, unsigned options,
+                  std::map<std::string, bool>& flags, regex_cache* cache)
+{
+    std::unique_ptr<regex_cache::entry> local;
+    regex_cache::entry& re = obtain(cache, local, pattern, options);
+
+    // The name table: PCRE2 keeps it in name order, duplicates in pattern order.
+    std::uint32_t name_count = 0, entry_size = 0;
+    PCRE2_SPTR table = nullptr;
+    pcre2_pattern_info(re.code, PCRE2_INFO_NAMECOUNT, &name_count);
+    pcre2_pattern_info(re.code, PCRE2_INFO_NAMEENTRYSIZE, &entry_size);
+    pcre2_pattern_info(re.code, PCRE2_INFO_NAMETABLE, &table);
+    std::vector<std::pair<std::size_t, std::string>> named;
+    for (std::uint32_t k = 0; k < name_count; ++k) {
+        PCRE2_SPTR p = table + static_cast<std::size_t>(k) * entry_size;
+        named.emplace_back((static_cast<std::size_t>(p[0]) << 8) | p[1], reinterpret_cast<const char*>(p + 2));
+    }
+
+    const std::size_t n = subject.size();
+    std::size_t pos = 0;
+    std::size_t k = 0;
+    std::uint32_t checked = 0;
+    for (;;) {
+        const std::uint32_t mopts = flags["noemptymatch"] ? PCRE2_NOTEMPTY : 0;
+        const int rc = match_from(re, subject.data(), n, pos, mopts, checked);
+        if (rc == 0)
+            break;
+        const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(re.data);
+        const std::size_t s = ov[0], e = std::max(ov[0], ov[1]);
+        out.matches.push_back({subject.substr(s, e - s), static_cast<std::int64_t>(s), static_cast<std::int64_t>(e)});
+
+        std::size_t next = e;
+        if (s == e) {
+            next = s + char_step(subject, s, re.utf);
+            if (next >= n)
+                break;
+        }
+
+        seen_pairs seen;
+        for (int g = 1; g < rc; ++g) {
+            const PCRE2_SIZE ts = ov[2 * g], te = ov[2 * g + 1];
+            if (!seen.insert(ts, te) || ts == PCRE2_UNSET || te == PCRE2_UNSET)
+                continue;
+            if (out.tokens.size() < k + 1)
+                out.tokens.resize(k + 1);
+            out.tokens[k].push_back(
+                {subject.substr(ts, te - ts), static_cast<std::int64_t>(ts), static_cast<std::int64_t>(te)});
+        }
+
+        for (const auto& [group, name] : named) {
+            if (static_cast<int>(group) >= rc || ov[2 * group] == PCRE2_UNSET)
+                continue;
+            auto slot = std::find_if(out.names.begin(), out.names.end(),
+                                     [&](const named_token& t) { return t.name == name; });
+            if (slot == out.names.end()) {
+                if (out.names.size() < group)
+                    out.names.resize(group);
+                slot = out.names.begin() + static_cast<long>(group - 1);
+                slot->name = name;
+                slot->values.clear();
+            }
+            slot->values.resize(k);
+            const PCRE2_SIZE gs = ov[2 * group], ge = ov[2 * group + 1];
+            slot->values.push_back(subject.substr(gs, ge - gs));
+        }
+
+        if (!flags["all"])
+            break;
+        ++k;
+        pos = next;
+    }
+}
+
+std::vector<iterator_match> regexp_iterate(const std::string& subject, regex_cache::entry& re)
+{
+    std::vector<iterator_match> found;
+    const std::size_t n = subject.size();
+    std::uint32_t checked = 0;
+    auto record = [&] {
+        const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(re.data);
+        iterator_match m;
+        m.whole = subject.substr(ov[0], ov[1] - ov[0]);
+        if (pcre2_get_ovector_count(re.data) > 1 && ov[2] != PCRE2_UNSET)
+            m.group1 = subject.substr(ov[2], ov[3] - ov[2]);
+        found.push_back(std::move(m));
+        return std::make_pair(static_cast<std::size_t>(ov[0]), static_cast<std::size_t>(ov[1]));
+    };
+    auto attempt = [&](std::size_t from, std::uint32_t opts) {
+        return match_from(re, subject.data(), n, from, opts, checked) != 0;
+    };
+    bool more = attempt(0, 0);
+    while (more) {
+        auto [s, e] = record();
+        if (s != e) {
+            more = attempt(e, 0);
+            continue;
+        }
+        if (s >= n)
+            break;
+        // After an empty match: a non-empty one at the same place, else move on.
+        if (attempt(s, PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED))
+            continue;
+        more = attempt(s + 1, 0);
+    }
+    return found;
+}
+
+// ---- replacing -------------------------------------------------------------------
+
+namespace {
+
+// One call of pcre2_substitute into a buffer sized for the usual case; a
+// buffer too small is regrown to the length PCRE2 asks for.
+std::string substitute(regex_cache::entry& re, const char* subject, std::size_t length, std::size_t start,
+                       std::uint32_t options, const std::string& replacement, std::size_t capacity)
+{
+    options |= PCRE2_SUBSTITUTE_OVERFLOW_LENGTH | PCRE2_SUBSTITUTE_UNKNOWN_UNSET | PCRE2_SUBSTITUTE_UNSET_EMPTY;
+    std::string out(std::max<std::size_t>(capacity, 1), '\0');
+    for (;;) {
+        PCRE2_SIZE out_length = out.size();
+        const int rc = pcre2_substitute(re.code, reinterpret_cast<PCRE2_SPTR>(subject), length, start, options,
+                                        re.data, limited_context(), reinterpret_cast<PCRE2_SPTR>(replacement.c_str()),
+                                        PCRE2_ZERO_TERMINATED, reinterpret_cast<PCRE2_UCHAR*>(out.data()), &out_length);
+        if (rc == PCRE2_ERROR_NOMEMORY && out_length > out.size()) {
+            out.assign(out_length, '\0');
+            continue;
+        }
+        if (rc < 0)
+            throw std::runtime_error(pcre2_text(rc));
+        out.resize(out_length);
+        return out;
+    }
+}
+
+// 'preservecase': each replacement takes the case form of the text it
+// replaces, and the next match is sought in the text as changed so far. One
+// pass: the text is matched in place, with the changed bytes just before the
+// position written over the consumed bytes of a working copy, as far back as
+// any assertion of the pattern can look.
+std::string replace_preserving_case(regex_cache::entry& re, const std::string& subject, std::size_t start,
+                                    std::uint32_t mopts, const std::string& replacement, long nth, bool all)
+{
+    std::uint32_t lookbehind = 0;
+    pcre2_pattern_info(re.code, PCRE2_INFO_MAXLOOKBEHIND, &lookbehind);
+    // Two characters more than the longest lookbehind: \b, ^ and line ends look one or two back.
+    const std::size_t context_chars = static_cast<std::size_t>(lookbehind) + 2;
+    const std::size_t room = context_chars * (re.utf ? 4 : 1);
+
+    const std::size_t n = subject.size();
+    std::string work(room, '\0');
+    work += subject;
+    std::string out = subject.substr(0, start);
+    std::size_t cur = start; // position in subject of the next unread byte
+    std::uint32_t checked = 0;
+    std::uint32_t sub_checked = 0;
+    for (;;) {
+        // The last context_chars characters of the changed text go before cur.
+        std::size_t begin = out.size();
+        for (std::size_t c = 0; c < context_chars && begin > 0; ++c) {
+            --begin;
+            for (int tail = 0; re.utf && tail < 3 && begin > 0 && (static_cast<unsigned char>(out[begin]) & 0xC0) == 0x80;
+                 ++tail)
+                --begin;
+        }
+        const std::size_t keep = out.size() - begin;
+        char* window = work.data() + room + cur - keep;
+        std::copy(out.end() - static_cast<long>(keep), out.end(), window);
+        const std::size_t length = n - cur + keep;
+
+        if (match_from(re, window, length, keep, mopts, checked) == 0)
+            break;
+        const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(re.data);
+        const std::size_t ms = ov[0], me = std::max(ov[0], ov[1]);
+        if (ms < keep)
+            throw std::runtime_error(pcre2_text(PCRE2_ERROR_INTERNAL));
+        const std::string matched(window + ms, window + me);
+        std::string inserted =
+            substitute(re, window, length, keep,
+                       mopts | sub_checked | PCRE2_SUBSTITUTE_MATCHED | PCRE2_SUBSTITUTE_REPLACEMENT_ONLY,
+                       replacement, replacement.size() + (me - ms) * 2 + 16);
+        // The replacement text was checked once; the subject was checked by the match.
+        if (re.utf)
+            sub_checked = no_utf_check;
+
+        const int from = classify_text_case(matched);
+        if (from != classify_text_case(inserted)) {
+            switch (from) {
+            case 1: std::transform(inserted.begin(), inserted.end(), inserted.begin(), ascii_lower); break;
+            case 2: std::transform(inserted.begin(), inserted.end(), inserted.begin(), ascii_upper); break;
+            case 3: {
+                bool word_start = true;
+                for (char& c : inserted) {
+                    if (c == ' ') {
+                        word_start = true;
+                        continue;
+                    }
+                    c = word_start ? ascii_upper(c) : ascii_lower(c);
+                    word_start = false;
+                }
+                break;
+            }
+            case 4:
+                for (std::size_t b = 0; b < inserted.size() && inserted[b] != ' '; ++b)
+                    inserted[b] = b == 0 ? ascii_upper(inserted[b]) : ascii_lower(inserted[b]);
+                break;
+            default: break;
+            }
+        }
+        out.append(window + keep, window + ms);
+        out += inserted;
+        cur += me - keep;
+        if (ms == me) {
+            if (cur >= n)
+                break;
+            const std::size_t step = char_step(subject, cur, re.utf);
+            out.append(subject, cur, step);
+            cur += step;
+            if (cur >= n)
+                break;
+        }
+        if (!(nth < 1 && all))
+            break;
+    }
+    out.append(subject, cur, std::string::npos);
+    return out;
+}
+
+} // namespace
+
+std::string regexp_replace(const std::string& subject, const std::string& pattern, const std::string& replacement,
+                           unsigned options, const std::map<std::string, long>& flags, long nth, regex_cache* cache)
+{
+    std::string pat = pattern;
+    if (!pat.empty() && (pat[0] == '+' || pat[0] == '*' || pat[0] == '?'))
+        pat.insert(pat.begin(), '\\');
+    if (subject.empty())
+        return std::string();
+    std::unique_ptr<regex_cache::entry> local;
+    regex_cache::entry& re = obtain(cache, local, pat, options);
+    std::uint32_t captures = 0;
+    if (pcre2_pattern_info(re.code, PCRE2_INFO_CAPTURECOUNT, &captures) != 0)
+        return subject;
+
+    const bool preserve = flag_value(flags, "matchcase") == 2;
+    const bool all = flag_value(flags, "all") != 0;
+    const std::uint32_t mopts = flag_value(flags, "noemptymatch") != 0 ? PCRE2_NOTEMPTY : 0;
+    const std::size_t n = subject.size();
+
+    std::size_t start = 0;
+    std::uint32_t checked = 0;
+    for (long skip = 1; skip < nth; ++skip) {
+        if (match_from(re, subject.data(), n, start, mopts, checked) == 0)
+            break;
+        const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(re.data);
+        start = std::max(ov[0], ov[1]);
+        if (ov[0] == ov[1]) {
+            start = ov[0] + char_step(subject, ov[0], re.utf);
+            if (start >= n)
+                break;
+        }
+    }
+
+    if (preserve)
+        return replace_preserving_case(re, subject, start, mopts, replacement, nth, all);
+    const std::uint32_t sopts = mopts | (all ? PCRE2_SUBSTITUTE_GLOBAL : 0);
+    const std::size_t capacity = n + replacement.size() * std::max<std::size_t>(captures, 1);
+    return substitute(re, subject.data(), n, start, sopts, replacement, capacity);
+}
+
+// ---- small services ----------------------------------------------------------------
+
+void set_regexp_utf_mode(const std::string& subject, unsigned& options)
+{
+    if (internal::isASCIIString(subject))
+        options &= ~static_cast<unsigned>(PCRE2_UTF | PCRE2_UCP);
+    else
+        options |= PCRE2_UTF | PCRE2_UCP;
+}
+
+std::string translate_regexp_pattern(const std::string& pattern)
+{
+    std::string out;
+    out.reserve(pattern.size());
+    const std::size_t n = pattern.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = pattern[i];
+        if (c != '\\' || i + 1 == n) {
+            out += c;
+            continue;
+        }
+        const char next = pattern[i + 1];
+        if (next == '<') {
+            out += "(?<=\\W|^)";
+            ++i;
+        } else if (next == '>') {
+            out += "(?=\\W|$)";
+            ++i;
+        } else if (next == 'o') {
+            std::size_t j = i + 2;
+            if (j >= n)
+                throw std::invalid_argument(frame::tr(octal_malformed));
+            const bool braced = pattern[j] == '{';
+            if (braced)
+                ++j;
+            int value = 0;
+            for (int digits = 0; digits < 3 && j < n && pattern[j] >= '0' && pattern[j] <= '7'; ++digits, ++j)
+                value = value * 8 + (pattern[j] - '0');
+            if (value >= 127)
+                throw std::invalid_argument(frame::tr(octal_range));
+            if (braced) {
+                if (j >= n || pattern[j] != '}')
+                    throw std::invalid_argument(frame::tr(octal_brace));
+                ++j;
+            }
+            out += static_cast<char>(value);
+            i = j - 1;
+        } else {
+            out += c;
+            out += next;
+            ++i;
+        }
+    }
+    return out;
+}
+
+namespace {
+bool is_metachar(char c)
+{
+    static const std::string meta = ".*+?|{}[]()^$\\";
+    return meta.find(c) != std::string::npos;
+}
+} // namespace
+
+std::string escape_regex_chars(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 4);
+    for (char c : text) {
+        if (is_metachar(c))
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+std::string literal_replacement(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '$')
+            out += '$';
+        out += c;
+    }
+    return out;
+}
+
+std::size_t match_option_prefix(std::string& text, const std::vector<std::string>& keywords,
+                                const std::string& function_name)
+{
+    std::transform(text.begin(), text.end(), text.begin(), ascii_lower);
+    bool found = false;
+    std::size_t index = 0;
+    for (std::size_t k = 0; k < keywords.size(); ++k) {
+        const std::string& word = keywords[k];
+        if (text.size() > word.size() || word.compare(0, text.size(), text) != 0)
+            continue;
+        if (found)
+            throw std::invalid_argument(sprintf_to_string(frame::tr(invalid_option), function_name, text));
+        if (word.size() == text.size())
+            return k;
+        found = true;
+        index = k;
+    }
+    if (!found)
+        throw std::invalid_argument(sprintf_to_string(frame::tr(invalid_option), function_name, text));
+    return index;
+}
+
+int classify_text_case(const std::string& text)
+{
+    if (text.empty())
+        return 0;
+    bool all_upper = true, no_mixed = true, title = true;
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n) {
+        while (i < n && internal::is_ascii_space(text[i]))
+            ++i;
+        if (i == n)
+            break;
+        const std::size_t begin = i;
+        std::size_t uppers = 0;
+        while (i < n && !internal::is_ascii_space(text[i])) {
+            if (is_upper(text[i]))
+                ++uppers;
+            ++i;
+        }
+        const std::size_t length = i - begin;
+        if (uppers != length)
+            all_upper = false;
+        if (uppers != 0 && uppers != length)
+            no_mixed = false;
+        if (is_lower(text[begin]))
+            title = false;
+    }
+    if (all_upper)
+        return 2;
+    if (no_mixed)
+        return 1;
+    if (title)
+        return 3;
+    return is_lower(text[0]) ? 5 : 4;
+}
+
+} // namespace zenvol

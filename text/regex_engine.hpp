@@ -1,0 +1,126 @@
+#pragma once
+// The regular-expression engine of the text builtins, on the 8-bit PCRE2
+// library. Texts are UTF-8 in std::string; every position is a 0-based byte
+// offset into the subject.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zenvol {
+
+struct match_entry {
+    std::string text;
+    std::int64_t start = 0; // first byte
+    std::int64_t end = 0;   // just past the last byte
+};
+
+struct named_token {
+    std::string name;
+    std::vector<std::string> values; // value k: the text of match k
+};
+
+// One pattern against one subject. tokens[i] belongs to match i and the list
+// ends with the last match that has a token; names has one slot per group
+// number (group g in slot g-1), unnamed slots keep an empty name.
+struct matchData {
+    std::vector<match_entry> matches;
+    std::vector<std::vector<match_entry>> tokens;
+    std::vector<named_token> names;
+};
+
+// The pairs of one regexp call.
+struct match_results {
+    std::int64_t count = 0;
+    std::int64_t limit = 0;
+    std::int64_t string_subject = 0;
+    std::map<std::string, long> output_keys;
+    std::vector<matchData> results;
+};
+
+void append_match_result(match_results& r, const matchData& d);
+// The same, taking the lists over (the caller clears what is left).
+void append_match_result(match_results& r, matchData&& d);
+void clear_match_data(matchData& d);
+
+// PCRE2 option bits, named once for the callers that build option words.
+namespace regex_option {
+inline constexpr unsigned caseless = 0x8;
+inline constexpr unsigned dotall = 0x20;
+inline constexpr unsigned dupnames = 0x40;
+inline constexpr unsigned extended = 0x80;
+inline constexpr unsigned multiline = 0x400;
+inline constexpr unsigned ucp = 0x20000;
+inline constexpr unsigned utf = 0x80000;
+} // namespace regex_option
+
+// Compiled patterns kept for the length of one builtin call, so that a
+// pattern applied to many texts is compiled once per option word.
+class regex_cache {
+public:
+    regex_cache();
+    ~regex_cache();
+    regex_cache(const regex_cache&) = delete;
+    regex_cache& operator=(const regex_cache&) = delete;
+
+    struct entry;
+    // The compiled pattern: the text up to its first byte 0, or all of its
+    // bytes with whole_text. A pattern that does not compile throws the
+    // engine's compile error.
+    entry& get(const std::string& pattern, unsigned options, bool whole_text = false);
+
+private:
+    std::map<std::pair<std::string, unsigned long>, std::unique_ptr<entry>> entries_;
+};
+
+// Appends every match of the pattern in the subject to out. Reads (and may
+// insert) flags "noemptymatch" and "all". Throws std::runtime_error for a
+// pattern that does not compile or a failed match attempt.
+void regexp_match(const std::string& subject, const std::string& pattern, matchData& out, unsigned options,
+                  std::map<std::string, bool>& flags, regex_cache* cache = nullptr);
+
+// The subject with the replacement (PCRE2 substitution syntax) applied.
+// Flags "all", "matchcase" (2: preserve case) and "noemptymatch"; a missing
+// key counts as 1. nth >= 2 replaces the nth match. A reference to a group
+// that does not exist or took no part inserts the empty text; any other
+// failure throws std::runtime_error with PCRE2's text.
+std::string regexp_replace(const std::string& subject, const std::string& pattern, const std::string& replacement,
+                           unsigned options, const std::map<std::string, long>& flags, long nth,
+                           regex_cache* cache = nullptr);
+
+// Every match as the standard library's regex iterator walks them (after an
+// empty match a non-empty one is tried at the same place, then the search
+// moves one byte on); the pattern is used with its full length. Each entry
+// holds the whole match (group 0) and group 1, or the empty text where
+// group 1 took no part.
+struct iterator_match {
+    std::string whole;
+    std::string group1;
+};
+std::vector<iterator_match> regexp_iterate(const std::string& subject, regex_cache::entry& re);
+
+// PCRE2_UTF and PCRE2_UCP set when the subject holds a byte from 0x80 up, cleared otherwise.
+void set_regexp_utf_mode(const std::string& subject, unsigned& options);
+
+// The PCRE2 form of a pattern of the language: \< and \> as word bounds,
+// \oNNN and \o{NNN} as the byte they name.
+std::string translate_regexp_pattern(const std::string& pattern);
+
+// A backslash before each of . * + ? | { } [ ] ( ) ^ $ and backslash.
+std::string escape_regex_chars(const std::string& text);
+
+// Every '$' doubled: the text stands for itself as a replacement.
+std::string literal_replacement(const std::string& text);
+
+// The index of the keyword the text names by a unique prefix (whole words
+// win at once); lowers the text in place. Otherwise std::invalid_argument
+// "%1$s 的选项无效：%2$s。" with the function's name and the lowered text.
+std::size_t match_option_prefix(std::string& text, const std::vector<std::string>& keywords,
+                                const std::string& function_name);
+
+// 0 empty; 1 lower words; 2 all upper; 3 title words; 4 first upper; 5 other.
+int classify_text_case(const std::string& text);
+
+} // namespace zenvol

@@ -13,6 +13,8 @@
 #include <string>
 #include <type_traits>
 
+#include <omp.h>
+
 #include "frame/element_rules.hpp"
 #include "zenvol/zenvol.hpp"
 
@@ -29,6 +31,28 @@ inline constexpr bool moves_bits = std::is_same_v<D, S> && std::is_trivially_cop
 // Members that test both arrays for contiguous storage first.
 template <class D, class S>
 inline constexpr bool needs_contiguous = moves_bits<D, S> || (std::is_same_v<D, S> && std::is_same_v<D, std::string>);
+
+// Copies of at least this many bytes are split over the team: one thread
+// does not saturate the memory bus.
+inline constexpr std::size_t parallel_bytes = std::size_t(1) << 22;
+
+// memmove in pieces, one per thread, for large runs.
+inline void move_bytes(void* dst, const void* src, std::size_t bytes)
+{
+    const int team = bytes >= parallel_bytes ? omp_get_max_threads() : 1;
+    if (team <= 1) {
+        std::memmove(dst, src, bytes);
+        return;
+    }
+    const std::size_t piece = (bytes / static_cast<std::size_t>(team) + 63) & ~std::size_t(63);
+#pragma omp parallel for num_threads(team) schedule(static)
+    for (int t = 0; t < team; ++t) {
+        const std::size_t from = static_cast<std::size_t>(t) * piece;
+        if (from < bytes)
+            std::memcpy(static_cast<char*>(dst) + from, static_cast<const char*>(src) + from,
+                        std::min(piece, bytes - from));
+    }
+}
 
 // One element of the block, source class S into destination class D.
 template <class D, class S> inline void put(D& to, const S& from)
@@ -47,25 +71,27 @@ template <class D, class S> void copy_columns(D* dst, long dst_ld, const S* src,
 {
     if (n <= 0 || m <= 0)
         return;
+    const std::size_t bytes = static_cast<std::size_t>(n) * static_cast<std::size_t>(m) * sizeof(D);
     if constexpr (moves_bits<D, S>) {
         if (n == dst_ld && n == src_ld) {
-            // Whole columns on both sides: the block is one run.
-            std::memmove(dst, src, static_cast<std::size_t>(n) * static_cast<std::size_t>(m) * sizeof(D));
-        } else if (n == 1) {
-            // A row: one element per column, without a call per element.
-            for (long j = 0; j < m; ++j)
-                dst[j * dst_ld] = src[j * src_ld];
-        } else {
-            for (long j = 0; j < m; ++j)
-                std::memmove(dst + j * dst_ld, src + j * src_ld, static_cast<std::size_t>(n) * sizeof(D));
+            // Whole columns on both sides: the block is one run (source and
+            // destination are different arrays, so the pieces never overlap).
+            move_bytes(dst, src, bytes);
+            return;
         }
-    } else if (n == 1) {
-        for (long j = 0; j < m; ++j)
-            put(dst[j * dst_ld], src[j * src_ld]);
-    } else {
-        for (long j = 0; j < m; ++j) {
-            D* to = dst + j * dst_ld;
-            const S* from = src + j * src_ld;
+    }
+    // Column by column; large blocks spread their columns over the team.
+    const bool team = bytes >= parallel_bytes && omp_get_max_threads() > 1 && m > 1;
+#pragma omp parallel for schedule(static) if (team)
+    for (long j = 0; j < m; ++j) {
+        D* to = dst + j * dst_ld;
+        const S* from = src + j * src_ld;
+        if constexpr (moves_bits<D, S>) {
+            if (n == 1)
+                *to = *from;
+            else
+                std::memmove(to, from, static_cast<std::size_t>(n) * sizeof(D));
+        } else {
             for (long i = 0; i < n; ++i)
                 put(to[i], from[i]);
         }

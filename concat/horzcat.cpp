@@ -18,16 +18,8 @@ template <int Operator, void (*Entry)(Ins&, Outs&)> void bracket(Ins& in, Outs& 
     // This count text comes from the library's own domain.
     if (out.size() != 1)
         frame::user_error(frame::msg::too_many_outputs);
-    for (const V& x : in)
-        if (x->type == tc_extern) {
-            int status = 0;
-            W result = internal::plugin_manager::get_instance().apply_operator(Operator, in, status);
-            if (!result)
-                frame::internal_error(frame::tr(frame::msg::plugin_no_result));
-            *out[0] = std::move(*result);
-            return;
-        }
-    Entry(in, out);
+    if (!frame::hand_to_plugin(Operator, in, out))
+        Entry(in, out);
 }
 
 } // namespace

@@ -69,7 +69,16 @@ void join_time(int code, Ins& in, Outs& out, bool vertical, bool flag);
 void join_table(Ins& in, Outs& out, bool vertical, bool flag);
 void join_timetable(Ins& in, Outs& out, bool vertical, bool flag);
 
-// Time zone identifier and format of a datetime, in UTF-8.
+// Replaces a table or timetable by a copy whose variable k is the one named
+// target[k]; the message when a name is missing or the counts differ.
+void align_variables(V& entry, const std::vector<std::string>& target, const std::vector<std::string>& given,
+                     const std::string& message);
+
+// Variable k of every stacked table or timetable, joined by the vertical
+// engine with the flag set; any failure names the variable.
+W join_variable(const Ins& tables, long k);
+
+// Time zone identifier of a datetime, in UTF-8.
 std::string zone_id(const icu::TimeZone& zone);
 
 } // namespace zenvol::concat

@@ -20,16 +20,8 @@ void builtin_subsindex(Ins& in, Outs& out)
     // This count text comes from the library's own domain.
     if (out.size() != 1)
         frame::user_error(frame::msg::too_many_outputs);
-    for (const V& x : in)
-        if (x->type == tc_extern) {
-            int status = 0;
-            W result = internal::plugin_manager::get_instance().apply_operator(subsindex_operator, in, status);
-            if (!result)
-                frame::internal_error(frame::tr(frame::msg::plugin_no_result));
-            *out[0] = std::move(*result);
-            return;
-        }
-    subsindex_default(in, out);
+    if (!frame::hand_to_plugin(subsindex_operator, in, out))
+        subsindex_default(in, out);
 }
 
 } // namespace

@@ -60,6 +60,20 @@ Outs fresh_slots(std::size_t n)
     return out;
 }
 
+bool hand_to_plugin(int op, Ins& in, Outs& out)
+{
+    for (const V& x : in)
+        if (x->type == tc_extern) {
+            int status = 0;
+            W result = internal::plugin_manager::get_instance().apply_operator(op, in, status);
+            if (!result)
+                internal_error(tr(msg::plugin_no_result));
+            *out[0] = std::move(*result);
+            return true;
+        }
+    return false;
+}
+
 builtin_fn require_builtin(builtin_fn cached, const char* quoted_name)
 {
     if (!cached)

@@ -187,8 +187,33 @@ def concat():
           f"{per_element(lambda: np.stack((m, m), axis=2), 2 * n, 5):.3f} ns")
 
 
-JOBS = {'concat': concat, 'issorted': issorted, 'issorted_sparse': issorted_sparse, 'shape': shape, 'sort': sort, 'table': table,
-        'text': text}
+# ---- number texts (bench/number_text_bench) -------------------------------------------
+# num2str of a column: np.char.mod with the same conversion ('%.10g' is the
+# default precision the data gets, 10 digits), and Python's '%g' % x loop;
+# mat2str: np.array2string with 15 significant digits (its own layout, for
+# scale); compose('%d'): np.char.mod('%d'); dec2hex: np.char.mod('%X') and
+# Python's format(x, 'X') loop, and np.base_repr, one element at a time.
+
+def number_text():
+    rng = np.random.default_rng(1)
+    for n in (1000, 10**6):
+        rep = 3 if n > 1000 else 100
+        a = rng.uniform(-1e6, 1e6, n)
+        k = rng.integers(0, 2**31, n)
+        lst, ks = a.tolist(), k.tolist()
+        print(f"num2str default n={n}: np.char.mod %.10g {per_element(lambda: np.char.mod('%.10g', a), n, rep):.1f} ns,"
+              f" '%g' loop {per_element(lambda: ['%g' % x for x in lst], n, rep):.1f} ns")
+        print(f"num2str %10.4f n={n}: np.char.mod {per_element(lambda: np.char.mod('%10.4f', a), n, rep):.1f} ns,"
+              f" loop {per_element(lambda: ['%10.4f' % x for x in lst], n, rep):.1f} ns")
+        print(f"mat2str n={n}: np.array2string {per_element(lambda: np.array2string(a, precision=15, threshold=n + 1, max_line_width=2**62), n, 1 if n > 1000 else rep):.1f} ns")
+        print(f"compose %d n={n}: np.char.mod %d {per_element(lambda: np.char.mod('%d', k), n, rep):.1f} ns")
+        print(f"dec2hex n={n}: np.char.mod %X {per_element(lambda: np.char.mod('%X', k), n, rep):.1f} ns,"
+              f" format(x, 'X') loop {per_element(lambda: [format(x, 'X') for x in ks], n, rep):.1f} ns,"
+              f" np.base_repr loop {per_element(lambda: [np.base_repr(x, 16) for x in ks], n, 1 if n > 1000 else rep):.1f} ns")
+
+
+JOBS = {'concat': concat, 'issorted': issorted, 'issorted_sparse': issorted_sparse, 'shape': shape, 'sort': sort,
+        'table': table, 'text': text, 'number_text': number_text}
 
 
 def main(names):

@@ -21,6 +21,9 @@ inline constexpr const char* locale_ignored = "警告: 仅当 A 为 datetime 数
 // Number-to-text formatting.
 inline constexpr const char* field_too_large = "格式中的宽度或精度不能超过 1000000。";
 
+// Base conversions.
+inline constexpr const char* bad_radix = "基数必须为介于 2 与 36 之间的整数值。";
+
 } // namespace zenvol::text_msg
 
 // Regular expressions and the text builtins built on them.

@@ -8,6 +8,7 @@
 #include "frame/dispatch.hpp"
 #include "frame/frame.hpp"
 #include "text/num2str_format.hpp"
+#include "text/number_format.hpp"
 
 namespace zenvol {
 
@@ -120,20 +121,6 @@ template <class F> double most_digits(const matrix<std::complex<F>>& m)
 
 // ---- the drivers -------------------------------------------------------------------------
 
-// General notation with p significant digits, as a stream in its default
-// format writes a double; a NaN never carries a sign.
-char* write_with_precision(char* p, double x, int precision)
-{
-    if (std::isnan(x)) {
-        std::memcpy(p, "nan", 3);
-        return p + 3;
-    }
-    // No double has more significant digits than this; more digits are zeros,
-    // which general notation drops.
-    const int digits = precision < 0 ? 6 : std::min(precision, 800);
-    return std::to_chars(p, p + 1200, x, std::chars_format::general, digits).ptr;
-}
-
 // One element's text on the default path.
 template <class T> void put_default(std::string& out, const T& v, int precision)
 {
@@ -149,13 +136,13 @@ template <class T> void put_default(std::string& out, const T& v, int precision)
     } else if constexpr (std::is_integral_v<T>) {
         e = std::to_chars(buf, buf + 24, v).ptr;
     } else if constexpr (is_complex_v<T>) {
-        e = write_with_precision(e, static_cast<double>(v.real()), precision);
+        e = numfmt::write_significant(e, static_cast<double>(v.real()), precision);
         if (!(v.imag() < 0))
             *e++ = '+';
-        e = write_with_precision(e, static_cast<double>(v.imag()), precision);
+        e = numfmt::write_significant(e, static_cast<double>(v.imag()), precision);
         *e++ = 'i';
     } else {
-        e = write_with_precision(e, static_cast<double>(v), precision);
+        e = numfmt::write_significant(e, static_cast<double>(v), precision);
     }
     out.append(buf, e);
 }

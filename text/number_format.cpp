@@ -1,8 +1,10 @@
 #include <locale.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "frame/frame.hpp"
@@ -212,6 +214,18 @@ void put_text(std::string& out, const conversion& c, const char* text, std::size
     if (c.precision >= 0 && static_cast<std::size_t>(c.precision) < n)
         n = static_cast<std::size_t>(c.precision);
     put_padded(out, c, {}, std::string_view(text, n), false);
+}
+
+char* write_significant(char* p, double x, int digits)
+{
+    if (std::isnan(x)) {
+        std::memcpy(p, "nan", 3);
+        return p + 3;
+    }
+    // No double has more significant digits than this; more digits are zeros,
+    // which general notation drops.
+    const int d = digits < 0 ? 6 : std::min(digits, 800);
+    return std::to_chars(p, p + digits_room, x, std::chars_format::general, d).ptr;
 }
 
 void put_literal(std::string& out, const char* begin, const char* end)

@@ -44,6 +44,12 @@ void put_char(std::string& out, const conversion& c, unsigned char byte);
 // The text cut to the precision and padded to the width (bytes).
 void put_text(std::string& out, const conversion& c, const char* text, std::size_t n);
 
+// General notation with the given significant digits (6 when negative, 1
+// for 0), as a stream in its default format writes a double: 'nan' without
+// a sign, 'inf', '-inf'. Room needed: digits_room bytes.
+inline constexpr std::size_t digits_room = 1200;
+char* write_significant(char* p, double x, int digits);
+
 // Literal text of a format: each "%%" as one '%', every other byte as it stands.
 void put_literal(std::string& out, const char* begin, const char* end);
 

@@ -3,6 +3,7 @@
 // format path (our own conversions, not the C formatter) beside snprintf.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -150,6 +151,82 @@ TEST_F(NumberText, NumberTextsIgnoreTheProcessLocale)
     EXPECT_EQ(text_of(call1("num2str", {num(1.5), text("%#.2f")})), "1.50");
     EXPECT_EQ(text_of(call1("num2str", {num(1.5), text("%e")})), "1.500000e+00");
     std::setlocale(LC_ALL, saved.c_str());
+}
+
+} // namespace
+
+namespace {
+
+// Digits the plain way: remainders and quotients in double.
+std::string plain_digits(double x, int r)
+{
+    if (x == 0)
+        return "0";
+    std::string s;
+    while (x > 0) {
+        s += "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"[static_cast<int>(std::fmod(x, r))];
+        x = std::floor(x / r);
+    }
+    return std::string(s.rbegin(), s.rend());
+}
+
+TEST_F(NumberText, BaseDigitsMatchThePlainWayOnRandomData)
+{
+    std::mt19937_64 gen(17);
+    std::vector<double> v;
+    for (int k = 0; k < 4000; ++k)
+        v.push_back(std::floor(std::ldexp(static_cast<double>(gen() >> 11), -static_cast<int>(gen() % 53))));
+    v.push_back(9007199254740992.0);
+    const long n = static_cast<long>(v.size());
+    V x = array<double>({n, 1}, v);
+    for (int radix : {2, 3, 7, 10, 16, 36}) {
+        const std::vector<std::string> rows = rows_of(call1("dec2base", {x, num(radix)}));
+        for (std::size_t k = 0; k < v.size(); ++k) {
+            std::string expect = plain_digits(v[k], radix);
+            std::string got = rows[k];
+            got.erase(0, std::min(got.find_first_not_of('0'), got.size() - 1));
+            ASSERT_EQ(got, expect) << v[k] << " radix " << radix;
+        }
+    }
+}
+
+TEST_F(NumberText, HexPatternsRoundTripBitForBit)
+{
+    std::mt19937_64 gen(29);
+    std::vector<double> v;
+    for (int k = 0; k < 3000; ++k) {
+        const std::uint64_t b = gen();
+        double d;
+        std::memcpy(&d, &b, sizeof d);
+        v.push_back(d); // NaN payloads, signed zeros, subnormals and infinities among them
+    }
+    const long n = static_cast<long>(v.size());
+    const W back = call1("hex2num", {call1("num2hex", {array<double>({n, 1}, v)})});
+    const auto& m = back->get<matrix<double>>();
+    ASSERT_EQ(m.numel(), n);
+    for (long k = 0; k < n; ++k)
+        ASSERT_EQ(std::memcmp(&m[k], &v[static_cast<std::size_t>(k)], sizeof(double)), 0) << k;
+}
+
+TEST(NumberTextRegistration, BaseConversionsRegisterInTheirOrder)
+{
+    registry::clear_journal();
+    zv::library lib;
+    const auto& j = registry::journal();
+    auto at = [&](const std::string& e) { return std::find(j.begin(), j.end(), e) - j.begin(); };
+    const char* order[] = {"base2dec", "dec2base", "hex2dec", "dec2hex", "bin2dec", "dec2bin", "hex2num", "num2hex"};
+    for (int k = 0; k + 1 < 8; ++k) {
+        EXPECT_LT(at(std::string("+fn ") + order[k]), at(std::string("+help ") + order[k])) << order[k];
+        EXPECT_LT(at(std::string("+help ") + order[k]), at(std::string("+fn ") + order[k + 1])) << order[k];
+    }
+    for (const char* name : {"num2str", "mat2str", "compose", "base2dec", "dec2base", "hex2dec", "dec2hex", "bin2dec",
+                             "dec2bin", "hex2num", "num2hex"}) {
+        EXPECT_NE(lookup_builtin_function(name), nullptr) << name;
+        EXPECT_EQ(lookup_builtin_function(name), lookup_builtin_function(std::string("builtin::") + name)) << name;
+        const std::string* help = registry::help_text(name);
+        ASSERT_NE(help, nullptr) << name;
+        EXPECT_EQ(help->rfind("\n" + std::string(name) + " ", 0), 0u) << name;
+    }
 }
 
 } // namespace

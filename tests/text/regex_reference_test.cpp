@@ -1,13 +1,15 @@
 // The fast paths of the regular-expression builtins against plain references
 // on random data: 'preservecase' in one pass against one substitution per
-// match over the whole changed text, and matching that checks the subject's
-// UTF-8 once against matching that checks it on every attempt.
+// match over the whole changed text, matching that checks the subject's
+// UTF-8 once against matching that checks it on every attempt, and
+// extractBetween on PCRE2 against the standard library's regex iterator.
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <regex>
 
 #include "queries/values.hpp"
 
@@ -239,6 +241,48 @@ TEST_F(RegexReference, MatchingChecksUtf8OnceWithTheSameMatches)
         const auto& e = got[1]->get<matrix<double>>();
         EXPECT_EQ(std::vector<double>(s.begin(), s.end()), starts) << subject << " / " << pattern;
         EXPECT_EQ(std::vector<double>(e.begin(), e.end()), ends) << subject << " / " << pattern;
+    }
+}
+
+std::string escaped(const std::string& t)
+{
+    std::string out;
+    for (char c : t) {
+        if (std::string(".*+?|{}[]()^$\\").find(c) != std::string::npos)
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+TEST_F(RegexReference, ExtractBetweenMatchesTheStandardIterator)
+{
+    static const std::vector<std::string> pieces{"a", "b", "[", "]", "\n", "\r", "ab", ".", "é", "$", "\\"};
+    static const std::vector<std::string> bounds{"", "a", "[", "]", "ab", ".", "é", "$", "\\", "b]"};
+    std::mt19937 gen(3);
+    std::uniform_int_distribution<int> count(0, 12), pick(0, static_cast<int>(pieces.size()) - 1);
+    std::uniform_int_distribution<int> bound(0, static_cast<int>(bounds.size()) - 1), coin(0, 1);
+    for (int trial = 0; trial < 1500; ++trial) {
+        std::string subject;
+        for (int k = count(gen); k > 0; --k)
+            subject += pieces[static_cast<std::size_t>(pick(gen))];
+        const std::string& s = bounds[static_cast<std::size_t>(bound(gen))];
+        const std::string& u = bounds[static_cast<std::size_t>(bound(gen))];
+        const bool inclusive = coin(gen) == 1;
+        const std::regex re(escaped(s) + "(.*?)" + escaped(u));
+        std::vector<std::string> want;
+        for (auto it = std::sregex_iterator(subject.begin(), subject.end(), re); it != std::sregex_iterator(); ++it)
+            want.push_back(inclusive ? it->str(0) : it->str(1));
+        Ins in{str(subject.c_str()), str(s.c_str()), str(u.c_str())};
+        if (inclusive) {
+            in.push_back(text("Boundaries"));
+            in.push_back(text("inclusive"));
+        }
+        const W got = call1("extractBetween", in);
+        ASSERT_EQ(got->type, tc_string);
+        const auto& m = got->get<matrix<std::string>>();
+        EXPECT_EQ(std::vector<std::string>(m.begin(), m.end()), want)
+            << "subject '" << subject << "' start '" << s << "' end '" << u << "'";
     }
 }
 

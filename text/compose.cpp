@@ -1,0 +1,338 @@
+#include <cmath>
+#include <cstring>
+
+#include "frame/classes.hpp"
+#include "frame/dispatch.hpp"
+#include "frame/frame.hpp"
+#include "text/compose_format.hpp"
+#include "text/number_format.hpp"
+#include "zenvol/helpers.hpp"
+
+namespace zenvol {
+
+namespace {
+
+ZV_REGISTER(compose, R"(
+compose 用格式设置数据的格式，得到字符串数组。
+    str = compose(formatSpec, A1, ..., AN) 按 formatSpec 中的转换运算符依次写出
+    数据数组 A1, ..., AN 各列的值。数据的每一行得到结果的一行；最后一个数据数组
+    多于剩余转换运算符的列写入结果的其他列。formatSpec 为字符串数组时返回字符串
+    数组，否则返回字符向量元胞数组。
+    str = compose(formatSpec) 只转换 formatSpec 中的转义序列（如 \n、\t）。
+    示例：
+        compose('%d squared equals %d.', 2, 4)
+        compose("%.2f", [pi exp(1)])
+)");
+
+constexpr const char* not_text = "第一个参数必须为文本。";
+constexpr const char* count_differs =
+    "第 %1$d 个格式转换符中包含 %2$d 个转换运算符，而前面的元素具有 %3$d 个。所有元素必须包含相同的转换运算符。";
+constexpr const char* too_few_conversions = "数据参数的格式必须具有足够的转换运算符。";
+constexpr const char* unsupported_input = "不支持 '%s' 类型的输入。";
+constexpr const char* dims_disagree = "矩阵维度必须一致。";
+constexpr const char* no_conversion = "无法从 '%1$s' 转换为 '%2$s'";
+constexpr const char* not_one_char = "无法将 'string' 元素转换为恰好是一个 'char' 类型的元素。";
+
+// The result under construction. Text from the format is held back until
+// data text follows it or the element is done, and then unescaped: the
+// final unescaping reaches the format's text only, never a value's.
+struct composition {
+    long rows = 0, cols = 0;
+    std::vector<std::string> text, held;
+    std::vector<std::size_t> cursor;
+
+    void resize(long r, long c)
+    {
+        rows = r;
+        cols = c;
+        const std::size_t n = static_cast<std::size_t>(r * c);
+        text.assign(n, std::string());
+        held.assign(n, std::string());
+        cursor.assign(n, 0);
+    }
+    void put_format_text(std::size_t k, const std::string& s) { held[k] += s; }
+    // Where a value's text goes: after the held format text, unescaped.
+    std::string& value_text(std::size_t k)
+    {
+        flush(k);
+        return text[k];
+    }
+    void flush(std::size_t k)
+    {
+        if (!held[k].empty()) {
+            final_unescape(text[k], held[k]);
+            held[k].clear();
+        }
+    }
+};
+
+// The format elements: translated texts and their segments, in column-major order.
+struct format_spec {
+    dim_vec dims{1, 1};
+    long rows = 1, cols = 1;
+    std::vector<std::string> texts;
+    std::vector<std::vector<format_segment>> segments;
+    long conversions = 0;
+    const std::vector<format_segment>& at(long r, long k) const
+    {
+        return segments[static_cast<std::size_t>((k < cols ? k : 0) * rows + (r < rows ? r : 0))];
+    }
+};
+
+format_spec read_format(const V& spec);
+bool is_data_class(int code) { return (code >= tc_int8 && code <= tc_char) || code == tc_string; }
+// A data argument as rows by the product of its other dimensions.
+void data_shape(const V& value, long& rows, long& cols);
+void write_result(Outs& out, int kind, const matrix<std::string>& result);
+template <class T>
+void format_column(const matrix<T>& data, long rows, long cols, composition& c, const format_spec& f, long d, bool fill);
+
+void builtin_compose(Ins& in, Outs& out)
+{
+    frame::check_counts(in, out, 1, frame::unbounded, 1, 1);
+    const V& spec = in[0];
+    if (!(spec->type == tc_string || spec->is_char_vector() || spec->is_cell_of_char_vector()))
+        frame::user_error(not_text);
+    const int kind = spec->type;
+    const format_spec f = read_format(spec);
+    matrix<std::string> result(f.dims);
+    if (in.size() == 1) {
+        for (std::size_t k = 0; k < f.texts.size(); ++k) {
+            if (f.conversions == 0)
+                final_unescape(result[static_cast<long>(k)], f.texts[k]);
+            else
+                result[static_cast<long>(k)] = f.texts[k];
+        }
+        write_result(out, kind, result);
+        return;
+    }
+    const long m = f.conversions;
+    if (m == 0)
+        frame::user_error(too_few_conversions);
+    long r_count = f.rows, used = 0;
+    const std::size_t n = in.size() - 1;
+    auto check_rows = [&](long r) {
+        if (r_count == 1)
+            r_count = r;
+        else if (r != 1 && r != r_count)
+            frame::user_error(dims_disagree);
+    };
+    for (std::size_t a = 1; a < n; ++a) {
+        if (!is_data_class(in[a]->type))
+            frame::user_error(unsupported_input, type_str(in[a]->type));
+        if (internal::is_empty(in[a])) {
+            if (!(kind == tc_char || f.texts.size() == 1))
+                frame::user_error(dims_disagree);
+            write_result(out, kind, matrix<std::string>());
+            return;
+        }
+        long r = 0, c = 0;
+        data_shape(in[a], r, c);
+        check_rows(r);
+        used += c;
+        if (used >= m)
+            frame::user_error(too_few_conversions);
+    }
+    const V& last = in[n];
+    if (!is_data_class(last->type))
+        frame::user_error(unsupported_input, type_str(last->type));
+    long last_rows = 0, c = 0;
+    data_shape(last, last_rows, c);
+    check_rows(last_rows);
+    const long d = m - used;
+    long b = 0;
+    if (f.cols == 1) {
+        b = c == 0 ? 0 : (c + d - 1) / d;
+    } else {
+        if (c > d * f.cols)
+            frame::user_error(dims_disagree);
+        b = f.cols;
+    }
+    const bool fill = c <= d;
+    if (!fill && !(c > (b - 1) * d))
+        frame::user_error(dims_disagree);
+
+    composition comp;
+    comp.resize(r_count, b);
+    for (std::size_t a = 1; a <= n; ++a) {
+        long rows = 0, cols = 0;
+        data_shape(in[a], rows, cols);
+        const bool fills = a < n || fill;
+        if (in[a]->type == tc_string)
+            format_column(in[a]->get<matrix<std::string>>(), rows, cols, comp, f, d, fills);
+        else
+            frame::dispatch_dense(
+                in[a]->type,
+                [&](auto t) {
+                    using T = typename decltype(t)::type;
+                    if constexpr (!std::is_same_v<T, logical>) // refused above
+                        format_column(in[a]->get<matrix<T>>(), rows, cols, comp, f, d, fills);
+                },
+                [] {});
+    }
+    result.resize(dim_vec{r_count, b});
+    for (long k = 0; k < r_count * b; ++k) {
+        const std::size_t e = static_cast<std::size_t>(k);
+        if (fill) {
+            // The segments no value reached, as they stand.
+            const std::vector<format_segment>& segs = f.at(k % r_count, k / r_count);
+            for (std::size_t s = comp.cursor[e]; s < segs.size(); ++s)
+                comp.put_format_text(e, segs[s].text);
+        }
+        comp.flush(e);
+        result[k] = std::move(comp.text[e]);
+    }
+    write_result(out, kind, result);
+}
+
+format_spec read_format(const V& spec)
+{
+    format_spec f;
+    auto add = [&](const std::string& raw, std::size_t i) {
+        long count = 0;
+        std::string t = translate_escapes(raw);
+        f.segments.push_back(split_format_spec(t, count));
+        f.texts.push_back(std::move(t));
+        if (i == 0)
+            f.conversions = count;
+        else if (count != f.conversions)
+            frame::user_error(count_differs, static_cast<int>(i + 1), static_cast<int>(count),
+                              static_cast<int>(f.conversions));
+    };
+    if (spec->type == tc_char) {
+        add(spec->as_string(), 0);
+        return f;
+    }
+    const V strings = spec->type == tc_cell ? V(internal::cell_as_string_mat(spec)) : spec;
+    const auto& m = strings->get<matrix<std::string>>();
+    f.dims = m.dims();
+    f.rows = m.rows();
+    f.cols = m.numel() == 0 ? m.cols() : m.numel() / m.rows();
+    for (long i = 0; i < m.numel(); ++i)
+        add(m[i], static_cast<std::size_t>(i));
+    return f;
+}
+
+void data_shape(const V& value, long& rows, long& cols)
+{
+    const dim_vec d = internal::getDimVec(value);
+    rows = d[0];
+    cols = 1;
+    for (std::size_t k = 1; k < d.size(); ++k)
+        cols *= d[k];
+}
+
+void write_result(Outs& out, int kind, const matrix<std::string>& result)
+{
+    auto strings = std::make_shared<zo_obj>(tc_string, std::make_shared<matrix<std::string>>(result));
+    if (kind == tc_string)
+        frame::write_result(out, 0, std::move(*strings));
+    else
+        frame::write_result(out, 0, std::move(*internal::string_mat_as_cell(strings)));
+}
+
+// ---- one value under one conversion --------------------------------------------------------
+
+// The text a conversion cannot take a value in: "%e" of the value.
+void put_fallback(std::string& s, double v)
+{
+    numfmt::conversion e;
+    e.letter = 'e';
+    numfmt::put_floating(s, e, v);
+}
+
+void put_number(std::string& s, const format_segment& seg, double v)
+{
+    const numfmt::conversion c = numfmt::parse_conversion(seg.text.data(), seg.text.data() + seg.text.size());
+    const bool whole = std::trunc(v) == v;
+    switch (seg.type) {
+    case tc_int64:
+        if (whole && v >= -9223372036854775808.0 && v < 9223372036854775808.0)
+            return numfmt::put_signed(s, c, static_cast<long long>(v));
+        break;
+    case tc_uint64:
+        if (whole && v >= 0 && v < 18446744073709551616.0)
+            return numfmt::put_unsigned(s, c, static_cast<unsigned long long>(v));
+        break;
+    case tc_double:
+        if (std::isfinite(v))
+            return numfmt::put_floating(s, c, v);
+        break;
+    case tc_char:
+        if (whole && v >= -128 && v <= 127)
+            return numfmt::put_char(s, c, static_cast<unsigned char>(static_cast<int>(v)));
+        break;
+    default: // s: a one-character text, read as a C text
+        if (whole && v >= -128 && v <= 127) {
+            const char b = static_cast<char>(static_cast<int>(v));
+            return numfmt::put_text(s, c, &b, b == 0 ? 0 : 1);
+        }
+        break;
+    }
+    put_fallback(s, v);
+}
+
+void put_string(std::string& s, const format_segment& seg, const std::string& v)
+{
+    const numfmt::conversion c = numfmt::parse_conversion(seg.text.data(), seg.text.data() + seg.text.size());
+    switch (seg.type) {
+    case tc_int64:
+    case tc_uint64:
+    case tc_double: frame::user_error(no_conversion, type_str(tc_string), type_str(seg.type));
+    case tc_char:
+        if (v.size() != 1)
+            frame::user_error(not_one_char);
+        return numfmt::put_char(s, c, static_cast<unsigned char>(v[0]));
+    default: return numfmt::put_text(s, c, v.c_str(), std::strlen(v.c_str()));
+    }
+}
+
+// A numeric element as compose reads it: char bytes are signed, complex
+// values give their real part, 64-bit integers their nearest double.
+template <class T> double value_of(const T& v)
+{
+    if constexpr (std::is_same_v<T, char>)
+        return static_cast<double>(static_cast<signed char>(v));
+    else if constexpr (is_complex_v<T>)
+        return static_cast<double>(v.real());
+    else
+        return static_cast<double>(v);
+}
+
+// The values of one data argument, appended to every result element: fill
+// mode starts every result column at the data's column 0 and stops at the
+// first conversion left without a value; spread mode starts result column k
+// at data column k * d and writes an unserved conversion as it stands.
+template <class T>
+void format_column(const matrix<T>& data, long rows, long cols, composition& comp, const format_spec& f, long d,
+                   bool fill)
+{
+    for (long k = 0; k < comp.cols; ++k)
+        for (long r = 0; r < comp.rows; ++r) {
+            const std::size_t e = static_cast<std::size_t>(k * comp.rows + r);
+            const std::vector<format_segment>& segs = f.at(r, k);
+            const long row = r < rows ? r : 0;
+            long j = fill ? 0 : k * d;
+            std::size_t& s = comp.cursor[e];
+            for (; s < segs.size(); ++s) {
+                const format_segment& seg = segs[s];
+                if (seg.type == 0) {
+                    comp.put_format_text(e, seg.text);
+                } else if (j < cols) {
+                    const T& v = data[row + j * rows];
+                    if constexpr (std::is_same_v<T, std::string>)
+                        put_string(comp.value_text(e), seg, v);
+                    else
+                        put_number(comp.value_text(e), seg, value_of(v));
+                    ++j;
+                } else if (fill) {
+                    break;
+                } else {
+                    comp.put_format_text(e, seg.text);
+                }
+            }
+        }
+}
+
+} // namespace
+} // namespace zenvol

@@ -1,0 +1,144 @@
+#include <string>
+#include <vector>
+
+#include "frame/frame.hpp"
+#include "text/messages.hpp"
+#include "text/regex_engine.hpp"
+#include "text/text.hpp"
+#include "zenvol/helpers.hpp"
+
+namespace zenvol {
+
+ZV_REGISTER(split, R"(
+split 在空白或分隔符处拆分文本。
+    NEWSTR = split(STR) 在空白处拆分 STR 的每个文本，连续的空白算作一个分隔符。
+    NEWSTR = split(STR, DELIMITER) 在 DELIMITER 的每个文本处拆分；DELIMITER 按原样匹配，
+    多个分隔符时在同一位置以先列出的为准，两个相邻的分隔符之间得到空文本。
+    [NEWSTR, MATCHES] = split(...) 同时返回找到的分隔符。
+    一个文本的各段排成一列；多个文本时各文本的段数必须相同，各段沿新的一维排列。
+    STR 为字符串数组时结果为字符串数组，否则为字符向量元胞数组。
+    示例：
+        split('a b  c')
+        split('a,b,,c', ',')
+        [p, d] = split('a-b_c', {'-', '_'})
+)");
+
+namespace {
+
+constexpr const char* delimiter_text = "分隔符必须为文本或模式数组。";
+constexpr const char* pieces_differ =
+    "文本的第 %1$d 个元素包含 %2$d 个匹配，而前面的元素具有 %3$d 个。所有元素都必须包含相同数目的匹配。";
+constexpr const char* delimiters_differ =
+    "文本的第 %1$d 个元素包含 %2$d 个分隔符，而前面的元素具有 %3$d 个。所有元素都必须包含相同数目的分隔符。";
+
+// Delimiters are literal texts: every metacharacter escaped, alternatives in the given order.
+std::string delimiter_pattern(const std::vector<std::string>& delimiters)
+{
+    std::string pattern;
+    for (const std::string& d : delimiters) {
+        if (!pattern.empty())
+            pattern += '|';
+        pattern += escape_regex_chars(d);
+    }
+    return pattern;
+}
+
+// The values of one result of regexp for one text: string array elements or cell elements.
+long value_count(const zo_obj& r) { return r.payload ? r.base()->numel() : 0; }
+
+zo_obj empty_column(bool strings)
+{
+    return strings ? zo_obj(tc_string, std::make_shared<matrix<std::string>>(dim_vec{0, 1}))
+                   : zo_obj(tc_cell, std::make_shared<cell_array>(dim_vec{0, 1}));
+}
+
+// Copies value j of the result r of one text into element k of the output.
+void put_value(const zo_obj& r, long j, zo_obj& result, long k, bool strings)
+{
+    if (strings)
+        result.get<matrix<std::string>>()[k] = r.get<matrix<std::string>>()[j];
+    else
+        result.get<cell_array>()[k] = r.get<cell_array>()[j];
+}
+
+// Pieces (or delimiters found) of every text as columns of the subject's kind.
+zo_obj split_result(zo_obj& r, std::size_t texts, bool strings, bool pieces)
+{
+    const int kind = strings ? tc_string : tc_cell;
+    if (texts == 0)
+        return strings ? zo_obj(tc_string, std::make_shared<matrix<std::string>>(r.base()->dims())) : empty_column(false);
+    if (texts == 1) {
+        // A failed match gives empty values, not always of the subject's kind.
+        if (r.type != kind || value_count(r) == 0)
+            return empty_column(strings);
+        // r is this call's own value: reshaped where it lies.
+        const dim_vec column{value_count(r), 1};
+        if (strings)
+            r.get<matrix<std::string>>().reshape(column);
+        else
+            r.get<cell_array>().reshape(column);
+        return std::move(r);
+    }
+    if (r.type != tc_cell)
+        return empty_column(strings);
+    const cell_array& per_text = r.get<cell_array>();
+    const long t = per_text.numel();
+    const long c = value_count(*per_text[0]);
+    for (long i = 1; i < t; ++i) {
+        const long n = value_count(*per_text[i]);
+        if (n != c)
+            frame::user_error(pieces ? pieces_differ : delimiters_differ, static_cast<int>(i + 1), static_cast<int>(n),
+                              static_cast<int>(c));
+    }
+    dim_vec dims = per_text.dims();
+    if (dims.back() == 1)
+        dims.back() = c;
+    else
+        dims.push_back(c);
+    zo_obj result = strings ? zo_obj(tc_string, std::make_shared<matrix<std::string>>(dims))
+                            : zo_obj(tc_cell, std::make_shared<cell_array>(dims));
+    if (result.base()->numel() == 0)
+        return result;
+    for (long i = 0; i < t; ++i) {
+        const zo_obj& one = *per_text[i];
+        if (one.type != kind)
+            return empty_column(strings);
+        for (long j = 0; j < c; ++j)
+            put_value(one, j, result, i + j * t, strings);
+    }
+    return result;
+}
+
+} // namespace
+
+void builtin_split(Ins& in, Outs& out)
+{
+    frame::check_counts(in, out, 1, 2, 1, 2);
+    if (!internal::isCharArrayOrStringArrayOrCharCellArray(in[0]))
+        frame::user_error(text_msg::first_argument_text);
+    std::string pattern = "\\s*";
+    if (in.size() > 1) {
+        std::vector<std::string> delimiters;
+        try {
+            internal::as_string_vector(delimiters, in[1], true);
+        } catch (const std::exception&) {
+            frame::user_error(delimiter_text);
+        }
+        pattern = delimiter_pattern(delimiters);
+    }
+    const std::size_t texts = internal::as_string_vector(in[0], true).size();
+
+    // regexp's defaults apply: case-sensitive, every match, no empty matches.
+    Ins call{in[0], std::make_shared<zo_obj>(pattern), std::make_shared<zo_obj>(std::string("split"))};
+    if (out.size() == 2)
+        call.push_back(std::make_shared<zo_obj>(std::string("match")));
+    Outs results = frame::fresh_slots(out.size());
+    builtin_regexp(call, results);
+
+    const bool strings = in[0]->type == tc_string;
+    if (out.size() == 2)
+        frame::write_result(out, 1, split_result(*results[1], texts, strings, false));
+    frame::write_result(out, 0, split_result(*results[0], texts, strings, true));
+}
+
+} // namespace zenvol

@@ -23,18 +23,8 @@ void blkdiag_fill(int code, concat::layout& l, Outs& out);
 
 void builtin_blkdiag(Ins& in, Outs& out)
 {
-    if (out.empty())
-        frame::too_few_outputs();
-    if (out.size() > 1)
-        frame::too_many_outputs();
-    if (in.empty()) {
-        frame::write_result(out, 0, zo_obj(tc_double, nullptr));
+    if (concat::answered_without_join(in, out))
         return;
-    }
-    if (in.size() == 1) {
-        frame::write_result(out, 0, *in[0]);
-        return;
-    }
     std::string message;
     const int code = concat_result_class(in, message);
     if (code == tc_struct || code == tc_table || code == tc_timetable)

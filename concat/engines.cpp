@@ -72,18 +72,8 @@ void join(int result_class, Ins& in, Outs& out, bool vertical, bool flag)
 
 void engine(Ins& in, Outs& out, bool vertical, bool flag)
 {
-    if (out.empty())
-        frame::too_few_outputs();
-    if (out.size() > 1)
-        frame::too_many_outputs();
-    if (in.empty()) {
-        frame::write_result(out, 0, zo_obj(tc_double, nullptr));
+    if (concat::answered_without_join(in, out))
         return;
-    }
-    if (in.size() == 1) {
-        frame::write_result(out, 0, *in[0]);
-        return;
-    }
     std::string message;
     const int result_class = concat_result_class(in, message);
     if (result_class == 0)
@@ -92,6 +82,23 @@ void engine(Ins& in, Outs& out, bool vertical, bool flag)
 }
 
 } // namespace
+
+namespace concat {
+
+bool answered_without_join(const Ins& in, Outs& out)
+{
+    if (out.empty())
+        frame::too_few_outputs();
+    if (out.size() > 1)
+        frame::too_many_outputs();
+    if (in.empty())
+        frame::write_result(out, 0, zo_obj(tc_double, nullptr));
+    else if (in.size() == 1)
+        frame::write_result(out, 0, *in[0]);
+    return in.size() < 2;
+}
+
+} // namespace concat
 
 void horzcat_values(Ins& in, Outs& out, bool flag) { engine(in, out, false, flag); }
 

@@ -33,6 +33,13 @@ struct walk_rules {
 // Runs before input i is looked at (the struct field-name test).
 using input_check = std::function<void(std::size_t)>;
 
+// The counts and the calls with fewer than two inputs, the same for the
+// engines and blkdiag: true when the call is answered.
+bool answered_without_join(const Ins& in, Outs& out);
+
+// Every kept table or timetable has the result's height (side by side) or width.
+void check_kept_sizes(const layout& l, bool vertical);
+
 // The walk of [A, B] (vertical false) or [A; B]; raises the size errors.
 void collect(const Ins& in, layout& l, bool vertical, bool flag, walk_rules rules = {},
              const input_check& before = {});

@@ -112,18 +112,6 @@ void table_vertcat(Ins& operands, names& rows, names& vars)
     }
 }
 
-// Every kept table has the result's height (side by side) or width.
-void check_kept_sizes(const layout& l, bool vertical)
-{
-    for (const V& v : l.operands) {
-        const dim_vec& d = v->base()->dims();
-        if (vertical && d[1] != l.dims[1])
-            frame::user_error(concat_msg::cols_differ);
-        if (!vertical && d[0] != l.dims[0])
-            frame::user_error(concat_msg::rows_differ);
-    }
-}
-
 } // namespace
 
 void align_variables(V& entry, const std::vector<std::string>& target, const std::vector<std::string>& given,
@@ -137,6 +125,17 @@ void align_variables(V& entry, const std::vector<std::string>& target, const std
     for (std::size_t k = 0; k < at.size(); ++k)
         copy->set_column(static_cast<long>(k), old.column(at[k]));
     entry = std::make_shared<const zo_obj>(entry->type, std::move(copy));
+}
+
+void check_kept_sizes(const layout& l, bool vertical)
+{
+    for (const V& v : l.operands) {
+        const dim_vec& d = v->base()->dims();
+        if (vertical && d[1] != l.dims[1])
+            frame::user_error(concat_msg::cols_differ);
+        if (!vertical && d[0] != l.dims[0])
+            frame::user_error(concat_msg::rows_differ);
+    }
 }
 
 // The joins of one variable of every stacked table or timetable.

@@ -59,13 +59,17 @@ void build_datetime(const layout& l, Outs& out)
     result.set_format(format);
 }
 
-void build_duration(const layout& l, Outs& out)
+namespace {
+
+// Durations and calendarDurations: the first format among the operands
+// that has one, else the new array's own.
+template <class Time> void build_span(int code, const layout& l, Outs& out)
 {
-    frame::write_result(out, 0, zo_obj(tc_duration, new duration(l.dims)));
-    duration& result = out[0]->get<duration>();
+    frame::write_result(out, 0, zo_obj(code, new Time(l.dims)));
+    Time& result = out[0]->get<Time>();
     std::string format;
     for (std::size_t i = 0; i < l.offsets.size(); ++i) {
-        const duration& part = l.operands[i]->get<duration>();
+        const Time& part = l.operands[i]->get<Time>();
         if (format.empty())
             format = part.get_format();
         blt(result.data(), l.offsets[i].first, l.offsets[i].second, part.data());
@@ -74,19 +78,13 @@ void build_duration(const layout& l, Outs& out)
         result.set_format(format);
 }
 
+} // namespace
+
+void build_duration(const layout& l, Outs& out) { build_span<duration>(tc_duration, l, out); }
+
 void build_calendar_duration(const layout& l, Outs& out)
 {
-    frame::write_result(out, 0, zo_obj(tc_calendar_duration, new calendar_duration(l.dims)));
-    calendar_duration& result = out[0]->get<calendar_duration>();
-    std::string format;
-    for (std::size_t i = 0; i < l.offsets.size(); ++i) {
-        const calendar_duration& part = l.operands[i]->get<calendar_duration>();
-        if (format.empty())
-            format = part.get_format();
-        blt(result.data(), l.offsets[i].first, l.offsets[i].second, part.data());
-    }
-    if (!format.empty())
-        result.set_format(format);
+    build_span<calendar_duration>(tc_calendar_duration, l, out);
 }
 
 void join_time(int code, Ins& in, Outs& out, bool vertical, bool flag)

@@ -165,13 +165,7 @@ void join_timetable(Ins& in, Outs& out, bool vertical_join, bool flag)
     collect(in, l, vertical_join, flag, {counted::as_is, true}, zones);
     if (l.operands.empty())
         l.operands.push_back(in[0]);
-    for (const V& v : l.operands) {
-        const dim_vec& d = v->base()->dims();
-        if (vertical_join && d[1] != l.dims[1])
-            frame::user_error(concat_msg::cols_differ);
-        if (!vertical_join && d[0] != l.dims[0])
-            frame::user_error(concat_msg::rows_differ);
-    }
+    check_kept_sizes(l, vertical_join);
     const timetable& reference = in[0]->get<timetable>();
     coerce_to_timetables(l.operands, reference, zone, vertical_join);
     auto result = std::make_shared<timetable>(l.dims[0], l.dims[1], false);

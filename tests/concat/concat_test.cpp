@@ -58,7 +58,8 @@ TEST(ConcatRegistration, HelpTextsComeBeforeTheFunctions)
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->rfind("\nvertcat 垂直并置。\n", 0), 0u);
     EXPECT_EQ(help->substr(help->size() - 2), "\n\n");
-    EXPECT_EQ(registry::help_text("horzcat")->substr(registry::help_text("horzcat")->size() - 2), "。\n");
+    const std::string& h = *registry::help_text("horzcat");
+    EXPECT_EQ(h.substr(h.size() - 13), "空矩阵。\n");
 }
 
 TEST(ConcatRegistration, WithdrawnAtUnload)

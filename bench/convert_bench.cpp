@@ -35,9 +35,9 @@ void BM_logical_of_double(benchmark::State& s) { zvbench::run(s, "logical", rand
 
 } // namespace
 
-BENCHMARK(BM_int32_of_double)->Arg(1000)->Arg(100000)->Arg(10000000)->UseRealTime();
-BENCHMARK(BM_uint8_of_double)->Arg(1000)->Arg(100000)->Arg(10000000)->UseRealTime();
-BENCHMARK(BM_double_of_int32)->Arg(1000)->Arg(100000)->Arg(10000000)->UseRealTime();
-BENCHMARK(BM_logical_of_double)->Arg(1000)->Arg(100000)->Arg(10000000)->UseRealTime();
+BENCHMARK(BM_int32_of_double)->Arg(1000)->Arg(100000)->Arg(1000000)->Arg(10000000)->UseRealTime();
+BENCHMARK(BM_uint8_of_double)->Arg(1000)->Arg(100000)->Arg(1000000)->Arg(10000000)->UseRealTime();
+BENCHMARK(BM_double_of_int32)->Arg(1000)->Arg(100000)->Arg(1000000)->Arg(10000000)->UseRealTime();
+BENCHMARK(BM_logical_of_double)->Arg(1000)->Arg(100000)->Arg(1000000)->Arg(10000000)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -185,6 +185,45 @@ def concat():
     print(f"1000 operands 10x10: hstack {per_element(lambda: np.hstack(small), 10**5, 200):.3f} ns")
     print(f"cat(3, A, B) 1000x1e4: stack axis 2 "
           f"{per_element(lambda: np.stack((m, m), axis=2), 2 * n, 5):.3f} ns")
+# ---- indexing (bench/indexing_bench) -------------------------------------------------
+# a[idx] and a[idx] = v with idx a random vector as long as a (numpy takes
+# 0-based int64 subscripts as given; the builtin reads doubles), a[mask] with
+# about half the mask true, per selected element, and a[:, cols] on a
+# Fortran-ordered 1000-row a, half its columns in random order.
+
+def indexing():
+    rng = np.random.default_rng(7)
+    for n in (10**5, 10**6, 10**7):
+        rep = 20 if n < 10**7 else 3
+        a = np.arange(1, n + 1, dtype=np.float64)
+        idx = rng.integers(0, n, n)
+        print(f"A(idx) n={n}: {per_element(lambda: a[idx], n, rep):.3f} ns")
+        v = np.arange(1, n + 1, dtype=np.float64)
+
+        def put():
+            a[idx] = v
+        print(f"A(idx) = v n={n}: {per_element(put, n, rep):.3f} ns")
+        mask = rng.integers(0, 2, n).astype(bool)
+        print(f"A(mask) n={n}: {per_element(lambda: a[mask], int(mask.sum()), rep):.3f} ns")
+        m = np.asfortranarray(a.reshape((1000, n // 1000), order='F'))
+        cols = rng.integers(0, n // 1000, n // 2000)
+        print(f"A(:,cols) n={n}: {per_element(lambda: m[:, cols], 1000 * (n // 2000), rep):.3f} ns")
+
+
+# ---- conversion (bench/convert_bench) -------------------------------------------------
+# astype on random data of the benchmark's kinds (numpy neither rounds nor
+# saturates, so its integer conversions do less than the builtins).
+
+def convert():
+    rng = np.random.default_rng(1)
+    for n in (1000, 10**5, 10**6, 10**7):
+        rep = 3 if n >= 10**7 else (20 if n >= 10**6 else 2000)
+        x = rng.uniform(-300.0, 300.0, n)
+        k = rng.integers(-2**31, 2**31, n, dtype=np.int32)
+        print(f"int32(double) n={n}: {per_element(lambda: x.astype(np.int32), n, rep):.3f} ns")
+        print(f"uint8(double) n={n}: {per_element(lambda: x.astype(np.uint8), n, rep):.3f} ns")
+        print(f"double(int32) n={n}: {per_element(lambda: k.astype(np.float64), n, rep):.3f} ns")
+        print(f"logical(double) n={n}: {per_element(lambda: x.astype(bool), n, rep):.3f} ns")
 
 
 # ---- number texts (bench/number_text_bench) -------------------------------------------
@@ -214,6 +253,7 @@ def number_text():
 
 JOBS = {'concat': concat, 'issorted': issorted, 'issorted_sparse': issorted_sparse, 'shape': shape, 'sort': sort,
         'table': table, 'text': text, 'number_text': number_text}
+JOBS.update({'indexing': indexing, 'convert': convert})
 
 
 def main(names):

@@ -1,7 +1,6 @@
-#include "frame/dispatch.hpp"
-#include "frame/element_rules.hpp"
+// int8 .. uint64: registration; the conversions are convert/integer_classes_{signed,unsigned}.cpp.
+#include "convert/integer_classes.hpp"
 #include "frame/frame.hpp"
-#include "frame/loops.hpp"
 
 namespace zenvol {
 namespace {
@@ -83,58 +82,17 @@ uint64 64 位无符号整数数组。
         uint64(-1) 返回 0
 )";
 
-template <class T> void to_integer_class(Ins& in, Outs& out);
-
 // All eight functions first, then all eight helps.
 const frame::family_registration integer_classes{
-    {"int8", &to_integer_class<int8>, help_int8},
-    {"int16", &to_integer_class<int16>, help_int16},
-    {"int32", &to_integer_class<int32>, help_int32},
-    {"int64", &to_integer_class<int64>, help_int64},
-    {"uint8", &to_integer_class<uint8>, help_uint8},
-    {"uint16", &to_integer_class<uint16>, help_uint16},
-    {"uint32", &to_integer_class<uint32>, help_uint32},
-    {"uint64", &to_integer_class<uint64>, help_uint64},
+    {"int8", &convert::to_integer_class<int8>, help_int8},
+    {"int16", &convert::to_integer_class<int16>, help_int16},
+    {"int32", &convert::to_integer_class<int32>, help_int32},
+    {"int64", &convert::to_integer_class<int64>, help_int64},
+    {"uint8", &convert::to_integer_class<uint8>, help_uint8},
+    {"uint16", &convert::to_integer_class<uint16>, help_uint16},
+    {"uint32", &convert::to_integer_class<uint32>, help_uint32},
+    {"uint64", &convert::to_integer_class<uint64>, help_uint64},
 };
-
-constexpr const char* unsupported_conversion = "不支持将 %1$s 转化为 %2$s 类型。";
-constexpr const char* complex_to_integer = "警告：将复数转成整数时，会忽略虚部。\n";
-
-template <class T, class S> void int_cast(const zo_obj& x, zo_obj& result);
-
-template <class T> void to_integer_class(Ins& in, Outs& out)
-{
-    frame::check_counts(in, out, 1, 1, 0, 1);
-    const int source = in[0]->type;
-    constexpr int target = class_code_v<T>;
-    if (source == target) {
-        // The slot is given a new value sharing the input's payload.
-        out[0] = std::make_shared<zo_obj>(*in[0]);
-        return;
-    }
-    frame::dispatch_dense(
-        source,
-        [&](auto s) {
-            using S = typename decltype(s)::type;
-            if constexpr (!std::is_same_v<S, T>)
-                int_cast<T, S>(*in[0], *out[0]);
-        },
-        [&] { frame::user_error(unsupported_conversion, type_str(source), type_str(target)); });
-}
-
-// Saturating, rounding conversion of every element; complex sources warn once.
-template <class T, class S> void int_cast(const zo_obj& x, zo_obj& result)
-{
-    if constexpr (is_complex_v<S>)
-        frame::warning(complex_to_integer);
-    const auto& src = x.get<matrix<S>>();
-    auto dst = std::make_shared<matrix<T>>(src.dims(), uninitialized);
-    const long n = src.numel();
-    const S* s = src.data();
-    T* d = dst->data();
-    frame::map_elements(s, d, n, [](S v) { return rules::to_integer<T>(v); });
-    result = zo_obj(class_code_v<T>, std::move(dst));
-}
 
 } // namespace
 } // namespace zenvol

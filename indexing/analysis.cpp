@@ -33,8 +33,6 @@ std::vector<long> iota_list(long n)
     return v;
 }
 
-long max_of(const std::vector<long>& v) { return *std::max_element(v.begin(), v.end()); }
-
 bool is_vector_shape(const dim_vec& d) { return d[0] == 1 || d[1] == 1; }
 
 std::vector<long> non_singleton(const dim_vec& d)
@@ -46,18 +44,47 @@ std::vector<long> non_singleton(const dim_vec& d)
     return e;
 }
 
+// The subscripts of the N-d way: per subscript its positions, its kind and
+// its largest position (-1 when it has none).
+struct nd_lists {
+    explicit nd_lists(long nsubs)
+        : lists(static_cast<std::size_t>(nsubs)), kinds(static_cast<std::size_t>(nsubs)),
+          tops(static_cast<std::size_t>(nsubs), -1)
+    {
+    }
+    list_vec lists;
+    std::vector<std::int32_t> kinds;
+    std::vector<long> tops;
+};
+
 // Parses every subscript on the N-d way; true when all of them are colons.
-bool parse_all(subscript_info& info, const Ins& in, list_vec& lists, std::vector<std::int32_t>& kinds, bool check)
+bool parse_all(subscript_info& info, const Ins& in, nd_lists& subs, bool check)
 {
     bool all_colon = true;
     for (long k = 0; k < info.nsubs; ++k) {
+        const auto j = static_cast<std::size_t>(k);
         std::int32_t kind = mode_none;
         const long bound = check ? nd_extent(info.dims, k, info.nsubs) : 0;
-        parse_subscript(lists[static_cast<std::size_t>(k)], *in[static_cast<std::size_t>(k + 1)], kind, check, bound);
-        kinds[static_cast<std::size_t>(k)] = kind;
+        subs.tops[j] = parse_subscript(subs.lists[j], *in[j + 1], kind, check, bound);
+        subs.kinds[j] = kind;
         all_colon = all_colon && kind == mode_colon;
     }
     return all_colon;
+}
+
+// Unchecked subscripts (a read for a chained left side) may reach beyond
+// what a linear position can count: that is the length error of a too
+// large array, never a wrapped position. tops[k] is the largest entry of
+// list k, strides as cumulative_strides gives them.
+void require_countable(const std::vector<long>& tops, const dim_vec& strides)
+{
+    long reach = 0;
+    for (std::size_t k = 0; k < tops.size(); ++k) {
+        const long stride = k == 0 ? 1 : (k - 1 < strides.size() ? strides[k - 1] : 0);
+        long term = 0;
+        if (tops[k] > 0 && (__builtin_mul_overflow(tops[k], stride, &term) || __builtin_add_overflow(reach, term, &reach)))
+            throw std::length_error("array size exceeds the representable range");
+    }
 }
 
 void set_other_2d(subscript_info& info, long r, long c)
@@ -104,7 +131,7 @@ dim_vec linear_read_shape(const subscript_info& info, std::int32_t kind, long n)
 void read_one(subscript_info& info, const zo_obj& sub, bool check)
 {
     std::int32_t kind = mode_none;
-    parse_subscript(info.positions, sub, kind, check, info.rows * info.cols);
+    (void)parse_subscript(info.positions, sub, kind, check, info.rows * info.cols);
     if (kind == mode_colon) {
         info.mode = mode_colon;
         set_other_2d(info, info.rows * info.cols, 1);
@@ -128,9 +155,11 @@ void read_two(subscript_info& info, const zo_obj& s0, const zo_obj& s1, bool che
 {
     std::vector<long> r, c;
     std::int32_t kr = mode_none, kc = mode_none;
-    parse_subscript(r, s0, kr, check, info.rows);
-    parse_subscript(c, s1, kc, check, info.cols);
+    const long top_r = parse_subscript(r, s0, kr, check, info.rows);
+    const long top_c = parse_subscript(c, s1, kc, check, info.cols);
     const long nr = static_cast<long>(r.size()), nc = static_cast<long>(c.size());
+    if (!check)
+        require_countable({top_r, top_c}, dim_vec{info.rows});
     if (kr == mode_colon && kc == mode_colon) {
         info.mode = mode_colon_colon;
         set_other_2d(info, info.rows, info.cols);
@@ -169,9 +198,10 @@ dim_vec mask_read_shape(const dim_vec& mask, long n)
 void read_nd(subscript_info& info, const Ins& in, bool check)
 {
     const long nsubs = info.nsubs;
-    list_vec lists(static_cast<std::size_t>(nsubs));
-    std::vector<std::int32_t> kinds(static_cast<std::size_t>(nsubs));
-    if (parse_all(info, in, lists, kinds, check)) {
+    nd_lists subs(nsubs);
+    list_vec& lists = subs.lists;
+    const std::vector<std::int32_t>& kinds = subs.kinds;
+    if (parse_all(info, in, subs, check)) {
         info.mode = mode_whole;
         info.other_dims = info.dims;
         if (nsubs < info.ndims) {
@@ -182,9 +212,15 @@ void read_nd(subscript_info& info, const Ins& in, bool check)
     }
     info.mode = mode_nd;
     for (long k = 0; k < nsubs; ++k)
-        if (kinds[static_cast<std::size_t>(k)] == mode_colon)
-            lists[static_cast<std::size_t>(k)] = iota_list(nd_extent(info.dims, k, nsubs));
-    expand_nd_positions(lists, cumulative_strides(info.dims), info.positions);
+        if (kinds[static_cast<std::size_t>(k)] == mode_colon) {
+            const long extent = nd_extent(info.dims, k, nsubs);
+            lists[static_cast<std::size_t>(k)] = iota_list(extent);
+            subs.tops[static_cast<std::size_t>(k)] = extent - 1;
+        }
+    const dim_vec strides = cumulative_strides(info.dims);
+    if (!check)
+        require_countable(subs.tops, strides);
+    expand_nd_positions(lists, strides, info.positions);
     if (nsubs >= 2) {
         info.other_dims.clear();
         for (const auto& l : lists)
@@ -196,11 +232,11 @@ void read_nd(subscript_info& info, const Ins& in, bool check)
 
 // ---- assignments -------------------------------------------------------------
 
-void grow_linear(subscript_info& info)
+// top: the largest position.
+void grow_linear(subscript_info& info, long top)
 {
     if (info.positions.empty())
         return;
-    const long top = max_of(info.positions);
     if (top < info.rows * info.cols)
         return;
     if (info.rows >= 2 && info.cols >= 2)
@@ -216,9 +252,9 @@ void grow_linear(subscript_info& info)
 void assign_one(subscript_info& info, const zo_obj& sub)
 {
     std::int32_t kind = mode_none;
-    parse_subscript(info.positions, sub, kind, false, 0);
+    const long top = parse_subscript(info.positions, sub, kind, false, 0);
     info.mode = kind == mode_colon ? mode_colon : mode_linear;
-    grow_linear(info);
+    grow_linear(info, top);
     info.dims = dim_vec{info.rows, info.cols};
 }
 
@@ -237,8 +273,8 @@ void assign_two(subscript_info& info, const zo_obj& s0, const zo_obj& s1)
 {
     std::vector<long> r, c;
     std::int32_t kr = mode_none, kc = mode_none;
-    parse_subscript(r, s0, kr, false, 0);
-    parse_subscript(c, s1, kc, false, 0);
+    const long top_r = parse_subscript(r, s0, kr, false, 0);
+    const long top_c = parse_subscript(c, s1, kc, false, 0);
     const long nr = static_cast<long>(r.size()), nc = static_cast<long>(c.size());
     const bool empty_target = info.rows == 0 && info.cols == 0;
     if (kr == mode_colon && kc == mode_colon) {
@@ -257,7 +293,7 @@ void assign_two(subscript_info& info, const zo_obj& s0, const zo_obj& s1)
             along = colon_extent_from_value(info, columns ? info.other_rows : info.other_cols,
                                             static_cast<long>(listed.size()));
         if (!listed.empty())
-            across = std::max(across, max_of(listed) + 1);
+            across = std::max(across, (columns ? top_c : top_r) + 1);
         info.positions = std::move(listed);
     } else {
         info.mode = mode_rows_cols;
@@ -268,9 +304,11 @@ void assign_two(subscript_info& info, const zo_obj& s0, const zo_obj& s1)
         if (!fits)
             frame::user_error(msg::size_mismatch);
         if (!r.empty())
-            info.rows = std::max(info.rows, max_of(r) + 1);
+            info.rows = std::max(info.rows, top_r + 1);
         if (!c.empty())
-            info.cols = std::max(info.cols, max_of(c) + 1);
+            info.cols = std::max(info.cols, top_c + 1);
+        // Every position below rows x cols is then countable.
+        (void)dims_product(dim_vec{info.rows, info.cols});
         rows_cols_positions(info, r, c);
     }
     info.dims = dim_vec{info.rows, info.cols};
@@ -313,16 +351,6 @@ void assign_whole_nd(subscript_info& info)
         info.dims = dim_vec{1, info.dims[0]};
 }
 
-// Growth may describe more elements than a position can count.
-void require_representable(const dim_vec& dims)
-{
-    try {
-        (void)dims_product(dims);
-    } catch (const std::length_error& e) {
-        frame::internal_error(e.what());
-    }
-}
-
 // One subscript reaching past the folded extent of an N-d target may grow
 // it only when the target is a vector along the value's dimension `along`;
 // any other growth would move the elements it keeps.
@@ -340,9 +368,10 @@ void grow_along(dim_vec& dims, long along, long top)
 void assign_nd(subscript_info& info, const Ins& in)
 {
     const long nsubs = info.nsubs;
-    list_vec lists(static_cast<std::size_t>(nsubs));
-    std::vector<std::int32_t> kinds(static_cast<std::size_t>(nsubs));
-    if (parse_all(info, in, lists, kinds, false)) {
+    nd_lists subs(nsubs);
+    list_vec& lists = subs.lists;
+    const std::vector<std::int32_t>& kinds = subs.kinds;
+    if (parse_all(info, in, subs, false)) {
         info.mode = mode_whole;
         assign_whole_nd(info);
         return;
@@ -366,7 +395,7 @@ void assign_nd(subscript_info& info, const Ins& in)
         }
         if (list.empty())
             return;
-        const long top = max_of(list);
+        const long top = subs.tops[static_cast<std::size_t>(k)];
         long& entry = info.dims[static_cast<std::size_t>(k)];
         if (!last) {
             if (top >= entry)
@@ -388,7 +417,9 @@ void assign_nd(subscript_info& info, const Ins& in)
                 lengths.push_back(static_cast<long>(l.size()));
         require_same_non_singleton(lengths, b);
     }
-    require_representable(info.dims);
+    // Growth may describe more elements than a position can count: the
+    // length error of a too large array.
+    (void)dims_product(info.dims);
     expand_nd_positions(lists, cumulative_strides(info.dims), info.positions);
 }
 
@@ -419,9 +450,10 @@ void analyze_delete(subscript_info& info, const Ins& in)
         frame::user_error(msg::delete_from_undefined);
     if (nsubs == 0)
         frame::user_error(msg::no_subscript);
-    list_vec lists(static_cast<std::size_t>(nsubs));
-    std::vector<std::int32_t> kinds(static_cast<std::size_t>(nsubs));
-    parse_all(info, in, lists, kinds, true);
+    nd_lists subs(nsubs);
+    list_vec& lists = subs.lists;
+    const std::vector<std::int32_t>& kinds = subs.kinds;
+    parse_all(info, in, subs, true);
     long noncolon = 0;
     bool selects_nothing = false;
     for (std::size_t k = 0; k < lists.size(); ++k)

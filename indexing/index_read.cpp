@@ -5,6 +5,7 @@
 
 #include "frame/dispatch.hpp"
 #include "frame/frame.hpp"
+#include "frame/loops.hpp"
 #include "indexing/index_read.hpp"
 #include "indexing/messages.hpp"
 
@@ -12,7 +13,8 @@ namespace zenvol {
 
 namespace {
 
-// A selection must lie inside A and fill the result exactly.
+// A selection must lie inside A and fill the result exactly. Linear
+// positions are checked by the gather itself, in the same pass.
 void require_fit(const subscript_info& info, const payload_base& a, long result_numel)
 {
     const long npos = static_cast<long>(info.positions.size());
@@ -39,7 +41,8 @@ void require_fit(const subscript_info& info, const payload_base& a, long result_
     }
     if (count != result_numel)
         descriptor_misfit();
-    require_positions_below(info.positions, limit);
+    if (info.mode == mode_colon_cols || info.mode == mode_rows_colon)
+        require_positions_below(info.positions, limit);
 }
 
 // Cell elements and struct field values are value objects: the copy shares
@@ -50,6 +53,37 @@ template <class T> void copy_element(T& dst, const T& src)
         *dst = *src;
     else
         dst = src;
+}
+
+// dst[k] = src[pos[k]] for positions below limit; false when one is not.
+// Plain elements are gathered by a team: the loads wait on memory, and more
+// threads keep more of them in flight.
+template <class T> bool gather_positions(const T* src, long limit, const long* pos, long npos, T* dst)
+{
+    if (npos > 0 && limit <= 0)
+        return false;
+    if constexpr (std::is_same_v<T, W>) {
+        for (long k = 0; k < npos; ++k) {
+            if (static_cast<unsigned long>(pos[k]) >= static_cast<unsigned long>(limit))
+                return false;
+            copy_element(dst[k], src[pos[k]]);
+        }
+        return true;
+    } else {
+        int bad = 0;
+        const int team = std::is_trivially_copyable_v<T> ? frame::loop_team(npos) : 1;
+#pragma omp parallel for schedule(static) reduction(| : bad) num_threads(team) if (parallel : team > 1)
+        for (long k = 0; k < npos; ++k) {
+            // Random subscripts wait on memory: ask for elements a little ahead.
+            if (k + 16 < npos)
+                __builtin_prefetch(src + pos[k + 16]);
+            const long p = pos[k];
+            const bool inside = static_cast<unsigned long>(p) < static_cast<unsigned long>(limit);
+            bad |= !inside;
+            dst[k] = src[inside ? p : 0];
+        }
+        return bad == 0;
+    }
 }
 
 template <class T> void gather(const T* src, const payload_base& a, T* dst, const subscript_info& info)
@@ -67,9 +101,13 @@ template <class T> void gather(const T* src, const payload_base& a, T* dst, cons
             std::copy_n(src, a.numel(), dst);
         return;
     case mode_colon_cols:
-        for (long k = 0; k < npos; ++k)
-            for (long r = 0; r < rows; ++r)
-                copy_element(dst[r + k * rows], src[r + pos[k] * rows]);
+        if constexpr (std::is_same_v<T, W>)
+            for (long k = 0; k < npos; ++k)
+                for (long r = 0; r < rows; ++r)
+                    copy_element(dst[r + k * rows], src[r + pos[k] * rows]);
+        else
+            for (long k = 0; k < npos; ++k)
+                std::copy_n(src + pos[k] * rows, rows, dst + k * rows);
         return;
     case mode_rows_colon:
         for (long c = 0, cols = a.cols(); c < cols; ++c)
@@ -77,12 +115,8 @@ template <class T> void gather(const T* src, const payload_base& a, T* dst, cons
                 copy_element(dst[k + c * npos], src[pos[k] + c * rows]);
         return;
     default:
-        for (long k = 0; k < npos; ++k) {
-            // Random subscripts wait on memory: ask for elements a little ahead.
-            if (k + 16 < npos)
-                __builtin_prefetch(src + pos[k + 16]);
-            copy_element(dst[k], src[pos[k]]);
-        }
+        if (!gather_positions(src, a.numel(), pos.data(), npos, dst))
+            descriptor_misfit();
         return;
     }
 }

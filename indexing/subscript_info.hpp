@@ -55,8 +55,9 @@ void analyze_subscripts(subscript_info& info, const Ins& in, int request);
 void subscript_dims(const zo_obj& v, long& rows, long& cols, long& ndims, dim_vec& dims);
 
 // Appends the 0-based positions one subscript selects and stores its kind
-// (mode_colon, mode_numeric or mode_logical).
-void parse_subscript(std::vector<long>& positions, const zo_obj& sub, std::int32_t& kind, bool check_bounds, long bound);
+// (mode_colon, mode_numeric or mode_logical); returns the largest position
+// appended, -1 when none. Subscripts are read as 64-bit integers.
+long parse_subscript(std::vector<long>& positions, const zo_obj& sub, std::int32_t& kind, bool check_bounds, long bound);
 
 void sort_unique_positions(std::vector<long>& positions);
 

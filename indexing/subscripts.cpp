@@ -1,7 +1,12 @@
 // Subscript parsing and the entry of the descriptor analyses.
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
 #include <string>
+#include <type_traits>
 
+#include "frame/dispatch.hpp"
 #include "frame/frame.hpp"
 #include "indexing/analysis.hpp"
 #include "indexing/messages.hpp"
@@ -20,7 +25,8 @@ bool has_indexable_shape(int code)
            code == tc_timetable || code == tc_categorical;
 }
 
-void parse_mask(std::vector<long>& positions, const matrix<logical>& mask, bool check_bounds, long bound)
+// The last true element of a mask, or -1; the mask is read once more only when it has one.
+long parse_mask(std::vector<long>& positions, const matrix<logical>& mask, bool check_bounds, long bound)
 {
     const long n = mask.numel();
     const logical* m = mask.data();
@@ -40,30 +46,114 @@ void parse_mask(std::vector<long>& positions, const matrix<logical>& mask, bool 
         out[w] = j;
         w += m[j];
     }
+    return last;
 }
 
-void parse_numbers(std::vector<long>& positions, const zo_obj& sub, bool check_bounds, long bound)
+// ---- numeric subscripts ------------------------------------------------------
+//
+// A subscript element is read as a 64-bit integer: a char as its byte
+// (0..255), an integer class as its value, a floating value when it is a whole
+// number in [-2^63, 2^63). Anything else (a fraction, NaN, an infinity, a
+// complex subscript) makes the whole subscript unreadable, before any element
+// is checked against the bound or the sign.
+
+template <class T> bool integer_value(T x, long& v)
 {
-    W ints;
-    try {
-        ints = sub.as_int_mat();
-    } catch (const std::invalid_argument&) {
-        frame::user_error(msg::index_unreadable);
+    if constexpr (std::is_same_v<T, char>) {
+        v = static_cast<unsigned char>(x);
+    } else if constexpr (std::is_same_v<T, uint64>) {
+        if (x > static_cast<uint64>(std::numeric_limits<long>::max()))
+            return false;
+        v = static_cast<long>(x);
+    } else if constexpr (std::is_integral_v<T>) {
+        v = x;
+    } else {
+        const double d = x;
+        if (!(d == std::trunc(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0))
+            return false;
+        v = static_cast<long>(d);
     }
-    const auto& m = ints->get<matrix<int32>>();
-    const long n = m.numel();
-    const int32* c = m.data();
-    const std::size_t from = positions.size();
-    positions.resize(from + static_cast<std::size_t>(n));
-    long* out = positions.data() + from;
+    return true;
+}
+
+// The exact reading, element by element: the first offending element decides the message.
+template <class T> void exact_positions(const T* c, long n, bool check_bounds, long bound, long* out)
+{
+    long v = 0;
+    for (long k = 0; k < n; ++k)
+        if (!integer_value(c[k], v))
+            frame::user_error(msg::index_unreadable);
     for (long k = 0; k < n; ++k) {
-        const long v = c[k];
+        integer_value(c[k], v);
         if (check_bounds && v > bound)
             frame::user_error(msg::index_beyond_bound, std::to_string(bound));
         if (v < 1)
             frame::user_error(msg::index_not_positive);
         out[k] = v - 1;
     }
+}
+
+// 2^52: a double x in [0, 2^52) is a whole number exactly when x + 2^52 is x
+// again after subtracting 2^52, and the low bits of the sum are then x.
+constexpr double two_52 = 4503599627370496.0;
+
+// One branch-free pass converting and checking every element at once (it
+// vectorises); false when some element is not a position in [1, limit], and
+// for floating classes below 2^52. top receives the largest element.
+template <class T> bool quick_positions(const T* c, long n, long limit, long* out, long& top)
+{
+    int bad = 0;
+    if constexpr (std::is_floating_point_v<T>) {
+        const double high = static_cast<double>(std::min(limit, static_cast<long>(two_52) - 1));
+        const long offset = std::bit_cast<long>(two_52) + 1;
+        double largest = 0;
+        for (long k = 0; k < n; ++k) {
+            const double x = c[k];
+            const double sum = x + two_52;
+            bad |= !((x >= 1.0) & (x <= high) & (sum - two_52 == x));
+            out[k] = std::bit_cast<long>(sum) - offset;
+            largest = x > largest ? x : largest;
+        }
+        top = static_cast<long>(largest) - 1;
+    } else {
+        long largest = 0;
+        for (long k = 0; k < n; ++k) {
+            long v = 0;
+            bad |= !integer_value(c[k], v);
+            bad |= !((v >= 1) & (v <= limit));
+            out[k] = v - 1;
+            largest = v > largest ? v : largest;
+        }
+        top = largest - 1;
+    }
+    return bad == 0;
+}
+
+// The largest position appended, or -1.
+long parse_numbers(std::vector<long>& positions, const zo_obj& sub, bool check_bounds, long bound)
+{
+    long top = -1;
+    auto read = [&](auto t) {
+        using T = typename decltype(t)::type;
+        if constexpr (is_complex_v<T> || std::is_same_v<T, logical>) {
+            frame::user_error(msg::index_unreadable);
+        } else {
+            const auto& m = sub.get<matrix<T>>();
+            const long n = m.numel();
+            const std::size_t from = positions.size();
+            positions.resize(from + static_cast<std::size_t>(n));
+            long* out = positions.data() + from;
+            const long limit = check_bounds ? bound : std::numeric_limits<long>::max();
+            if (n > 0 && !quick_positions(m.data(), n, limit, out, top)) {
+                exact_positions(m.data(), n, check_bounds, bound, out);
+                top = *std::max_element(out, out + n);
+            }
+        }
+    };
+    if (!sub.payload)
+        frame::user_error(msg::index_unreadable);
+    frame::dispatch_dense(sub.type, read, [] { frame::user_error(msg::index_unreadable); });
+    return top;
 }
 
 } // namespace
@@ -80,17 +170,18 @@ void subscript_dims(const zo_obj& v, long& rows, long& cols, long& ndims, dim_ve
     ndims = static_cast<long>(dims.size());
 }
 
-void parse_subscript(std::vector<long>& positions, const zo_obj& sub, std::int32_t& kind, bool check_bounds, long bound)
+long parse_subscript(std::vector<long>& positions, const zo_obj& sub, std::int32_t& kind, bool check_bounds, long bound)
 {
     if (internal::is_colon(sub)) {
         kind = mode_colon;
-    } else if (sub.type == tc_logical) {
-        kind = mode_logical;
-        parse_mask(positions, sub.get<matrix<logical>>(), check_bounds, bound);
-    } else {
-        kind = mode_numeric;
-        parse_numbers(positions, sub, check_bounds, bound);
+        return -1;
     }
+    if (sub.type == tc_logical) {
+        kind = mode_logical;
+        return parse_mask(positions, sub.get<matrix<logical>>(), check_bounds, bound);
+    }
+    kind = mode_numeric;
+    return parse_numbers(positions, sub, check_bounds, bound);
 }
 
 void analyze_subscripts(subscript_info& info, const Ins& in, int request)

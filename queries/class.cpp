@@ -1,5 +1,6 @@
 #include "frame/classes.hpp"
 #include "frame/frame.hpp"
+#include "zenvol/helpers.hpp"
 
 namespace zenvol {
 namespace {
@@ -26,8 +27,7 @@ void builtin_class(Ins& in, Outs& out)
     frame::check_counts(in, out, 1, 1, 0, 1);
     const zo_obj& x = *in[0];
     if (x.type == tc_handle || x.type == tc_object) {
-        std::shared_ptr<object_meta> meta = x.get<object_base>().meta();
-        if (meta) {
+        if (const std::shared_ptr<object_meta> meta = get_classdef_meta(x)) {
             frame::write_result(out, 0, zo_obj(meta->fullname().c_str(), tc_char));
             return;
         }

@@ -1,5 +1,6 @@
 #include "frame/frame.hpp"
 #include "frame/classes.hpp"
+#include "zenvol/helpers.hpp"
 
 namespace zenvol {
 namespace {
@@ -104,7 +105,7 @@ bool object_is_a(const zo_obj& a, const std::string& name)
 {
     if (a.type != tc_handle && a.type != tc_object)
         return false;
-    std::shared_ptr<object_meta> meta = a.get<object_base>().meta();
+    const std::shared_ptr<object_meta> meta = get_classdef_meta(a);
     if (!meta)
         return false;
     return meta->fullname() == name || meta->lookup_superclass(name) != nullptr;

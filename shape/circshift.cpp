@@ -8,25 +8,20 @@
 
 namespace zenvol {
 
-void builtin_circshift(Ins& in, Outs& out);
-
-namespace {
-
-const frame::help_text help_circshift{
+ZV_REGISTER(circshift,
     "\ncircshift 循环平移数组。\n\n    Y = circshift(A,K) 将 A 中的元素循环平移 K 个位置。\n"
     "        如果 K 为整数，则沿 A 大小不等于 1 的第一个维度进行平移。\n"
     "        如果 K 为整数向量，则 K 的每个元素代表了 A 的对应维度中的平移量。\n\n"
     "    Y = circshift(A,K,dim) 将 A 中的元素沿维度 dim 循环平移 K 个位置。输入 K 和 dim 必须为标量。\n\n"
-    "示例:\n    A = 1:5;\n    Y = circshift(A,3) // 返回 3   4   5   1   2\n"};
+    "示例:\n    A = 1:5;\n    Y = circshift(A,3) // 返回 3   4   5   1   2\n");
+
+namespace {
 
 V shifted_positions(long n, long s);
 const V& whole_dimension();
 zo_obj shift_elements(const zo_obj& a, const dim_vec& d, const std::vector<long>& shift);
 
 } // namespace
-
-ZV_BUILTIN(circshift);
-ZV_HELP(circshift, help_circshift);
 
 // The shifts become one subscript per dimension, and the subscripting
 // engine's read does the gathering for every class it serves. Classes held as

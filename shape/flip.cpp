@@ -9,26 +9,7 @@
 
 namespace zenvol {
 
-void builtin_flip(Ins& in, Outs& out);
-
 namespace {
-
-const frame::help_text help_flip{
-    "\nflip 翻转元素顺序。\n\n    B = flip(A) 返回的数组 B 具有与 A 相同的大小，但元素顺序已反转。B 中重新排序的维度取决于 A 的形状：\n"
-    "    - 如果 A 为向量，flip(A) 将沿向量的长度方向反转元素顺序。\n    - 如果 A 为矩阵，flip(A) 将反转每列元素的顺序。\n"
-    "    - 如果 A 为 N 维数组，flip(A) 将按 A 的大小值不等于 1 的首个维度上进行运算。\n\n"
-    "    B = flip(A,dim) 沿维度 dim 反转 A 中元素的顺序。例如，如果 A 为矩阵，flip(A,1) 将反转每一列中的元素，flip(A,2) "
-    "将反转每一行中的元素。\n\n示例：\n    A = rand(2,3,3)\n    B = flip(A,3)\n"};
-const frame::help_text help_flipud{
-    "\nflipud 将数组从上向下翻转。\n\n    Y = flipud(X) 返回 X，围绕水平轴按上下方向翻转其各行。\n"
-    "    如果 X 是一个列向量，则 flipud(X) 返回一个相同长度的向量，其元素的顺序颠倒。\n"
-    "    如果 X 是一个行向量，则 flipud(X) 只返回 X。\n    对于多维数组，flipud 作用于由第一个和第二个维度构成的平面。\n\n"
-    "示例：\n    X = [1 2;3 4];\n    Y = flipud(X)\n"};
-const frame::help_text help_fliplr{
-    "\nfliplr 将数组从左向右翻转。\n\n    Y = fliplr(X) 返回 X，围绕垂直轴按左右方向翻转其各列。\n"
-    "    如果 X 是一个行向量，则 fliplr(X) 返回一个相同长度的向量，其元素的顺序颠倒。\n"
-    "    如果 X 是一个列向量，则 fliplr(X) 只返回 X。\n    对于多维数组，fliplr 作用于由第一个和第二个维度构成的平面。\n\n"
-    "示例：\n    X = [1 3;2 4];\n    Y = fliplr(X)\n"};
 
 template <int K> void builtin_flip_plane(Ins& in, Outs& out);
 bool flip_accepts(int code);
@@ -37,12 +18,22 @@ void flip_typed(const zo_obj& a, long k, zo_obj& result);
 
 } // namespace
 
-ZV_BUILTIN(flip);
-ZV_HELP(flip, help_flip);
-ZV_BUILTIN_AS(fliplr, builtin_flip_plane<2>);
-ZV_HELP(fliplr, help_fliplr);
-ZV_BUILTIN_AS(flipud, builtin_flip_plane<1>);
-ZV_HELP(flipud, help_flipud);
+ZV_REGISTER(flip,
+    "\nflip 翻转元素顺序。\n\n    B = flip(A) 返回的数组 B 具有与 A 相同的大小，但元素顺序已反转。B 中重新排序的维度取决于 A 的形状：\n"
+    "    - 如果 A 为向量，flip(A) 将沿向量的长度方向反转元素顺序。\n    - 如果 A 为矩阵，flip(A) 将反转每列元素的顺序。\n"
+    "    - 如果 A 为 N 维数组，flip(A) 将按 A 的大小值不等于 1 的首个维度上进行运算。\n\n"
+    "    B = flip(A,dim) 沿维度 dim 反转 A 中元素的顺序。例如，如果 A 为矩阵，flip(A,1) 将反转每一列中的元素，flip(A,2) "
+    "将反转每一行中的元素。\n\n示例：\n    A = rand(2,3,3)\n    B = flip(A,3)\n");
+const frame::registration zv_registration_fliplr{"fliplr", &builtin_flip_plane<2>,
+    "\nfliplr 将数组从左向右翻转。\n\n    Y = fliplr(X) 返回 X，围绕垂直轴按左右方向翻转其各列。\n"
+    "    如果 X 是一个行向量，则 fliplr(X) 返回一个相同长度的向量，其元素的顺序颠倒。\n"
+    "    如果 X 是一个列向量，则 fliplr(X) 只返回 X。\n    对于多维数组，fliplr 作用于由第一个和第二个维度构成的平面。\n\n"
+    "示例：\n    X = [1 3;2 4];\n    Y = fliplr(X)\n"};
+const frame::registration zv_registration_flipud{"flipud", &builtin_flip_plane<1>,
+    "\nflipud 将数组从上向下翻转。\n\n    Y = flipud(X) 返回 X，围绕水平轴按上下方向翻转其各行。\n"
+    "    如果 X 是一个列向量，则 flipud(X) 返回一个相同长度的向量，其元素的顺序颠倒。\n"
+    "    如果 X 是一个行向量，则 flipud(X) 只返回 X。\n    对于多维数组，flipud 作用于由第一个和第二个维度构成的平面。\n\n"
+    "示例：\n    X = [1 2;3 4];\n    Y = flipud(X)\n"};
 
 void builtin_flip(Ins& in, Outs& out)
 {

@@ -7,24 +7,19 @@
 
 namespace zenvol {
 
-void builtin_ind2sub(Ins& in, Outs& out);
-
-namespace {
-
-const frame::help_text help_ind2sub{
+ZV_REGISTER(ind2sub,
     "\nind2sub 将线性索引转换为下标。\n\n    [row, col] = ind2sub(sz, ind) 返回数组 row 和 col，其中包含与大小为 sz 的矩阵的线性索引 ind "
     "对应的等效行和列下标。\n    此处，sz 是包含两个元素的向量，其中 sz(1) 指定行数，sz(2) 指定列数。\n\n"
     "    [I1,I2,...,In] = ind2sub(sz,ind) 返回 n 个数组 I1,I2,...,In，其中包含与大小为 sz 的多维数组的线性索引 ind "
     "对应的等效多维下标。\n    此处，sz 是包含 n 个元素的向量，用于指定每个数组维度的大小。\n\n"
     "示例：\n    ind = [3 4 5 6];\n    sz = [3 3];\n    [row, col] = ind2sub(sz, ind) // 返回 row: 3 1 2 3\n"
-    "                                  //     col: 1 2 2 2\n\n"};
+    "                                  //     col: 1 2 2 2\n\n");
+
+namespace {
 
 void ind2sub_core(W sizes, W index, Outs& out);
 
 } // namespace
-
-ZV_BUILTIN(ind2sub);
-ZV_HELP(ind2sub, help_ind2sub);
 
 void builtin_ind2sub(Ins& in, Outs& out)
 {

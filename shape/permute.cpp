@@ -11,19 +11,6 @@ namespace zenvol {
 
 namespace {
 
-const frame::help_text help_permute{
-    "\npermute 置换数组维度。\n\n    B = permute(A,dimorder) 按照向量 dimorder 指定的顺序重新排列数组的维度。\n"
-    "    例如，permute(A,[2 1]) 交换矩阵 A 的行和列维度。通常，输出数组的第 i 个维度是输入数组的维度 dimorder(i)。\n"};
-const frame::help_text help_ipermute{
-    "\nipermute 逆置换数组维度。\n\n    A = ipermute(B,dimorder) 按照向量 dimorder 指定的顺序重新排列数组 B 的维度，使得 B = "
-    "permute(A,dimorder)。\n    即输入数组的第 i 个维度变为输出数组的维度 dimorder(i)。\n"};
-const frame::help_text help_shiftdim{
-    "\nshiftdim 移动数组维度。\n\n    B = shiftdim(A,n) 将数组 A 的维度移动 n 个位置。\n"
-    "    当 n 为正整数时，shiftdim 向左移动维度；当 n 为负整数时，向右移动维度。\n"
-    "    例如，如果 A 是 2×3×4 数组，则 shiftdim(A,2) 返回 4×2×3 数组。\n\n"
-    "    B = shiftdim(A) 返回数组，其元素与 A 相同，但删除了长度为 1 的头部维度。\n\n"
-    "    [B,m] = shiftdim(___) 还返回删除的长度为 1 的维度的数量。\n"};
-
 template <bool Inverse> void builtin_permute_family(Ins& in, Outs& out);
 std::vector<long> read_dimension_order(const Ins& in);
 void permute_typed(const zo_obj& a, const std::vector<long>& order, bool inverse, zo_obj& result);
@@ -31,12 +18,18 @@ template <class T> void permute_sparse(const zo_obj& a, zo_obj& result, const st
 
 } // namespace
 
-ZV_BUILTIN_AS(permute, builtin_permute_family<false>);
-ZV_HELP(permute, help_permute);
-ZV_BUILTIN_AS(ipermute, builtin_permute_family<true>);
-ZV_HELP(ipermute, help_ipermute);
-ZV_BUILTIN(shiftdim);
-ZV_HELP(shiftdim, help_shiftdim);
+const frame::registration zv_registration_permute{"permute", &builtin_permute_family<false>,
+    "\npermute 置换数组维度。\n\n    B = permute(A,dimorder) 按照向量 dimorder 指定的顺序重新排列数组的维度。\n"
+    "    例如，permute(A,[2 1]) 交换矩阵 A 的行和列维度。通常，输出数组的第 i 个维度是输入数组的维度 dimorder(i)。\n"};
+const frame::registration zv_registration_ipermute{"ipermute", &builtin_permute_family<true>,
+    "\nipermute 逆置换数组维度。\n\n    A = ipermute(B,dimorder) 按照向量 dimorder 指定的顺序重新排列数组 B 的维度，使得 B = "
+    "permute(A,dimorder)。\n    即输入数组的第 i 个维度变为输出数组的维度 dimorder(i)。\n"};
+ZV_REGISTER(shiftdim,
+    "\nshiftdim 移动数组维度。\n\n    B = shiftdim(A,n) 将数组 A 的维度移动 n 个位置。\n"
+    "    当 n 为正整数时，shiftdim 向左移动维度；当 n 为负整数时，向右移动维度。\n"
+    "    例如，如果 A 是 2×3×4 数组，则 shiftdim(A,2) 返回 4×2×3 数组。\n\n"
+    "    B = shiftdim(A) 返回数组，其元素与 A 相同，但删除了长度为 1 的头部维度。\n\n"
+    "    [B,m] = shiftdim(___) 还返回删除的长度为 1 的维度的数量。\n");
 
 void permute_dispatch(const Ins& in, Outs& out, const std::vector<long>& order, bool inverse)
 {

@@ -8,18 +8,16 @@
 
 namespace zenvol {
 
-void builtin_repelem(Ins& in, Outs& out);
-
-namespace {
-
-const frame::help_text help_repelem{
+ZV_REGISTER(repelem,
     "\nrepelem 重复数组元素。\n\n    u = repelem(v,n) 返回一个重复 v 中元素的向量，其中 v 是一个标量或向量。\n"
     "    - 如果 n 是一个标量，则 v 的每个元素都重复 n 次。u 的长度为 length(v)*n。\n"
     "    - 如果 n 为向量，则它必须与 v 具有相同的长度。n 的每个元素指定重复 v 对应元素的次数。\n\n"
     "    B = repelem(A,r1,...,rN) 将 A 中的每个元素依 r1,...,rN 进行重复，返回一个数组。\n"
     "    r1,...,rN 中的每个元素必须是一个标量，或是与 A 在对应维度具有相同长度的向量。\n"
     "    例如，如果 A 是一个矩阵，repelem(A,2,3) 则返回一个矩阵，其中包含 A 中每个元素的一个 2×3 块。\n\n"
-    "示例：\n    v = [1 2 3 4];\n    u = repelem(v, 3)\n    \n    A = [1 2; 3 4]\n    B = repelem(A, 3, 2)\n"};
+    "示例：\n    v = [1 2 3 4];\n    u = repelem(v, 3)\n    \n    A = [1 2; 3 4]\n    B = repelem(A, 3, 2)\n");
+
+namespace {
 
 // One list per dimension: a single count for every index, or one count per index.
 struct factor_lists {
@@ -37,9 +35,6 @@ void repelem_dense(const zo_obj& a, Outs& out, const factor_lists& f, const dim_
 template <class T> void repelem_sparse(const zo_obj& a, Outs& out, const factor_lists& f, const dim_vec& dims);
 
 } // namespace
-
-ZV_BUILTIN(repelem);
-ZV_HELP(repelem, help_repelem);
 
 void builtin_repelem(Ins& in, Outs& out)
 {

@@ -6,11 +6,7 @@
 
 namespace zenvol {
 
-void builtin_repmat(Ins& in, Outs& out);
-
-namespace {
-
-const frame::help_text help_repmat{
+ZV_REGISTER(repmat,
     "\nrepmat 重复数组副本。\n\n    B = repmat(A,n) 返回一个数组，该数组在其行维度和列维度包含 A 的 n 个副本。\n"
     "    A 为二维矩阵时，B 大小为 size(A)*n。\n"
     "    A 为高维数组时，只会重复前两个维度， 即 B 的大小为 [size(A,1)*n, size(A,2)*n, size(A, 3), ..., size(A,n)]\n\n"
@@ -19,16 +15,15 @@ const frame::help_text help_repmat{
     "    ndims(A) < N 时， B 的大小为 [size(A) 1, ..., 1].*[r1,...,rN]。[size(A) 1, ..., 1] 中结尾 1 的数目为 N - ndims(A)。\n"
     "    ndims(A) > N 时， B 的大小为 size(A).*[r1,...,rN,1,...,1]。 [r1,...,rN,1,...,1] 中结尾 1 的数目为 ndims(A) - N。\n\n"
     "    B = repmat(A,r) 使用行向量 r 指定重复方案。例如，repmat(A,[2 3]) 与 repmat(A,2,3) 返回相同的结果。\n\n"
-    "示例：\n    A = repmat(10,3,2)\n    A = [1 2; 3 4]\n    B = repmat(A,3,2)\n\n"};
+    "示例：\n    A = repmat(10,3,2)\n    A = [1 2; 3 4]\n    B = repmat(A,3,2)\n\n");
+
+namespace {
 
 dim_vec repmat_factors(const Ins& in);
 void repmat_dense(const zo_obj& a, Outs& out, const dim_vec& source, const dim_vec& dims, bool empty);
 template <class T> void repmat_sparse(const zo_obj& a, Outs& out, const dim_vec& dims, bool empty);
 
 } // namespace
-
-ZV_BUILTIN(repmat);
-ZV_HELP(repmat, help_repmat);
 
 void builtin_repmat(Ins& in, Outs& out)
 {

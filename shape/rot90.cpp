@@ -8,22 +8,17 @@
 
 namespace zenvol {
 
-void builtin_rot90(Ins& in, Outs& out);
-
-namespace {
-
-const frame::help_text help_rot90{
+ZV_REGISTER(rot90,
     "\nrot90 将数组逆时针旋转90°。\n\n    B = rot90(A) 将数组 A 逆时针旋转 90 度。\n\n    B = rot90(A,k)\n"
     "    将数组 A 按逆时针方向旋转 k * 90 度，其中 k 是一个整数。\n\n例子：\n    A = [1 2 3];\n    B = rot90(A)\n\n"
-    "    A = [1 2 3];\n    B = rot90(A,3)\n"};
+    "    A = [1 2 3];\n    B = rot90(A,3)\n");
+
+namespace {
 
 void rot90_by_kind(const zo_obj& a, long k, zo_obj& result);
 template <class T> void rot90_sparse(const zo_obj& a, long k, zo_obj& result);
 
 } // namespace
-
-ZV_BUILTIN(rot90);
-ZV_HELP(rot90, help_rot90);
 
 void builtin_rot90(Ins& in, Outs& out)
 {

@@ -2,22 +2,17 @@
 
 namespace zenvol {
 
-void builtin_squeeze(Ins& in, Outs& out);
-
-namespace {
-
-const frame::help_text help_squeeze{
+ZV_REGISTER(squeeze,
     "\nsqueeze  删除长度为 1 的维度。\n\n    B = squeeze(A) 返回一个数组，其元素与输入数组 A 相同，但删除了长度为 1 的维度。\n\n"
     "    如果 A 是行向量、列向量、标量或没有长度为 1 的维度的数组，则 squeeze 返回输入 A。\n\n"
-    "示例\n    A = rand(3,1,2);\n    B = squeeze(A);\n    size(B)  // 返回 3   2\n"};
+    "示例\n    A = rand(3,1,2);\n    B = squeeze(A);\n    size(B)  // 返回 3   2\n");
+
+namespace {
 
 dim_vec squeeze_dims(const dim_vec& d);
 zo_obj squeeze_struct(const zo_obj& a);
 
 } // namespace
-
-ZV_BUILTIN(squeeze);
-ZV_HELP(squeeze, help_squeeze);
 
 void builtin_squeeze(Ins& in, Outs& out)
 {

@@ -6,23 +6,18 @@
 
 namespace zenvol {
 
-void builtin_sub2ind(Ins& in, Outs& out);
-
-namespace {
-
-const frame::help_text help_sub2ind{
+ZV_REGISTER(sub2ind,
     "\nsub2ind 将下标转换为线性索引。\n\n    ind = sub2ind(sz,row,col) 针对大小为 sz 的矩阵返回由 row 和 col 指定的行列下标的对应线性索引 ind。\n"
     "    此处，sz 是包含两个元素的向量，其中 sz(1) 指定行数，sz(2) 指定列数。\n\n"
     "    ind = sub2ind(sz,I1,I2,...,In) 针对大小为 sz 的多维数组返回由 n 个数组 I1,I2,...,In 指定的多维下标的对应线性索引 ind。\n"
     "    此处，sz 是包含 n 个元素的向量，用于指定每个数组维度的大小。\n\n"
-    "示例：\n    row = [1 2 3 1];\n    col = [2 2 2 3];\n    sz = [3 3];\n    ind = sub2ind(sz, row, col) // 返回 4 5 6 7\n"};
+    "示例：\n    row = [1 2 3 1];\n    col = [2 2 2 3];\n    sz = [3 3];\n    ind = sub2ind(sz, row, col) // 返回 4 5 6 7\n");
+
+namespace {
 
 void check_range(const matrix<double>& s, double bound);
 
 } // namespace
-
-ZV_BUILTIN(sub2ind);
-ZV_HELP(sub2ind, help_sub2ind);
 
 void builtin_sub2ind(Ins& in, Outs& out)
 {

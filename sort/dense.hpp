@@ -8,15 +8,16 @@
 #include <type_traits>
 #include <vector>
 
+#include "frame/loops.hpp"
 #include "sort/orders.hpp"
 #include "sort/slice.hpp"
 #include "sort/typed.hpp"
 
 namespace zenvol::sorting {
 
-// Inputs of at most this many elements sort on the calling thread.
-inline constexpr long parallel_floor = 100000;
-// A vector shared out gets runs of at least this many elements.
+// A vector shared out gets runs of at least this many elements: shorter runs
+// cost more to merge than their vector sort saves. The team itself follows
+// the library's loop policy (frame/loops.hpp).
 inline constexpr long long_run_floor = 50000;
 
 // Logical slices are sorted as int8 values 0 and 1.
@@ -163,13 +164,13 @@ void sort_parallel_driver(const matrix<T>& a, long dim, matrix<T>& b, matrix<dou
     if constexpr (std::is_same_v<S, T> && std::is_arithmetic_v<T>) {
         // A vector: its one slice shared out. Each run is kept long enough
         // for the vector sort to pay off.
-        const int runs = static_cast<int>(std::min<long>(omp_get_max_threads(), len / long_run_floor));
-        if (slices == 1 && len > parallel_floor && runs > 1) {
+        const int runs = static_cast<int>(std::min<long>(frame::loop_team(len), len / long_run_floor));
+        if (slices == 1 && runs > 1) {
             sort_long_slice<T, P, M>(src_all, len, dst_all, idx_all, ascending, runs);
             return;
         }
     }
-    const int threads = a.numel() > parallel_floor && slices > 1 ? omp_get_max_threads() : 1;
+    const int threads = slices > 1 ? frame::loop_team(a.numel()) : 1;
     on_team(threads, [&](int) {
         slice_scratch s;
         std::vector<S> values;

@@ -9,19 +9,7 @@
 
 namespace zenvol {
 
-ZV_ISSORTED_FLOAT_CLASSES(ZV_ISSORTED_EXTERN)
-ZV_ISSORTED_TIME_CLASSES(ZV_ISSORTED_EXTERN)
-ZV_ISSORTED_SIGNED_CLASSES(ZV_ISSORTED_EXTERN)
-ZV_ISSORTED_UNSIGNED_CLASSES(ZV_ISSORTED_EXTERN)
-ZV_ISSORTED_TEXT_CLASSES(ZV_ISSORTED_EXTERN)
-ZV_ISSORTED_SPARSE_REAL_CLASSES(ZV_ISSORTED_EXTERN)
-ZV_ISSORTED_SPARSE_COMPLEX_CLASSES(ZV_ISSORTED_EXTERN)
-
-void builtin_issorted(Ins& in, Outs& out);
-
-namespace {
-
-const frame::help_text help_issorted{R"(
+ZV_REGISTER(issorted, R"(
 issorted 确定数组是否已排序。
     TF = issorted(A) 在 A 的元素按升序排列时返回逻辑值 1 (true)，否则返回 0 (false)。
         向量按其长度检查；矩阵和多维数组沿第一个长度不为 1 的维度检查每个向量。
@@ -41,10 +29,17 @@ issorted 确定数组是否已排序。
         A = [1 2 2 NaN];
         TF = issorted(A)          % 返回 true
         TF = issorted(A,'strictascend')   % 返回 false
-)"};
+)");
 
-ZV_BUILTIN(issorted);
-ZV_HELP(issorted, help_issorted);
+ZV_ISSORTED_FLOAT_CLASSES(ZV_ISSORTED_EXTERN)
+ZV_ISSORTED_TIME_CLASSES(ZV_ISSORTED_EXTERN)
+ZV_ISSORTED_SIGNED_CLASSES(ZV_ISSORTED_EXTERN)
+ZV_ISSORTED_UNSIGNED_CLASSES(ZV_ISSORTED_EXTERN)
+ZV_ISSORTED_TEXT_CLASSES(ZV_ISSORTED_EXTERN)
+ZV_ISSORTED_SPARSE_REAL_CLASSES(ZV_ISSORTED_EXTERN)
+ZV_ISSORTED_SPARSE_COMPLEX_CLASSES(ZV_ISSORTED_EXTERN)
+
+namespace {
 
 namespace msg {
 constexpr const char* dimension = "维度参数必须为正整数。";

@@ -11,9 +11,7 @@
 
 namespace zenvol {
 
-namespace {
-
-const frame::help_text sort_help_text{R"(
+ZV_REGISTER(sort, R"(
 sort 对数组元素排序。
 
     B = sort(A) 按升序对 A 的元素进行排序。
@@ -48,7 +46,9 @@ sort 对数组元素排序。
     示例：
     A = [9 0 -7 5 3 8 -10 4 2];
     B = sort(A)
-)"};
+)");
+
+namespace {
 
 struct sort_request {
     long dim = -1; // 0-based; -1 = not given
@@ -62,9 +62,6 @@ void answer_unsorted(const zo_obj& a, Outs& out, const dim_vec& dims, double ind
 void dispatch(const zo_obj& a, Outs& out, const sort_request& r);
 
 } // namespace
-
-ZV_BUILTIN(sort);
-ZV_HELP(sort, sort_help_text);
 
 void builtin_sort(Ins& in, Outs& out)
 {

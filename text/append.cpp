@@ -4,9 +4,7 @@
 
 namespace zenvol {
 
-namespace {
-
-const frame::help_text help_append{R"(
+ZV_REGISTER(append, R"(
 append 将文本首尾相连。
     S = append(S1, ..., Sn) 依次连接各个文本，保留每个字节（包括末尾的空格）。
     参数均为字符行向量时，结果为一个字符行向量。
@@ -15,7 +13,9 @@ append 将文本首尾相连。
     示例：
         append('ab ', 'cd')
         append(["a"; "b"], ["c" "d"])
-)"};
+)");
+
+namespace {
 
 enum class text_kind { none, chars, cells, strings };
 
@@ -112,11 +112,6 @@ void append_strings(const Ins& in, zo_obj& result)
 }
 
 } // namespace
-
-void builtin_append(Ins& in, Outs& out);
-
-ZV_BUILTIN(append);
-ZV_HELP(append, help_append);
 
 void builtin_append(Ins& in, Outs& out)
 {

@@ -2,15 +2,15 @@
 
 namespace zenvol {
 
-namespace {
-
-const frame::help_text help_blanks{R"(
+ZV_REGISTER(blanks, R"(
 blanks 创建由空格组成的字符向量。
     B = blanks(n) 返回由 n 个空格组成的 1×n 字符向量；n 小于 1 或为空时
     返回 1×0 字符向量。n 必须为整数标量。
     示例：
         ['a' blanks(3) 'b']
-)"};
+)");
+
+namespace {
 
 // Classes whose scalar is read as a count, and those whose empty value means 0.
 bool counted_class(int c)
@@ -36,11 +36,6 @@ long blank_count(const zo_obj& x)
 }
 
 } // namespace
-
-void builtin_blanks(Ins& in, Outs& out);
-
-ZV_BUILTIN(blanks);
-ZV_HELP(blanks, help_blanks);
 
 void builtin_blanks(Ins& in, Outs& out)
 {

@@ -11,9 +11,7 @@
 
 namespace zenvol {
 
-namespace {
-
-const frame::help_text help_char{R"(
+ZV_REGISTER(char, R"(
 char 转换为字符数组。
     C = char(A) 将数值数组 A 的每个元素转换为字符编码 0 到 127：
     小数向下取整，负数和 NaN 为 0，大于 127 的值为 127。
@@ -27,7 +25,9 @@ char 转换为字符数组。
         char([72 105])
         char('ab', 'cde')
         char({'a'; 'bcd'})
-)"};
+)");
+
+namespace {
 
 void numbers_to_char(const Ins& in, zo_obj& result);
 void string_array_to_char(const matrix<std::string>& s, zo_obj& result);
@@ -35,9 +35,6 @@ void cellstr_to_char(const cell_array& c, zo_obj& result);
 void handle_to_char(const function_handle& f, Outs& out);
 
 } // namespace
-
-ZV_BUILTIN(char);
-ZV_HELP(char, help_char);
 
 void builtin_char(Ins& in, Outs& out)
 {

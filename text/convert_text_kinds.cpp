@@ -3,34 +3,39 @@
 
 namespace zenvol {
 
-namespace {
+void builtin_convertCharsToStrings(Ins& in, Outs& out);
+void builtin_convertStringsToChars(Ins& in, Outs& out);
+void builtin_convertContainedStringsToChars(Ins& in, Outs& out);
 
-const frame::help_text help_chars_to_strings{R"(
+// The three functions first, then the three helps.
+const frame::family_registration text_kind_conversions{
+    {"convertCharsToStrings", &builtin_convertCharsToStrings, R"(
 convertCharsToStrings 将字符数组和字符向量元胞数组转换为字符串数组。
     [B1, ..., Bn] = convertCharsToStrings(A1, ..., An) 将字符数组转换为字符串标量，
     将元素均为字符数组的元胞数组转换为大小相同的字符串数组；
     其他参数原样返回。输出的数目必须与输入的数目相同。
     示例：
         [s, n] = convertCharsToStrings('abc', 5)
-)"};
-
-const frame::help_text help_strings_to_chars{R"(
+)"},
+    {"convertStringsToChars", &builtin_convertStringsToChars, R"(
 convertStringsToChars 将字符串数组转换为字符数组或字符向量元胞数组。
     [B1, ..., Bn] = convertStringsToChars(A1, ..., An) 将字符串标量转换为字符向量，
     将其他字符串数组转换为大小相同的字符向量元胞数组；
     其他参数（包括元胞数组和结构体）原样返回。输出的数目必须与输入的数目相同。
     示例：
         c = convertStringsToChars(["a" "bc"])
-)"};
-
-const frame::help_text help_contained_strings_to_chars{R"(
+)"},
+    {"convertContainedStringsToChars", &builtin_convertContainedStringsToChars, R"(
 convertContainedStringsToChars 将元胞数组和结构体中各层的字符串转换为字符数组。
     [B1, ..., Bn] = convertContainedStringsToChars(A1, ..., An) 与
     convertStringsToChars 相同，并且逐层进入元胞数组和结构体的字段，
     将其中的字符串标量转换为字符向量，其他字符串数组转换为字符向量元胞数组。
     示例：
         c = convertContainedStringsToChars({"a", {["b" "c"]}})
-)"};
+)"},
+};
+
+namespace {
 
 // No input and no output asked: nothing to do. Otherwise one output per input.
 bool outputs_pair_inputs(const Ins& in, const Outs& out)
@@ -127,17 +132,6 @@ void convert_contained_strings(const zo_obj& x, W& slot)
 }
 
 } // namespace
-
-void builtin_convertCharsToStrings(Ins& in, Outs& out);
-void builtin_convertStringsToChars(Ins& in, Outs& out);
-void builtin_convertContainedStringsToChars(Ins& in, Outs& out);
-
-ZV_BUILTIN(convertCharsToStrings);
-ZV_BUILTIN(convertStringsToChars);
-ZV_BUILTIN(convertContainedStringsToChars);
-ZV_HELP(convertCharsToStrings, help_chars_to_strings);
-ZV_HELP(convertStringsToChars, help_strings_to_chars);
-ZV_HELP(convertContainedStringsToChars, help_contained_strings_to_chars);
 
 void builtin_convertCharsToStrings(Ins& in, Outs& out)
 {

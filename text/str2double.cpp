@@ -9,9 +9,7 @@
 
 namespace zenvol {
 
-namespace {
-
-const frame::help_text help_str2double{R"(
+ZV_REGISTER(str2double, R"(
 str2double 将文本转换为双精度值。
     X = str2double(T) 将文本 T 转换为实数或复数双精度值。
     T 为字符数组时返回一个数（多行字符数组按列读取）；
@@ -21,7 +19,9 @@ str2double 将文本转换为双精度值。
     示例：
         str2double('3.14')
         str2double({'1e3', 'x'})
-)"};
+)");
+
+namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
@@ -73,9 +73,6 @@ void cell_to_double(const cell_array& c, zo_obj& result)
 }
 
 } // namespace
-
-ZV_BUILTIN(str2double);
-ZV_HELP(str2double, help_str2double);
 
 void builtin_str2double(Ins& in, Outs& out)
 {

@@ -5,9 +5,7 @@
 
 namespace zenvol {
 
-namespace {
-
-const frame::help_text help_str2num{R"(
+ZV_REGISTER(str2num, R"(
 str2num 将文本作为方括号表达式求值，得到数值。
     X = str2num(T) 计算 [T] 的值：T 为字符数组时各行依次成为矩阵的行，
     T 也可以为字符串标量。元素之间用空格或逗号分隔，行之间用分号或换行分隔，
@@ -16,7 +14,9 @@ str2num 将文本作为方括号表达式求值，得到数值。
     示例：
         str2num('1 2; 3 4')
         [x, ok] = str2num('abc+')
-)"};
+)");
+
+namespace {
 
 const char* const text_only = "输入必须为字符数组或字符串标量。";
 
@@ -62,11 +62,6 @@ struct release_result {
 };
 
 } // namespace
-
-void builtin_str2num(Ins& in, Outs& out);
-
-ZV_BUILTIN(str2num);
-ZV_HELP(str2num, help_str2num);
 
 void builtin_str2num(Ins& in, Outs& out)
 {

@@ -9,9 +9,7 @@
 
 namespace zenvol {
 
-namespace {
-
-const frame::help_text help_string{R"(
+ZV_REGISTER(string, R"(
 string 转换为字符串数组。
     S = string(A) 将数组 A 转换为与 A 大小相同的字符串数组：
     整数写为十进制数字，浮点数写为 6 位有效数字（如 3.14159、1e+06），
@@ -25,15 +23,14 @@ string 转换为字符串数组。
     示例：
         string([1 2.5])
         string({'ab', 3})
-)"};
+)");
+
+namespace {
 
 template <class T> void numbers_to_strings(const matrix<T>& m, zo_obj& result);
 void cell_to_strings(const cell_array& c, zo_obj& result);
 
 } // namespace
-
-ZV_BUILTIN(string);
-ZV_HELP(string, help_string);
 
 void builtin_string(Ins& in, Outs& out)
 {

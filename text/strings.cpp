@@ -3,9 +3,7 @@
 
 namespace zenvol {
 
-namespace {
-
-const frame::help_text help_strings{R"(
+ZV_REGISTER(strings, R"(
 strings 创建元素均为空字符串的字符串数组。
     S = strings 返回 1×1 的空字符串。
     S = strings(n) 返回 n×n 的字符串数组。
@@ -13,14 +11,8 @@ strings 创建元素均为空字符串的字符串数组。
     sz1, ..., szN 的字符串数组；负的大小视为 0。
     示例：
         S = strings(2, 3)
-)"};
+)");
 
-} // namespace
-
-void builtin_strings(Ins& in, Outs& out);
-
-ZV_BUILTIN(strings);
-ZV_HELP(strings, help_strings);
 
 void builtin_strings(Ins& in, Outs& out)
 {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "zenvol/helpers.hpp"
 
@@ -47,6 +48,23 @@ std::string generate_newName(const std::set<std::string>& taken, const std::stri
         if (!taken.count(name))
             return name;
     }
+}
+
+bool is_identifier(const std::string& text)
+{
+    static const std::unordered_set<std::string> keywords{
+        "break",  "case",     "catch",  "classdef", "continue", "else",   "elseif",     "end",
+        "for",    "function", "global", "if",       "otherwise", "parfor", "persistent", "return",
+        "spmd",   "switch",   "try",    "while",
+    };
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (text.empty() || text.size() > 63 || !letter(text[0]))
+        return false;
+    for (char c : text)
+        if (!letter(c) && !digit(c) && c != '_')
+            return false;
+    return keywords.count(text) == 0;
 }
 
 } // namespace zenvol::internal

@@ -1,5 +1,8 @@
+#include <cstdlib>
 #include <limits>
 #include <stdexcept>
+
+#include <sys/mman.h>
 
 #include "zenvol/zenvol.hpp"
 
@@ -35,6 +38,19 @@ long dims_product(const dim_vec& d)
         n *= x;
     }
     return n;
+}
+
+void* allocate_large_payload(std::size_t bytes)
+{
+    constexpr std::size_t huge_page = std::size_t(2) << 20;
+    // Whole huge pages: the last one is backed like the others.
+    const std::size_t rounded = (bytes + huge_page - 1) / huge_page * huge_page;
+    if (rounded < bytes)
+        return nullptr;
+    void* p = std::aligned_alloc(huge_page, rounded);
+    if (p)
+        (void)madvise(p, rounded, MADV_HUGEPAGE);
+    return p;
 }
 
 payload_base::~payload_base() = default;

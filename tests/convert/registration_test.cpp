@@ -1,9 +1,8 @@
 // The conversion builtins: both names, help first lines, and the order of the integer file.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "library.hpp"
+#include "support/registration.hpp"
 
 using namespace zenvol;
 
@@ -12,7 +11,7 @@ namespace {
 TEST(ConvertRegistration, BothNamesAndHelpFirstLines)
 {
     zv::library lib;
-    const std::pair<const char*, const char*> helps[] = {
+    zvtest::expect_registered({
         {"int8", "int8 8 位有符号整数数组。"},
         {"int16", "int16 16 位有符号整数数组。"},
         {"int32", "int32 32 位有符号整数数组。"},
@@ -32,15 +31,7 @@ TEST(ConvertRegistration, BothNamesAndHelpFirstLines)
         {"superiorfloat", "superiorfloat 根据输入参数类型，输出 'double' 或 'single'"},
         {"underlyingType", "underlyingType 确定数组行为的基础数据的类型。"},
         {"subsindex", "subsindex 转化为下标索引。"},
-    };
-    for (const auto& [name, first] : helps) {
-        builtin_fn fn = lookup_builtin_function(name);
-        EXPECT_NE(fn, nullptr) << name;
-        EXPECT_EQ(fn, lookup_builtin_function(std::string("builtin::") + name)) << name;
-        const std::string* help = registry::help_text(name);
-        ASSERT_NE(help, nullptr) << name;
-        EXPECT_EQ(help->rfind("\n" + std::string(first) + "\n", 0), 0u) << name;
-    }
+    });
     EXPECT_EQ(lookup_builtin_function("subsind"), lookup_builtin_function("subsindex"));
     EXPECT_EQ(registry::help_text("subsind"), nullptr);
 }
@@ -49,8 +40,7 @@ TEST(ConvertRegistration, IntegerClassesRegisterAllFunctionsBeforeAllHelps)
 {
     registry::clear_journal();
     zv::library lib;
-    const auto& j = registry::journal();
-    auto at = [&](const std::string& e) { return std::find(j.begin(), j.end(), e) - j.begin(); };
+    const auto at = zvtest::journal_place;
     const char* names[] = {"int8", "int16", "int32", "int64", "uint8", "uint16", "uint32", "uint64"};
     auto first = at("+fn int8");
     for (int k = 0; k < 8; ++k) {

@@ -2,9 +2,8 @@
 // registers permute, ipermute and shiftdim in that order.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "library.hpp"
+#include "support/registration.hpp"
 
 using namespace zenvol;
 
@@ -13,7 +12,7 @@ namespace {
 TEST(ShapeRegistration, BothNamesAndHelpFirstLines)
 {
     zv::library lib;
-    const std::pair<const char*, const char*> helps[] = {
+    zvtest::expect_registered({
         {"reshape", "reshape 重构数组。"},
         {"repmat", "repmat 重复数组副本。"},
         {"permute", "permute 置换数组维度。"},
@@ -28,23 +27,14 @@ TEST(ShapeRegistration, BothNamesAndHelpFirstLines)
         {"squeeze", "squeeze  删除长度为 1 的维度。"},
         {"sub2ind", "sub2ind 将下标转换为线性索引。"},
         {"ind2sub", "ind2sub 将线性索引转换为下标。"},
-    };
-    for (const auto& [name, first] : helps) {
-        builtin_fn fn = lookup_builtin_function(name);
-        EXPECT_NE(fn, nullptr) << name;
-        EXPECT_EQ(fn, lookup_builtin_function(std::string("builtin::") + name)) << name;
-        const std::string* help = registry::help_text(name);
-        ASSERT_NE(help, nullptr) << name;
-        EXPECT_EQ(help->rfind("\n" + std::string(first) + "\n", 0), 0u) << name;
-    }
+    });
 }
 
 TEST(ShapeRegistration, PermuteFileRegistersEachFunctionThenItsHelp)
 {
     registry::clear_journal();
     zv::library lib;
-    const auto& j = registry::journal();
-    auto at = [&](const std::string& e) { return std::find(j.begin(), j.end(), e) - j.begin(); };
+    const auto at = zvtest::journal_place;
     const auto first = at("+fn permute");
     const char* names[] = {"permute", "ipermute", "shiftdim"};
     for (int k = 0; k < 3; ++k) {

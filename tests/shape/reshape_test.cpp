@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "library.hpp"
+#include "support/registration.hpp"
 #include "support/values.hpp"
 
 using namespace zvtest;
@@ -65,8 +66,7 @@ TEST(ReshapeRegistration, HelpBeforeFunction)
 {
     registry::clear_journal();
     zv::library lib;
-    const auto& j = registry::journal();
-    auto at = [&](const std::string& e) { return std::find(j.begin(), j.end(), e) - j.begin(); };
+    const auto at = zvtest::journal_place;
     EXPECT_EQ(at("+help reshape") + 1, at("+fn reshape"));
     EXPECT_EQ(at("+fn reshape") + 1, at("+fn builtin::reshape"));
     const std::string* help = registry::help_text("reshape");

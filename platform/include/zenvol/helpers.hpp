@@ -25,6 +25,13 @@ std::shared_ptr<object_meta> get_classdef_meta(long classid);
 void register_classdef(const std::shared_ptr<object_meta>& meta);
 void unregister_classdef(const std::string& fullname) noexcept;
 
+// Calls the function in args[0] with the arguments args[1..] and the output
+// slots out: a function handle carrying a native callable calls it; a named
+// handle, a char row or a string scalar calls the registered builtin of that
+// name. An unknown name or an anonymous handle without a callable throws
+// std::invalid_argument; the function's own failures pass through.
+void feval(Ins& args, Outs& out);
+
 namespace internal {
 
 // ---- shapes ----------------------------------------------------------------------
@@ -61,10 +68,16 @@ dim_vec get_input_dims(const Ins& in, int first);
 // any other class throws std::invalid_argument.
 std::vector<double> as_real_numbers(const zo_obj& value);
 
+// Two structures with the same set of field names, in any order.
+bool has_identical_fieldnames(const structure& a, const structure& b);
+
 // ---- names -------------------------------------------------------------------------
 
 // Type code of a class name (case-sensitive), 0 for a text that names no class.
 int type_id(const std::string& name);
+// A valid variable or field name: an ASCII letter, then letters, digits and
+// underscores, at most 63 characters, and no keyword of the language.
+bool is_identifier(const std::string& text);
 
 // The same set of field names, in any order.
 bool has_identical_fieldnames(const structure& a, const structure& b);
@@ -88,6 +101,8 @@ std::vector<std::string> as_string_vector(const V& value, bool flag);
 // Two datetimes can be compared or combined unless exactly one of them has a
 // time zone (a zone-less value reports the unknown zone, "Etc/Unknown").
 bool are_timezones_consistent(const icu::TimeZone& a, const icu::TimeZone& b);
+// Gives the datetime value the zone (its id) and the display format.
+void set_datetime_timezone(const W& value, const icu::TimeZone& zone, const std::string& format);
 
 // The default display format of datetimes, compared byte for byte.
 std::string get_default_date_format();
@@ -138,6 +153,13 @@ private:
     };
     std::vector<option> options_;
 };
+
+// The 0-based variables of the table (timetable) in in[0] that the subscript
+// in[1] names: a variable name or a list of names (char, string, cell of
+// char vectors), 1-based positions, a logical mask or ':'. Unknown names and
+// positions out of range throw std::invalid_argument.
+std::vector<long> parse_vars(const Ins& in);
+std::vector<long> parse_timetable_vars(const Ins& in);
 
 // Name-value pairs.
 class NameValueParser {

@@ -1,7 +1,12 @@
 #pragma once
 // Dense N-d payload: contiguous, column-major, canonical strides.
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <new>
+#include <memory>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 #include "zenvol/payload.hpp"
@@ -25,6 +30,47 @@ template <class T> struct element_release {
 template <> struct element_release<W> {
     static void release(W* p, long n) noexcept;
 };
+
+// Storage of large payloads of plain elements: 2 MB aligned and offered
+// transparent huge pages, so a fresh result faults in 2 MB at a time rather
+// than 4 KB and a random gather misses the TLB far less. Null when memory is
+// short. Released with std::free.
+void* allocate_large_payload(std::size_t bytes);
+// From this size on a payload takes the aligned storage.
+inline constexpr std::size_t large_payload_bytes = std::size_t(4) << 20;
+
+// Owner of a payload's elements, released as they were allocated.
+template <class T> struct payload_release {
+    bool large = false;
+    void operator()(T* p) const noexcept
+    {
+        if (large)
+            std::free(p);
+        else
+            delete[] p;
+    }
+};
+template <class T> using payload_storage = std::unique_ptr<T[], payload_release<T>>;
+
+// The one allocation of payload elements: n default-initialised elements (plain
+// elements keep whatever the memory held), or null for n = 0.
+template <class T> payload_storage<T> allocate_payload(long n)
+{
+    if (n <= 0)
+        return payload_storage<T>();
+    const auto count = static_cast<std::size_t>(n);
+    if constexpr (std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>) {
+        if (count >= large_payload_bytes / sizeof(T)) {
+            if (count > std::numeric_limits<std::size_t>::max() / sizeof(T))
+                throw std::bad_array_new_length();
+            void* p = allocate_large_payload(count * sizeof(T));
+            if (!p)
+                throw std::bad_alloc();
+            return payload_storage<T>(static_cast<T*>(p), payload_release<T>{true});
+        }
+    }
+    return payload_storage<T>(new T[count]);
+}
 
 // Tag for a matrix whose elements the caller writes before anyone reads them.
 struct uninitialized_t {};
@@ -145,7 +191,7 @@ protected:
 private:
     void allocate()
     {
-        data_.reset(numel_ > 0 ? new T[static_cast<std::size_t>(numel_)] : nullptr);
+        data_ = allocate_payload<T>(numel_);
     }
     void reset_empty()
     {
@@ -169,8 +215,8 @@ private:
             return;
         }
         // The new storage first: a failed allocation leaves the matrix as it was.
-        std::unique_ptr<T[]> fresh(count > 0 ? new T[static_cast<std::size_t>(count)] : nullptr);
-        std::unique_ptr<T[]> old = std::move(data_);
+        payload_storage<T> fresh = allocate_payload<T>(count);
+        payload_storage<T> old = std::move(data_);
         long keep = std::min(count, numel_);
         long old_numel = numel_;
         data_ = std::move(fresh);
@@ -230,7 +276,7 @@ private:
     dim_vec dims_{0, 0};
     dim_vec strides_{1, 0};
     long numel_ = 0;
-    std::unique_ptr<T[]> data_;
+    payload_storage<T> data_;
 };
 
 } // namespace zenvol

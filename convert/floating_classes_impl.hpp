@@ -1,3 +1,7 @@
+#pragma once
+// The one conversion to double or single precision; its two members are
+// instantiated in floating_double.cpp and floating_single.cpp to keep each
+// file quick to compile.
 #include "convert/conversion_loops.hpp"
 #include "convert/floating_classes.hpp"
 #include "convert/messages.hpp"
@@ -8,7 +12,7 @@
 
 namespace zenvol::convert {
 
-namespace {
+namespace floating_detail {
 
 // The class that input code c becomes in precision F; 0 when it is refused
 // (the classes the callback passes on unchanged included).
@@ -27,12 +31,12 @@ template <class D, class S> auto to_element()
     return [](const S& v) { return rules::to_float_class<D>(v); };
 }
 
-} // namespace
+} // namespace floating_detail
 
 template <class F> void to_floating_class(Ins& in, Outs& out)
 {
     const zo_obj& x = *in[0];
-    const int r = result_code<F>(x.type);
+    const int r = floating_detail::result_code<F>(x.type);
     if (r == 0)
         frame::user_error(convert_msg::unsupported_input, type_str(class_code_v<F>), type_str(x.type));
     auto dense = [&](auto s) {
@@ -40,13 +44,13 @@ template <class F> void to_floating_class(Ins& in, Outs& out)
         using D = std::conditional_t<is_complex_v<S>, std::complex<F>, F>;
         const auto& src = x.get<matrix<S>>();
         auto dst = std::make_shared<matrix<D>>(src.dims(), uninitialized);
-        frame::map_elements(src.data(), dst->data(), src.numel(), to_element<D, S>());
+        frame::map_elements(src.data(), dst->data(), src.numel(), floating_detail::to_element<D, S>());
         frame::write_result(out, 0, zo_obj(r, std::move(dst)));
     };
     auto sparse = [&](auto s) {
         using S = typename decltype(s)::type;
         using D = std::conditional_t<is_complex_v<S>, std::complex<F>, F>;
-        auto values = [&](const S* from, D* to, long k) { frame::map_elements(from, to, k, to_element<D, S>()); };
+        auto values = [&](const S* from, D* to, long k) { frame::map_elements(from, to, k, floating_detail::to_element<D, S>()); };
         auto dst = std::make_shared<sparse_matrix<D>>(sparse_with_structure_of<D>(x.get<sparse_matrix<S>>(), values));
         frame::write_result(out, 0, zo_obj(r, std::move(dst)));
     };
@@ -55,8 +59,5 @@ template <class F> void to_floating_class(Ins& in, Outs& out)
     else
         frame::dispatch_sparse(x.type, sparse, [] {});
 }
-
-template void to_floating_class<double>(Ins&, Outs&);
-template void to_floating_class<single>(Ins&, Outs&);
 
 } // namespace zenvol::convert

@@ -1,0 +1,55 @@
+#include <algorithm>
+#include <stdexcept>
+
+#include "zenvol/helpers.hpp"
+
+namespace zenvol {
+
+void feval(Ins& args, Outs& out)
+{
+    if (args.empty() || !args[0])
+        throw std::invalid_argument("feval: no function");
+    const zo_obj& f = *args[0];
+    std::string name;
+    if (f.type == tc_function_handle) {
+        const auto& h = f.get<function_handle>();
+        if (h.callable()) {
+            Ins rest(args.begin() + 1, args.end());
+            h.callable()(rest, out);
+            return;
+        }
+        if (h.type() == 0)
+            throw std::invalid_argument("feval: anonymous function '" + h.data() + "' cannot be called here");
+        name = h.data();
+    } else {
+        name = f.as_string();
+    }
+    builtin_fn fn = lookup_builtin_function(name);
+    if (!fn)
+        throw std::invalid_argument("未定义函数或变量 '" + name + "'。");
+    Ins rest(args.begin() + 1, args.end());
+    fn(rest, out);
+}
+
+namespace internal {
+
+bool has_identical_fieldnames(const structure& a, const structure& b)
+{
+    if (a.nfields() != b.nfields())
+        return false;
+    return std::all_of(a.fieldnames().begin(), a.fieldnames().end(), [&](const std::string& n) { return b.isfield(n); });
+}
+
+void set_datetime_timezone(const W& value, const icu::TimeZone& zone, const std::string& format)
+{
+    auto& d = value->get<datetime>();
+    icu::UnicodeString id;
+    zone.getID(id);
+    std::string text;
+    id.toUTF8String(text);
+    d.set_timezone(text == "Etc/Unknown" ? std::string() : text);
+    d.set_format(format);
+}
+
+} // namespace internal
+} // namespace zenvol

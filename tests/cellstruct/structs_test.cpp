@@ -1,0 +1,104 @@
+// Structures and cells: slot identity, in-place changes and element sharing,
+// which the case tables cannot show.
+#include <gtest/gtest.h>
+
+#include "library.hpp"
+#include "support/values.hpp"
+
+using namespace zvtest;
+
+namespace {
+
+class CellStruct : public ::testing::Test {
+protected:
+    zv::library lib;
+    builtin_fn setfield_inplace = lookup_builtin_function("setfield_inplace");
+    builtin_fn cell_fn = lookup_builtin_function("cell");
+};
+
+TEST_F(CellStruct, SetfieldInplaceChangesInputZeroAndLeavesTheSlot)
+{
+    W s = std::make_shared<zo_obj>(tc_struct, new structure());
+    W slot = std::make_shared<zo_obj>(7.0);
+    W value = num(5);
+    Ins in{s, text("a"), text("b"), value};
+    Outs out{slot};
+    setfield_inplace(in, out);
+    EXPECT_EQ(slot->type, tc_double);
+    ASSERT_EQ(s->type, tc_struct);
+    W a = s->get<structure>().get_field("a");
+    ASSERT_TRUE(a && a->type == tc_struct);
+    W b = a->get<structure>().get_field("b");
+    ASSERT_TRUE(b);
+    // The field is a new object sharing the value's payload, never the value itself.
+    EXPECT_NE(b.get(), value.get());
+    EXPECT_EQ(b->payload.get(), value->payload.get());
+}
+
+TEST_F(CellStruct, SetfieldInplaceTurnsTheVoidPlaceholderIntoAStruct)
+{
+    W target = zo_obj::make_void(1);
+    Outs out{std::make_shared<zo_obj>()};
+    Ins in{target, text("x"), num(1)};
+    setfield_inplace(in, out);
+    ASSERT_EQ(target->type, tc_struct);
+    EXPECT_TRUE(target->get<structure>().isfield("x"));
+}
+
+TEST_F(CellStruct, SetfieldInplaceNeedsOneSlot)
+{
+    W s = std::make_shared<zo_obj>(tc_struct, new structure());
+    Ins in{s, text("a"), num(1)};
+    Outs none;
+    try {
+        setfield_inplace(in, none);
+        FAIL() << "no error";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "输出参数过少。");
+    }
+    EXPECT_FALSE(s->get<structure>().isfield("a"));
+}
+
+TEST_F(CellStruct, SetfieldInplaceOfTheTargetItselfMakesNoCycle)
+{
+    W s = std::make_shared<zo_obj>(tc_struct, new structure());
+    s->get<structure>().set_field("a", num(1));
+    Ins in{s, text("b"), s};
+    Outs out{std::make_shared<zo_obj>()};
+    setfield_inplace(in, out);
+    W b = s->get<structure>().get_field("b");
+    ASSERT_TRUE(b && b->type == tc_struct);
+    EXPECT_NE(b->payload.get(), s->payload.get());
+    EXPECT_FALSE(b->get<structure>().isfield("b"));
+}
+
+TEST_F(CellStruct, CellReplacesTheSlotPointer)
+{
+    W placeholder = zo_obj::make_void(1);
+    Outs out{placeholder};
+    Ins in{num(2)};
+    cell_fn(in, out);
+    ASSERT_NE(out[0].get(), placeholder.get());
+    EXPECT_EQ(placeholder->type, tc_void);
+    ASSERT_EQ(out[0]->type, tc_cell);
+    EXPECT_EQ(out[0]->base()->dims(), (dim_vec{2, 2}));
+}
+
+TEST_F(CellStruct, VcatSharesOrCopiesTheElementObjects)
+{
+    W a = cell({num(1), num(2)});
+    W b = cell({num(3), num(4)});
+    Outs shared = zv::call("cell_vcat_non_copy", {a, b});
+    Outs copied = zv::call("cell_vcat_copy", {a, b});
+    const auto& s = shared[0]->get<cell_array>();
+    const auto& c = copied[0]->get<cell_array>();
+    const auto& ea = a->get<cell_array>();
+    const auto& eb = b->get<cell_array>();
+    EXPECT_EQ(s[0].get(), ea[0].get());
+    EXPECT_EQ(s[1].get(), eb[0].get());
+    EXPECT_EQ(s[3].get(), eb[1].get());
+    EXPECT_NE(c[0].get(), ea[0].get());
+    EXPECT_EQ(c[0]->get<matrix<double>>()[0], 1.0);
+}
+
+} // namespace

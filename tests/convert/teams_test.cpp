@@ -1,0 +1,83 @@
+// Conversions by one thread and by the default team, on either side of every
+// team threshold: both give what the element rule gives.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "convert/values.hpp"
+#include "frame/element_rules.hpp"
+#include "support/teams.hpp"
+#include "library.hpp"
+
+using namespace convert_test;
+using zvtest::one_thread_then_team;
+using zvtest::team_threshold_lengths;
+
+namespace {
+
+class ConversionTeams : public ::testing::Test {
+protected:
+    zv::library lib;
+};
+
+// Every branch of the rules: NaN, infinities, halves, signed zero, both limits.
+std::vector<double> awkward_doubles(long n, std::mt19937_64& gen)
+{
+    std::uniform_real_distribution<double> wide(-5e9, 5e9);
+    const double specials[] = {0.5, -0.5, 2.5, -2.5, 127.5, -128.5, 0.49999999999999994, -0.0,
+                               255.5, 4294967295.5, 9.3e18, -9.3e18, 2e19, INFINITY, -INFINITY, 0.0};
+    std::vector<double> v(static_cast<std::size_t>(n));
+    for (long i = 0; i < n; ++i)
+        v[static_cast<std::size_t>(i)] = i % 7 == 0 ? specials[(i / 7) % 16] : std::round(wide(gen)) / (i % 3 + 1);
+    return v;
+}
+
+template <class T, class S, class Rule>
+void expect_rule(const char* name, const std::vector<S>& v, Rule rule)
+{
+    const long n = static_cast<long>(v.size());
+    one_thread_then_team([&] {
+        Outs r = zv::call(name, {dense<S>({n, 1}, v)});
+        ASSERT_EQ(r[0]->type, class_code_v<T>) << name;
+        const auto& m = elements<T>(r[0]);
+        ASSERT_EQ(m.numel(), n);
+        for (long i = 0; i < n; ++i)
+            if (!(m[i] == rule(v[static_cast<std::size_t>(i)])))
+                FAIL() << name << " element " << i << " of " << n << " threads " << omp_get_max_threads();
+    });
+}
+
+TEST_F(ConversionTeams, EveryConversionGivesTheElementRuleOnEitherSideOfEveryThreshold)
+{
+    std::mt19937_64 gen(9);
+    for (long n : team_threshold_lengths()) {
+        const std::vector<double> d = awkward_doubles(n, gen);
+        expect_rule<int32>("int32", d, [](double x) { return rules::to_integer<int32>(x); });
+        expect_rule<uint8>("uint8", d, [](double x) { return rules::to_integer<uint8>(x); });
+        expect_rule<int64>("int64", d, [](double x) { return rules::to_integer<int64>(x); });
+        expect_rule<single>("single", d, [](double x) { return rules::to_float_class<single>(x); });
+        expect_rule<logical>("logical", d, [](double x) { return rules::truth(x); });
+        std::vector<int32> i(d.size());
+        for (std::size_t k = 0; k < d.size(); ++k)
+            i[k] = static_cast<int32>(gen());
+        expect_rule<double>("double", i, [](int32 x) { return rules::to_float_class<double>(x); });
+        expect_rule<int8>("int8", i, [](int32 x) { return rules::to_integer<int8>(x); });
+        expect_rule<logical>("logical", i, [](int32 x) { return rules::truth(x); });
+    }
+}
+
+// A NaN anywhere in a long array refuses the whole conversion to logical.
+TEST_F(ConversionTeams, LogicalOfNaNIsRefusedWhereverItSits)
+{
+    const long n = (frame::team_cap + 1) * frame::elements_per_thread;
+    for (long at : {0L, n / 2, n - 1}) {
+        std::vector<double> v(static_cast<std::size_t>(n), 2.0);
+        v[static_cast<std::size_t>(at)] = std::nan("");
+        one_thread_then_team([&] {
+            EXPECT_THROW(zv::call("logical", {dense<double>({1, n}, v)}), std::invalid_argument) << at;
+        });
+    }
+}
+
+} // namespace

@@ -1,0 +1,99 @@
+#include "call_check.hpp"
+
+#include "fingerprint.hpp"
+#include "invariants.hpp"
+
+namespace zv::fuzz {
+
+using namespace zenvol;
+
+call_form form_of(const std::string& name, unsigned choice)
+{
+    std::string base = name.rfind("builtin::", 0) == 0 ? name.substr(9) : name;
+    bool shared = (choice & 0x40) == 0;
+    if (base == "brace_set" || base == "setfield_inplace")
+        return {true, 1, shared};
+    if (base == "struct_set_merge")
+        return {true, 0, shared};
+    if (base == "block" && (choice & 0x80))
+        return {true, 0, shared};
+    return {false, choice % 5, true};
+}
+
+namespace {
+
+bool holds_value(const W& s) { return s && s->type != tc_none && s->type != tc_void; }
+
+} // namespace
+
+std::string call_and_check(builtin_fn fn, const call_form& form, const Ins& args)
+{
+    // What the call may not change: every value as it is now.
+    std::vector<std::string> before;
+    for (const V& a : args)
+        before.push_back(fingerprint(*a));
+
+    Ins in;
+    for (const V& a : args)
+        in.push_back(std::make_shared<zo_obj>(*a));
+    bool own_target = form.in_place && !form.shared_target && !in.empty();
+    if (own_target) {
+        W target = std::make_shared<zo_obj>(*args[0]);
+        target->copy_on_write();
+        in[0] = target;
+    }
+    if (form.in_place && in.empty())
+        in.push_back(zo_obj::make_void(1)); // an undefined variable
+    const Ins objects = in; // the builtin may erase or replace entries of `in`
+
+    Outs out;
+    if (!form.in_place && form.slots == 0)
+        out.push_back(zo_obj::make_void(1));
+    for (std::size_t k = 0; k < (form.in_place || form.slots ? form.slots : 0); ++k)
+        out.push_back(std::make_shared<zo_obj>());
+    const Outs slots = out;
+
+    std::string failed;
+    try {
+        fn(in, out);
+    } catch (const std::exception&) {
+        failed = "threw";
+    } catch (...) {
+        return "an exception that is no std::exception left the builtin";
+    }
+
+    for (std::size_t k = 0; k < args.size(); ++k)
+        if (fingerprint(*args[k]) != before[k])
+            return "input " + std::to_string(k + 1) + " changed" +
+                   (form.in_place && k == 0 ? " through the variable's shared payload" : "");
+    for (std::size_t k = 0; k < objects.size(); ++k) {
+        if (form.in_place && k == 0) {
+            if (std::string why = check_invariants(*objects[0]); !why.empty())
+                return "the assigned variable breaks the payload invariants: " + why;
+            continue;
+        }
+        if (fingerprint(*objects[k]) != before[k])
+            return "input object " + std::to_string(k + 1) + " changed";
+    }
+
+    if (out.size() != slots.size())
+        return "the output vector went from " + std::to_string(slots.size()) + " to " + std::to_string(out.size()) +
+               " slots";
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        const W& s = out[k];
+        std::string at = "output " + std::to_string(k + 1);
+        if (!s)
+            return at + " is a null pointer";
+        if (!holds_value(s))
+            continue;
+        for (const V& o : objects)
+            if (s.get() == o.get())
+                return at + " is input object itself";
+        if (std::string why = check_invariants(*s); !why.empty())
+            return at + (failed.empty() ? "" : " (left behind by a failing call)") +
+                   " breaks the payload invariants: " + why;
+    }
+    return {};
+}
+
+} // namespace zv::fuzz

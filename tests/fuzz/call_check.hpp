@@ -1,0 +1,35 @@
+#pragma once
+// One call of a builtin as the host makes it, and the checks after it.
+#include <string>
+
+#include "zenvol/zenvol.hpp"
+
+namespace zv::fuzz {
+
+// How the host calls a builtin. ordinary: `slots` fresh output slots, or
+// one slot holding the void placeholder when slots is 0. in_place: input 0
+// is the variable the call changes, and the call gets exactly `slots`
+// fresh slots (block's assignment form and struct_set_merge none,
+// brace_set and setfield_inplace one).
+struct call_form {
+    bool in_place = false;
+    std::size_t slots = 1;
+    // In place: the variable's payload is shared with another value (the
+    // builtin must copy it before writing), or its own.
+    bool shared_target = true;
+};
+
+// The form of a call of `name`; choice (any byte) picks between the forms
+// a builtin has (block: a read or an assignment).
+call_form form_of(const std::string& name, unsigned choice);
+
+// Calls fn with the inputs (each passed as a fresh object sharing the
+// value's payload; for an in-place call, input 0 is the harness's own
+// object) and checks: every output slot present, each result keeps the
+// payload invariants and is no input object, every input keeps its value
+// (an in-place call may change input 0's object, never the payload it
+// shared with others), and only std::exception leaves the builtin.
+// Returns "" or what went wrong.
+std::string call_and_check(zenvol::builtin_fn fn, const call_form& form, const zenvol::Ins& args);
+
+} // namespace zv::fuzz

@@ -166,6 +166,25 @@ def text():
         print(f"char of cell n={n}: np.array(dtype='S') {per_element(lambda: np.array(rows, dtype='S'), n, rep):.1f} ns")
 
 
+# ---- concatenation (bench/concat_bench) ------------------------------------------
+# hstack/vstack/concatenate of the same Fortran-ordered arrays; ns per result element.
+
+def concat():
+    n = 10**7
+    a = np.arange(n, dtype=np.float64).reshape((1, n))
+    print(f"[A, B] rows 1x1e7: hstack {per_element(lambda: np.hstack((a, a)), 2 * n, 5):.3f} ns")
+    print(f"[A; B] rows 1x1e7: vstack {per_element(lambda: np.vstack((a, a)), 2 * n, 5):.3f} ns")
+    m = np.asfortranarray(np.arange(n, dtype=np.float64).reshape((1000, n // 1000), order='F'))
+    print(f"[A, B] 1000x1e4: concatenate axis 1 {per_element(lambda: np.concatenate((m, m), axis=1), 2 * n, 5):.3f} ns")
+    c = np.asfortranarray(np.arange(n, dtype=np.float64).reshape((n // 1000, 1000), order='F'))
+    print(f"[A; B] 1e4x1000: concatenate axis 0 {per_element(lambda: np.concatenate((c, c), axis=0), 2 * n, 5):.3f} ns")
+    i8 = np.asfortranarray((np.arange(n) % 100).astype(np.int8).reshape((1000, n // 1000), order='F'))
+    print(f"[int8, double] 1000x1e4: concatenate(dtype=int8, casting='unsafe') "
+          f"{per_element(lambda: np.concatenate((i8, m), axis=1, dtype=np.int8, casting='unsafe'), 2 * n, 5):.3f} ns")
+    small = [np.asfortranarray(np.ones((10, 10))) for _ in range(1000)]
+    print(f"1000 operands 10x10: hstack {per_element(lambda: np.hstack(small), 10**5, 200):.3f} ns")
+    print(f"cat(3, A, B) 1000x1e4: stack axis 2 "
+          f"{per_element(lambda: np.stack((m, m), axis=2), 2 * n, 5):.3f} ns")
 # ---- indexing (bench/indexing_bench) -------------------------------------------------
 # a[idx] and a[idx] = v with idx a random vector as long as a (numpy takes
 # 0-based int64 subscripts as given; the builtin reads doubles), a[mask] with
@@ -232,8 +251,8 @@ def number_text():
               f" np.base_repr loop {per_element(lambda: [np.base_repr(x, 16) for x in ks], n, 1 if n > 1000 else rep):.1f} ns")
 
 
-JOBS = {'issorted': issorted, 'issorted_sparse': issorted_sparse, 'shape': shape, 'sort': sort, 'table': table,
-        'text': text, 'number_text': number_text}
+JOBS = {'concat': concat, 'issorted': issorted, 'issorted_sparse': issorted_sparse, 'shape': shape, 'sort': sort,
+        'table': table, 'text': text, 'number_text': number_text}
 JOBS.update({'indexing': indexing, 'convert': convert})
 
 

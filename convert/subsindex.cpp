@@ -3,6 +3,7 @@
 // subsindex is registered beside the default.
 #include "convert/convert.hpp"
 #include "frame/frame.hpp"
+#include "frame/messages.hpp"
 
 namespace zenvol {
 namespace {
@@ -13,22 +14,14 @@ const frame::registration subsind_registration{"subsind", &builtin_subsindex};
 const frame::registration subsindex_registration{"subsindex", &builtin_subsindex};
 
 constexpr int subsindex_operator = 26;
-constexpr const char* no_plugin_result = "插件运算未返回结果。";
 
 void builtin_subsindex(Ins& in, Outs& out)
 {
+    // This count text comes from the library's own domain.
     if (out.size() != 1)
-        frame::too_many_outputs();
-    for (const V& x : in)
-        if (x->type == tc_extern) {
-            int status = 0;
-            W result = internal::plugin_manager::get_instance().apply_operator(subsindex_operator, in, status);
-            if (!result)
-                frame::internal_error(frame::tr(no_plugin_result));
-            *out[0] = std::move(*result);
-            return;
-        }
-    subsindex_default(in, out);
+        frame::user_error(frame::msg::too_many_outputs);
+    if (!frame::hand_to_plugin(subsindex_operator, in, out))
+        subsindex_default(in, out);
 }
 
 } // namespace

@@ -136,6 +136,17 @@ template <class T, class S> inline T assign_element(const S& v)
         return to_float_class<T>(v);
 }
 
+// A number as a 7-bit text code, as numbers join text: the floor of the
+// value, negative values and NaN at 0 and everything above 127 at 127
+// (unlike assign_element<char>, which rounds and keeps -128..-1).
+template <class F> inline char text_code(F x)
+{
+    static_assert(std::is_floating_point_v<F>);
+    if (!(x >= F(0)))
+        return 0;
+    return x > F(127) ? char(127) : static_cast<char>(static_cast<int>(std::floor(x)));
+}
+
 // NaN test on any element (false for non-floating classes).
 template <class S> inline bool is_nan(const S& v)
 {

@@ -3,6 +3,7 @@
 #include <libintl.h>
 
 #include "frame/frame.hpp"
+#include "frame/messages.hpp"
 
 // The library's version mark.
 __attribute__((section("__zv_version"), used)) static const char zv_version_mark[7] = {'5', '.', '0', '.', '3', '5', '\n'};
@@ -33,13 +34,13 @@ void check_counts(const Ins& in, const Outs& out, int in_lo, int in_hi, int out_
         too_many_outputs();
 }
 
-void too_few_inputs() { throw std::invalid_argument(tr_core("输入参数过少。")); }
+void too_few_inputs() { throw std::invalid_argument(tr_core(msg::too_few_inputs)); }
 
-void too_many_inputs() { throw std::invalid_argument(tr_core("输入参数过多。")); }
+void too_many_inputs() { throw std::invalid_argument(tr_core(msg::too_many_inputs)); }
 
-void too_few_outputs() { throw std::invalid_argument(tr_core("输出参数过少。")); }
+void too_few_outputs() { throw std::invalid_argument(tr_core(msg::too_few_outputs)); }
 
-void too_many_outputs() { throw std::invalid_argument(tr_core("输出参数过多。")); }
+void too_many_outputs() { throw std::invalid_argument(tr_core(msg::too_many_outputs)); }
 
 std::string text_argument(const Ins& in, std::size_t k, const char* id)
 {
@@ -57,6 +58,20 @@ Outs fresh_slots(std::size_t n)
     for (std::size_t k = 0; k < n; ++k)
         out.push_back(std::make_shared<zo_obj>());
     return out;
+}
+
+bool hand_to_plugin(int op, Ins& in, Outs& out)
+{
+    for (const V& x : in)
+        if (x->type == tc_extern) {
+            int status = 0;
+            W result = internal::plugin_manager::get_instance().apply_operator(op, in, status);
+            if (!result)
+                internal_error(tr(msg::plugin_no_result));
+            *out[0] = std::move(*result);
+            return true;
+        }
+    return false;
 }
 
 builtin_fn require_builtin(builtin_fn cached, const char* quoted_name)

@@ -66,6 +66,11 @@ inline void write_result(Outs& out, std::size_t k, const zo_obj& v) { *out[k] = 
 // Fresh output slots and argument vectors for calling another builtin directly.
 Outs fresh_slots(std::size_t n);
 
+// A call with a plug-in value (code 21) among its inputs goes whole to the
+// plug-in manager with operator op; its value lands in output slot 0 (none is
+// an internal error). False, with nothing done, when no input is one.
+bool hand_to_plugin(int op, Ins& in, Outs& out);
+
 // A builtin looked up by name once; every call that finds none raises the internal error.
 builtin_fn require_builtin(builtin_fn cached, const char* quoted_name);
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -26,6 +27,27 @@ int type_id(const std::string& name)
     };
     auto it = codes.find(name);
     return it == codes.end() ? 0 : it->second;
+}
+
+bool has_identical_fieldnames(const structure& a, const structure& b)
+{
+    std::vector<std::string> x = a.fieldnames(), y = b.fieldnames();
+    if (x.size() != y.size())
+        return false;
+    std::sort(x.begin(), x.end());
+    std::sort(y.begin(), y.end());
+    return x == y;
+}
+
+std::string generate_newName(const std::set<std::string>& taken, const std::string& base)
+{
+    if (!taken.count(base))
+        return base;
+    for (long k = 1;; ++k) {
+        std::string name = base + "_" + std::to_string(k);
+        if (!taken.count(name))
+            return name;
+    }
 }
 
 bool is_identifier(const std::string& text)

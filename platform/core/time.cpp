@@ -12,8 +12,6 @@ namespace zenvol {
 
 namespace {
 
-const char* const default_datetime_format = "uuuu-MM-dd HH:mm:ss";
-
 std::string two_digits(long v)
 {
     std::string s = std::to_string(v);

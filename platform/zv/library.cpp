@@ -3,14 +3,41 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "host_functions.hpp"
 #include "library.hpp"
 
 namespace zv {
 
-library::library(const std::string& path) : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
+namespace {
+
+// Host builtins the library reaches by name (lookup_builtin_function): in the
+// registry while a library is loaded, registered before it and withdrawn after it.
+const char* const by_name[] = {"datetime"};
+int loaded_libraries = 0;
+
+int register_by_name()
+{
+    if (loaded_libraries++ == 0)
+        for (const char* name : by_name)
+            zenvol::register_shared_function(name, find_host_function(name));
+    return 0;
+}
+
+void withdraw_by_name()
+{
+    if (--loaded_libraries == 0)
+        for (const char* name : by_name)
+            zenvol::unregister_shared_function(name);
+}
+
+} // namespace
+
+library::library(const std::string& path)
+    : handle_((register_by_name(), dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)))
 {
     if (!handle_) {
         const char* why = dlerror();
+        withdraw_by_name();
         throw std::runtime_error("cannot load " + path + ": " + (why ? why : "unknown error"));
     }
 }
@@ -19,6 +46,7 @@ library::~library()
 {
     if (handle_)
         dlclose(handle_);
+    withdraw_by_name();
 }
 
 std::string library::default_path()

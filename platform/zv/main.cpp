@@ -14,6 +14,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "host_functions.hpp"
 #include "library.hpp"
 #include "print.hpp"
 #include "session.hpp"
@@ -52,7 +53,8 @@ int list_builtins()
 {
     zv::library lib;
     for (const std::string& name : zenvol::registry::shared_names())
-        if (name.rfind("builtin::", 0) != 0)
+        // The host's own functions that it registers for the library are not the library's.
+        if (name.rfind("builtin::", 0) != 0 && zv::find_host_function(name) != zenvol::lookup_builtin_function(name))
             put(stdout, name + "\n");
     std::fflush(stdout);
     return 0;

@@ -79,6 +79,13 @@ int type_id(const std::string& name);
 // underscores, at most 63 characters, and no keyword of the language.
 bool is_identifier(const std::string& text);
 
+// The same set of field names, in any order.
+bool has_identical_fieldnames(const structure& a, const structure& b);
+
+// base when it is not in taken, else base_k with the smallest k >= 1 that is
+// not; taken is not changed.
+std::string generate_newName(const std::set<std::string>& taken, const std::string& base);
+
 // ---- text ----------------------------------------------------------------------------
 
 // Appends the texts of a char array (one per row; no rows: one ""), a string
@@ -96,6 +103,28 @@ std::vector<std::string> as_string_vector(const V& value, bool flag);
 bool are_timezones_consistent(const icu::TimeZone& a, const icu::TimeZone& b);
 // Gives the datetime value the zone (its id) and the display format.
 void set_datetime_timezone(const W& value, const icu::TimeZone& zone, const std::string& format);
+
+// The default display format of datetimes, compared byte for byte.
+std::string get_default_date_format();
+
+} // namespace internal
+
+// How a text of a time is read: kind 9 a duration, 0 a datetime; format the
+// pattern ("" reads the usual forms).
+struct myINFMT {
+    int kind = 9;
+    std::string format;
+};
+
+// The reading a format text asks for; an unusable one throws std::invalid_argument.
+myINFMT check_input_format(const std::string& format);
+
+// Milliseconds of a duration text, NaN when it is none: "hh:mm:ss[.SSS]",
+// "dd:hh:mm:ss" and "mm:ss" (a leading '-' negates), or the tokens dd, hh,
+// mm, ss and SSS of the record's format with literal separators.
+double check_input_time_string(const std::string& text, myINFMT& how);
+
+namespace internal {
 
 // ---- option matching and parsers ------------------------------------------------
 

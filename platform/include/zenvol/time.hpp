@@ -7,6 +7,9 @@
 
 namespace zenvol {
 
+// The display format of a new datetime array.
+inline constexpr const char* default_datetime_format = "uuuu-MM-dd HH:mm:ss";
+
 // A zone by its id; an unknown id throws std::invalid_argument.
 std::unique_ptr<icu::TimeZone> make_time_zone(const std::string& id);
 

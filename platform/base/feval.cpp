@@ -33,13 +33,6 @@ void feval(Ins& args, Outs& out)
 
 namespace internal {
 
-bool has_identical_fieldnames(const structure& a, const structure& b)
-{
-    if (a.nfields() != b.nfields())
-        return false;
-    return std::all_of(a.fieldnames().begin(), a.fieldnames().end(), [&](const std::string& n) { return b.isfield(n); });
-}
-
 void set_datetime_timezone(const W& value, const icu::TimeZone& zone, const std::string& format)
 {
     auto& d = value->get<datetime>();

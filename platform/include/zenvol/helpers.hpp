@@ -68,9 +68,6 @@ dim_vec get_input_dims(const Ins& in, int first);
 // any other class throws std::invalid_argument.
 std::vector<double> as_real_numbers(const zo_obj& value);
 
-// Two structures with the same set of field names, in any order.
-bool has_identical_fieldnames(const structure& a, const structure& b);
-
 // ---- names -------------------------------------------------------------------------
 
 // Type code of a class name (case-sensitive), 0 for a text that names no class.

@@ -36,7 +36,7 @@ inline constexpr bool needs_contiguous = moves_bits<D, S> || (std::is_same_v<D, 
 // does not saturate the memory bus.
 inline constexpr std::size_t parallel_bytes = std::size_t(1) << 22;
 
-// memmove in pieces, one per thread, for large runs.
+// memmove in chunks, one per thread, for large runs.
 inline void move_bytes(void* dst, const void* src, std::size_t bytes)
 {
     const int team = bytes >= parallel_bytes ? omp_get_max_threads() : 1;
@@ -44,13 +44,13 @@ inline void move_bytes(void* dst, const void* src, std::size_t bytes)
         std::memmove(dst, src, bytes);
         return;
     }
-    const std::size_t piece = (bytes / static_cast<std::size_t>(team) + 63) & ~std::size_t(63);
+    const std::size_t chunk = (bytes / static_cast<std::size_t>(team) + 63) & ~std::size_t(63);
 #pragma omp parallel for num_threads(team) schedule(static)
     for (int t = 0; t < team; ++t) {
-        const std::size_t from = static_cast<std::size_t>(t) * piece;
+        const std::size_t from = static_cast<std::size_t>(t) * chunk;
         if (from < bytes)
             std::memcpy(static_cast<char*>(dst) + from, static_cast<const char*>(src) + from,
-                        std::min(piece, bytes - from));
+                        std::min(chunk, bytes - from));
     }
 }
 
@@ -75,7 +75,7 @@ template <class D, class S> void copy_columns(D* dst, long dst_ld, const S* src,
     if constexpr (moves_bits<D, S>) {
         if (n == dst_ld && n == src_ld) {
             // Whole columns on both sides: the block is one run (source and
-            // destination are different arrays, so the pieces never overlap).
+            // destination are different arrays, so the chunks never overlap).
             move_bytes(dst, src, bytes);
             return;
         }

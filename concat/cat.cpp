@@ -1,7 +1,7 @@
 // cat(dim, A1, ..., An): joins along any dimension. Sparse arrays, tables
 // and timetables are two-dimensional and go to the engines. Every other
 // result views each operand as [before dim, at dim, after dim] and joins the
-// pieces side by side: dense results copy their blocks straight into the
+// thirds side by side: dense results copy their blocks straight into the
 // result, the other classes through reshape and the horizontal engine.
 #include <cmath>
 #include <limits>
@@ -154,7 +154,7 @@ void check_size_row(const zo_obj& v, const dim_vec& d)
 }
 
 // [before dim, at dim, after dim] of one operand.
-dim_vec pieces(const dim_vec& d, long dim)
+dim_vec thirds(const dim_vec& d, long dim)
 {
     const std::size_t k = static_cast<std::size_t>(dim - 1);
     if (d.size() <= k) {
@@ -175,7 +175,7 @@ dim_vec pieces(const dim_vec& d, long dim)
 // their place in the result, converted as the block transfers convert.
 template <class T> void join_dense_of(Ins& arrays, Outs& out, long dim, const dim_vec& result_dims)
 {
-    const dim_vec total = pieces(result_dims, dim);
+    const dim_vec total = thirds(result_dims, dim);
     check_size_row(*arrays[0], result_dims);
     auto result = std::make_shared<matrix<T>>(result_dims);
     const long p = total[0], span = total[1], q = total[2];
@@ -184,7 +184,7 @@ template <class T> void join_dense_of(Ins& arrays, Outs& out, long dim, const di
         const dim_vec d = internal::getDimVec(v);
         if (all_zero(d))
             continue;
-        const dim_vec part = pieces(d, dim);
+        const dim_vec part = thirds(d, dim);
         check_size_row(*v, part);
         frame::dispatch_dense(
             v->type,
@@ -253,7 +253,7 @@ void join_by_reshape(Ins& arrays, Outs& out, long dim, const dim_vec& result_dim
         const dim_vec d = internal::getDimVec(v);
         if (all_zero(d))
             continue;
-        const dim_vec part = pieces(d, dim);
+        const dim_vec part = thirds(d, dim);
         check_size_row(*v, part);
         try {
             v = reshaped(v, part, false);

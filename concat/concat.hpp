@@ -19,7 +19,7 @@ void horzcat_entry(Ins& in, Outs& out);
 void vertcat_entry(Ins& in, Outs& out);
 
 // The engines themselves; flag set only when the variables of stacked
-// tables are joined (an empty piece must then have the others' columns).
+// tables are joined (an empty operand must then have the others' columns).
 void horzcat_values(Ins& in, Outs& out, bool flag);
 void vertcat_values(Ins& in, Outs& out, bool flag);
 

@@ -141,12 +141,12 @@ void check_kept_sizes(const layout& l, bool vertical)
 // The joins of one variable of every stacked table or timetable.
 W join_variable(const Ins& operands, long k)
 {
-    Ins pieces;
+    Ins columns;
     for (const V& v : operands)
-        pieces.push_back(v->get<tabular_base>().column(k));
+        columns.push_back(v->get<tabular_base>().column(k));
     Outs slot = frame::fresh_slots(1);
     try {
-        vertcat_values(pieces, slot, true);
+        vertcat_values(columns, slot, true);
     } catch (...) {
         frame::user_error(concat_msg::variable_failed, static_cast<int>(k + 1));
     }

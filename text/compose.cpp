@@ -67,7 +67,7 @@ struct composition {
 };
 
 // The format elements: translated texts and their segments, in column-major order.
-struct format_spec {
+struct format_texts {
     dim_vec dims{1, 1};
     long rows = 1, cols = 1;
     std::vector<std::string> texts;
@@ -94,22 +94,22 @@ struct format_spec {
     }
 };
 
-format_spec read_format(const V& spec);
+format_texts read_format(const V& format);
 bool is_data_class(int code) { return (code >= tc_int8 && code <= tc_char) || code == tc_string; }
 // A data argument as rows by the product of its other dimensions.
 void data_shape(const V& value, long& rows, long& cols);
 void write_result(Outs& out, int kind, matrix<std::string>&& result);
 template <class T>
-void format_column(const matrix<T>& data, long rows, long cols, composition& c, const format_spec& f, long d, bool fill);
+void format_column(const matrix<T>& data, long rows, long cols, composition& c, const format_texts& f, long d, bool fill);
 
 void builtin_compose(Ins& in, Outs& out)
 {
     frame::check_counts(in, out, 1, frame::unbounded, 1, 1);
-    const V& spec = in[0];
-    if (!(spec->type == tc_string || spec->is_char_vector() || spec->is_cell_of_char_vector()))
+    const V& format = in[0];
+    if (!(format->type == tc_string || format->is_char_vector() || format->is_cell_of_char_vector()))
         frame::user_error(not_text);
-    const int kind = spec->type;
-    format_spec f = read_format(spec);
+    const int kind = format->type;
+    format_texts f = read_format(format);
     matrix<std::string> result(f.dims);
     if (in.size() == 1) {
         for (std::size_t k = 0; k < f.texts.size(); ++k) {
@@ -201,9 +201,9 @@ void builtin_compose(Ins& in, Outs& out)
     write_result(out, kind, std::move(result));
 }
 
-format_spec read_format(const V& spec)
+format_texts read_format(const V& format)
 {
-    format_spec f;
+    format_texts f;
     auto add = [&](const std::string& raw, std::size_t i) {
         long count = 0;
         std::string t = translate_escapes(raw);
@@ -215,11 +215,11 @@ format_spec read_format(const V& spec)
             frame::user_error(count_differs, static_cast<int>(i + 1), static_cast<int>(count),
                               static_cast<int>(f.conversions));
     };
-    if (spec->type == tc_char) {
-        add(spec->as_string(), 0);
+    if (format->type == tc_char) {
+        add(format->as_string(), 0);
         return f;
     }
-    const V strings = spec->type == tc_cell ? V(internal::cell_as_string_mat(spec)) : spec;
+    const V strings = format->type == tc_cell ? V(internal::cell_as_string_mat(format)) : format;
     const auto& m = strings->get<matrix<std::string>>();
     f.dims = m.dims();
     f.rows = m.rows();
@@ -318,7 +318,7 @@ template <class T> double value_of(const T& v)
 // first conversion left without a value; spread mode starts result column k
 // at data column k * d and writes an unserved conversion as it stands.
 template <class T>
-void format_column(const matrix<T>& data, long rows, long cols, composition& comp, const format_spec& f, long d,
+void format_column(const matrix<T>& data, long rows, long cols, composition& comp, const format_texts& f, long d,
                    bool fill)
 {
     for (long k = 0; k < comp.cols; ++k)

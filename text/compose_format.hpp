@@ -1,6 +1,6 @@
 #pragma once
 // compose's format texts: escape sequences translated, the text cut into
-// literal pieces and conversions, and the doubled "%%" and backslashes made
+// literal runs and conversions, and the doubled "%%" and backslashes made
 // single again in the finished texts.
 #include <string>
 #include <vector>

@@ -95,8 +95,8 @@ locale_t c_locale()
 // formatter on a format text made here from the parsed parts.
 void put_floating_alt(std::string& out, const conversion& c, double v)
 {
-    char spec[48];
-    char* p = spec;
+    char c_format[48];
+    char* p = c_format;
     *p++ = '%';
     *p++ = '#';
     if (c.left)
@@ -107,21 +107,21 @@ void put_floating_alt(std::string& out, const conversion& c, double v)
         *p++ = ' ';
     if (c.zero)
         *p++ = '0';
-    p = std::to_chars(p, spec + 30, c.width).ptr;
+    p = std::to_chars(p, c_format + 30, c.width).ptr;
     if (c.precision >= 0) {
         *p++ = '.';
-        p = std::to_chars(p, spec + 40, c.precision).ptr;
+        p = std::to_chars(p, c_format + 40, c.precision).ptr;
     }
     *p++ = c.letter;
     *p = '\0';
     const locale_t previous = uselocale(c_locale());
     char small[128];
-    int n = std::snprintf(small, sizeof small, spec, v);
+    int n = std::snprintf(small, sizeof small, c_format, v);
     if (n >= 0 && static_cast<std::size_t>(n) < sizeof small) {
         out.append(small, static_cast<std::size_t>(n));
     } else if (n > 0) {
         std::string big(static_cast<std::size_t>(n) + 1, '\0');
-        std::snprintf(big.data(), big.size(), spec, v);
+        std::snprintf(big.data(), big.size(), c_format, v);
         out.append(big.data(), static_cast<std::size_t>(n));
     }
     uselocale(previous);

@@ -239,16 +239,16 @@ zo_obj split_pieces(const matchData& d, const std::string& subject, bool strings
 {
     if (d.matches.empty())
         return strings ? zo_obj(subject) : zo_obj(tc_cell, std::make_shared<cell_array>(std::vector<W>{char_row(subject)}));
-    std::vector<std::string> pieces;
-    pieces.reserve(d.matches.size() + 1);
+    std::vector<std::string> fragments;
+    fragments.reserve(d.matches.size() + 1);
     std::size_t from = 0;
     for (const match_entry& m : d.matches) {
         const std::size_t to = static_cast<std::size_t>(m.start);
-        pieces.push_back(to > from ? subject.substr(from, to - from) : std::string());
+        fragments.push_back(to > from ? subject.substr(from, to - from) : std::string());
         from = std::max(from, static_cast<std::size_t>(m.end));
     }
-    pieces.push_back(from < subject.size() ? subject.substr(from) : std::string());
-    return text_row(pieces, strings, dim_vec{1, static_cast<long>(pieces.size())});
+    fragments.push_back(from < subject.size() ? subject.substr(from) : std::string());
+    return text_row(fragments, strings, dim_vec{1, static_cast<long>(fragments.size())});
 }
 
 zo_obj regexp_output_value(const match_results& r, const std::string& selector, std::size_t pair,

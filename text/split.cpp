@@ -26,7 +26,7 @@ split 在空白或分隔符处拆分文本。
 namespace {
 
 constexpr const char* delimiter_text = "分隔符必须为文本或模式数组。";
-constexpr const char* pieces_differ =
+constexpr const char* fields_differ =
     "文本的第 %1$d 个元素包含 %2$d 个匹配，而前面的元素具有 %3$d 个。所有元素都必须包含相同数目的匹配。";
 constexpr const char* delimiters_differ =
     "文本的第 %1$d 个元素包含 %2$d 个分隔符，而前面的元素具有 %3$d 个。所有元素都必须包含相同数目的分隔符。";
@@ -61,8 +61,8 @@ void put_value(const zo_obj& r, long j, zo_obj& result, long k, bool strings)
         result.get<cell_array>()[k] = r.get<cell_array>()[j];
 }
 
-// Pieces (or delimiters found) of every text as columns of the subject's kind.
-zo_obj split_result(zo_obj& r, std::size_t texts, bool strings, bool pieces)
+// Fields (or delimiters found) of every text as columns of the subject's kind.
+zo_obj split_result(zo_obj& r, std::size_t texts, bool strings, bool fields)
 {
     const int kind = strings ? tc_string : tc_cell;
     if (texts == 0)
@@ -87,7 +87,7 @@ zo_obj split_result(zo_obj& r, std::size_t texts, bool strings, bool pieces)
     for (long i = 1; i < t; ++i) {
         const long n = value_count(*per_text[i]);
         if (n != c)
-            frame::user_error(pieces ? pieces_differ : delimiters_differ, static_cast<int>(i + 1), static_cast<int>(n),
+            frame::user_error(fields ? fields_differ : delimiters_differ, static_cast<int>(i + 1), static_cast<int>(n),
                               static_cast<int>(c));
     }
     dim_vec dims = per_text.dims();

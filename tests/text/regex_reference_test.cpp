@@ -24,11 +24,11 @@ protected:
 
 std::string random_text(std::mt19937& gen, int max_chars)
 {
-    static const std::vector<std::string> pieces{"a", "A", "b", "B", " ", "x", "ab", "AB", "é", "Ü", "\n"};
-    std::uniform_int_distribution<int> count(0, max_chars), pick(0, static_cast<int>(pieces.size()) - 1);
+    static const std::vector<std::string> fragments{"a", "A", "b", "B", " ", "x", "ab", "AB", "é", "Ü", "\n"};
+    std::uniform_int_distribution<int> count(0, max_chars), pick(0, static_cast<int>(fragments.size()) - 1);
     std::string s;
     for (int k = count(gen); k > 0; --k)
-        s += pieces[static_cast<std::size_t>(pick(gen))];
+        s += fragments[static_cast<std::size_t>(pick(gen))];
     return s;
 }
 
@@ -262,15 +262,15 @@ std::string escaped(const std::string& t)
 
 TEST_F(RegexReference, ExtractBetweenMatchesTheStandardIterator)
 {
-    static const std::vector<std::string> pieces{"a", "b", "[", "]", "\n", "\r", "ab", ".", "é", "$", "\\"};
+    static const std::vector<std::string> fragments{"a", "b", "[", "]", "\n", "\r", "ab", ".", "é", "$", "\\"};
     static const std::vector<std::string> bounds{"", "a", "[", "]", "ab", ".", "é", "$", "\\", "b]"};
     std::mt19937 gen(3);
-    std::uniform_int_distribution<int> count(0, 12), pick(0, static_cast<int>(pieces.size()) - 1);
+    std::uniform_int_distribution<int> count(0, 12), pick(0, static_cast<int>(fragments.size()) - 1);
     std::uniform_int_distribution<int> bound(0, static_cast<int>(bounds.size()) - 1), coin(0, 1);
     for (int trial = 0; trial < 1500; ++trial) {
         std::string subject;
         for (int k = count(gen); k > 0; --k)
-            subject += pieces[static_cast<std::size_t>(pick(gen))];
+            subject += fragments[static_cast<std::size_t>(pick(gen))];
         const std::string& s = bounds[static_cast<std::size_t>(bound(gen))];
         const std::string& u = bounds[static_cast<std::size_t>(bound(gen))];
         const bool inclusive = coin(gen) == 1;

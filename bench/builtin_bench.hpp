@@ -1,6 +1,13 @@
 #pragma once
-// The library loaded as the host loads it, and one builtin timed on one input.
+// What every benchmark shares: the library loaded as the host loads it, the
+// ns-per-element figure, a builtin timed by name, and the memcpy floor.
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
 
 #include "library.hpp"
 
@@ -12,20 +19,61 @@ inline zv::library& lib()
     return l;
 }
 
-// Calls the builtin by name once per iteration; reports ns per element of range(0).
-inline void run(benchmark::State& state, const char* name, zenvol::V x)
+// Reports ns per element, with `elements` handled per iteration.
+inline void per_element(benchmark::State& state, long elements)
+{
+    state.SetItemsProcessed(state.iterations() * elements);
+    state.counters["ns_per_element"] = benchmark::Counter(
+        static_cast<double>(elements), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Calls the builtin by name once per iteration, on a fresh copy of the
+// argument list and `slots` fresh output slots; `elements` per call are the
+// figure's denominator.
+inline void run(benchmark::State& state, const char* name, const zenvol::Ins& in, long elements,
+                std::size_t slots = 1)
 {
     lib();
     zenvol::builtin_fn fn = zenvol::lookup_builtin_function(name);
-    zenvol::Ins in{x};
     for (auto _ : state) {
-        zenvol::Outs out{std::make_shared<zenvol::zo_obj>()};
-        fn(in, out);
+        zenvol::Ins args = in;
+        zenvol::Outs out;
+        for (std::size_t k = 0; k < slots; ++k)
+            out.push_back(std::make_shared<zenvol::zo_obj>());
+        fn(args, out);
         benchmark::DoNotOptimize(out[0]->payload.get());
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-    state.counters["ns_per_element"] = benchmark::Counter(
-        static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    per_element(state, elements);
+}
+
+// One input, range(0) elements.
+inline void run(benchmark::State& state, const char* name, zenvol::V x)
+{
+    run(state, name, zenvol::Ins{std::move(x)}, state.range(0));
+}
+
+// Large results served from the heap and reused between iterations, as
+// numpy's come from its cached pages: otherwise every job pays the first
+// touch of fresh pages. Call once, before the first job.
+inline bool keep_large_blocks_on_heap()
+{
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    return true;
+}
+
+// A fresh allocation and a memcpy of range(0) doubles: the floor of every
+// job that writes a result of that size.
+inline void memcpy_floor(benchmark::State& state)
+{
+    const long n = state.range(0);
+    std::vector<double> src(static_cast<std::size_t>(n), 1.0);
+    for (auto _ : state) {
+        std::unique_ptr<double[]> dst(new double[static_cast<std::size_t>(n)]);
+        std::memcpy(dst.get(), src.data(), static_cast<std::size_t>(n) * sizeof(double));
+        benchmark::DoNotOptimize(dst.get());
+    }
+    per_element(state, n);
 }
 
 } // namespace zvbench

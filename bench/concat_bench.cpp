@@ -2,30 +2,15 @@
 // a memcpy of the bytes each result holds.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
-#include <cstring>
-
-#include "library.hpp"
+#include "builtin_bench.hpp"
 
 using namespace zenvol;
 
 namespace {
 
-// Large results are served from the heap and reused between iterations (see
-// bench/shape_bench.cpp): every job would otherwise pay the first touch of
-// fresh pages.
-const bool heap_reuse = [] {
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    return true;
-}();
+using zvbench::run;
 
-zv::library& lib()
-{
-    static zv::library l;
-    return l;
-}
+const bool heap_reuse = zvbench::keep_large_blocks_on_heap();
 
 template <class T> W counting(const dim_vec& d)
 {
@@ -56,27 +41,6 @@ W sparse_square(long n, long nnz)
         }
     s->compress(false);
     return std::make_shared<zo_obj>(tc_sparse_double, s);
-}
-
-void per_element(benchmark::State& state, long elements)
-{
-    state.SetItemsProcessed(state.iterations() * elements);
-    state.counters["ns_per_element"] = benchmark::Counter(
-        static_cast<double>(elements), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
-// Result elements per call are the figure's denominator.
-void run(benchmark::State& state, const char* name, Ins in, long elements)
-{
-    lib();
-    builtin_fn fn = lookup_builtin_function(name);
-    for (auto _ : state) {
-        Ins args = in;
-        Outs out{std::make_shared<zo_obj>()};
-        fn(args, out);
-        benchmark::DoNotOptimize(out[0]->payload.get());
-    }
-    per_element(state, elements);
 }
 
 constexpr long n7 = 10000000;
@@ -118,19 +82,6 @@ void BM_horzcat_sparse(benchmark::State& s)
     run(s, "horzcat", {sp, sp}, 2000000);
 }
 
-// A fresh allocation and a memcpy of n doubles, the floor of every job above.
-void BM_memcpy(benchmark::State& state)
-{
-    const long n = state.range(0);
-    std::vector<double> src(static_cast<std::size_t>(n), 1.0);
-    for (auto _ : state) {
-        std::unique_ptr<double[]> dst(new double[static_cast<std::size_t>(n)]);
-        std::memcpy(dst.get(), src.data(), static_cast<std::size_t>(n) * sizeof(double));
-        benchmark::DoNotOptimize(dst.get());
-    }
-    per_element(state, n);
-}
-
 } // namespace
 
 BENCHMARK(BM_horzcat_rows)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -141,6 +92,6 @@ BENCHMARK(BM_horzcat_int8_double)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_horzcat_1000_small)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_cat3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_horzcat_sparse)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_memcpy)->Arg(20000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(zvbench::memcpy_floor)->Arg(20000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -3,45 +3,19 @@
 // per call of cellfun's collector, num2cell of 1e6 elements.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
-#include "library.hpp"
+#include "builtin_bench.hpp"
 
 using namespace zenvol;
 
 namespace {
 
-// Large results come from the heap and are reused between iterations, as
-// numpy's come from its cached pages.
-const bool heap_reuse = [] {
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    return true;
-}();
+using zvbench::lib;
+using zvbench::per_element;
+using zvbench::run;
 
-zv::library& lib()
-{
-    static zv::library l;
-    return l;
-}
+const bool heap_reuse = zvbench::keep_large_blocks_on_heap();
 
 W num(double x) { return std::make_shared<zo_obj>(x); }
-
-void run(benchmark::State& state, const char* name, Ins in, long elements, std::size_t slots = 1)
-{
-    lib();
-    builtin_fn fn = lookup_builtin_function(name);
-    for (auto _ : state) {
-        Outs out;
-        for (std::size_t k = 0; k < slots; ++k)
-            out.push_back(std::make_shared<zo_obj>());
-        fn(in, out);
-        benchmark::DoNotOptimize(out[0]->payload.get());
-    }
-    state.SetItemsProcessed(state.iterations() * elements);
-    state.counters["ns_per_element"] = benchmark::Counter(
-        static_cast<double>(elements), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
 
 void BM_colon_1e7(benchmark::State& state) { run(state, "colon", {num(0), num(0.5), num(5e6 - 0.5)}, 10000000); }
 BENCHMARK(BM_colon_1e7)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);

@@ -4,17 +4,14 @@
 #include <algorithm>
 #include <random>
 
-#include "library.hpp"
+#include "builtin_bench.hpp"
 
 using namespace zenvol;
 
 namespace {
 
-zv::library& lib()
-{
-    static zv::library l;
-    return l;
-}
+using zvbench::lib;
+using zvbench::per_element;
 
 template <class T> W array(const dim_vec& d)
 {
@@ -48,13 +45,6 @@ W random_mask(long n)
     for (logical& b : mask->get<matrix<logical>>())
         b = (gen() & 1) != 0;
     return mask;
-}
-
-void per_element(benchmark::State& state, long elements)
-{
-    state.SetItemsProcessed(state.iterations() * elements);
-    state.counters["ns_per_element"] = benchmark::Counter(
-        static_cast<double>(elements), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void read(benchmark::State& state, Ins in, long elements)

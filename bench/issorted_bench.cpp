@@ -4,24 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "library.hpp"
+#include "builtin_bench.hpp"
 
 using namespace zenvol;
 
 namespace {
 
-zv::library& lib()
-{
-    static zv::library l;
-    return l;
-}
-
-void per_element(benchmark::State& state, long elements)
-{
-    state.SetItemsProcessed(state.iterations() * elements);
-    state.counters["ns_per_element"] = benchmark::Counter(
-        static_cast<double>(elements), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
+using zvbench::lib;
+using zvbench::per_element;
 
 void run(benchmark::State& state, Ins in, long elements)
 {

@@ -33,27 +33,12 @@ V integers(long n)
 
 V text(const char* s) { return std::make_shared<zo_obj>(s, tc_char); }
 
-// Calls the builtin with these inputs once per iteration; ns per element of range(0).
-void run_with(benchmark::State& state, const char* name, Ins in)
-{
-    zvbench::lib();
-    builtin_fn fn = lookup_builtin_function(name);
-    for (auto _ : state) {
-        Outs out{std::make_shared<zo_obj>()};
-        fn(in, out);
-        benchmark::DoNotOptimize(out[0]->payload.get());
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-    state.counters["ns_per_element"] = benchmark::Counter(
-        static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
 void BM_num2str_default(benchmark::State& s) { zvbench::run(s, "num2str", doubles(s.range(0))); }
-void BM_num2str_format(benchmark::State& s) { run_with(s, "num2str", {doubles(s.range(0)), text("%10.4f")}); }
+void BM_num2str_format(benchmark::State& s) { zvbench::run(s, "num2str", {doubles(s.range(0)), text("%10.4f")}, s.range(0)); }
 void BM_mat2str(benchmark::State& s) { zvbench::run(s, "mat2str", doubles(s.range(0))); }
-void BM_compose_d(benchmark::State& s) { run_with(s, "compose", {text("%d"), integers(s.range(0))}); }
+void BM_compose_d(benchmark::State& s) { zvbench::run(s, "compose", {text("%d"), integers(s.range(0))}, s.range(0)); }
 V string_text(const char* s) { return std::make_shared<zo_obj>(std::string(s)); }
-void BM_compose_d_string(benchmark::State& s) { run_with(s, "compose", {string_text("%d"), integers(s.range(0))}); }
+void BM_compose_d_string(benchmark::State& s) { zvbench::run(s, "compose", {string_text("%d"), integers(s.range(0))}, s.range(0)); }
 void BM_dec2hex(benchmark::State& s) { zvbench::run(s, "dec2hex", integers(s.range(0))); }
 
 } // namespace

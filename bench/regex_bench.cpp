@@ -12,6 +12,8 @@ using namespace zenvol;
 
 namespace {
 
+using zvbench::run;
+
 // "item<i mod 1000>=<i*7919 mod 100000>; " repeated up to the size.
 std::string record_text(std::size_t bytes)
 {
@@ -51,20 +53,6 @@ std::string field_text(long n)
         s += "f" + std::to_string(i % 10000);
     }
     return s;
-}
-
-void run(benchmark::State& state, const char* name, const Ins& in, long items)
-{
-    zvbench::lib();
-    builtin_fn fn = lookup_builtin_function(name);
-    for (auto _ : state) {
-        Outs out{std::make_shared<zo_obj>()};
-        fn(const_cast<Ins&>(in), out);
-        benchmark::DoNotOptimize(out[0]->payload.get());
-    }
-    state.counters["ns_per_item"] = benchmark::Counter(static_cast<double>(items),
-                                                       benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
 }
 
 const std::string& ten_mb()

@@ -2,30 +2,18 @@
 // calls them, beside a memcpy of the bytes each result holds.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
-#include <cstring>
-
-#include "library.hpp"
+#include "builtin_bench.hpp"
 
 using namespace zenvol;
 
 namespace {
 
+using zvbench::run;
+
 // Large results are served from the heap and reused between iterations, as
 // numpy's come from huge pages: otherwise every iteration pays the kernel's
 // first touch of tens of megabytes of fresh pages, the same for every job.
-const bool heap_reuse = [] {
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    return true;
-}();
-
-zv::library& lib()
-{
-    static zv::library l;
-    return l;
-}
+const bool heap_reuse = zvbench::keep_large_blocks_on_heap();
 
 W counting(const dim_vec& d)
 {
@@ -45,26 +33,6 @@ W row(std::initializer_list<double> v)
 
 W num(double x) { return std::make_shared<zo_obj>(x); }
 
-void per_element(benchmark::State& state, long elements)
-{
-    state.SetItemsProcessed(state.iterations() * elements);
-    state.counters["ns_per_element"] = benchmark::Counter(
-        static_cast<double>(elements), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
-// Result elements per call are the figure's denominator.
-void run(benchmark::State& state, const char* name, Ins in, long elements)
-{
-    lib();
-    builtin_fn fn = lookup_builtin_function(name);
-    for (auto _ : state) {
-        Outs out{std::make_shared<zo_obj>()};
-        fn(in, out);
-        benchmark::DoNotOptimize(out[0]->payload.get());
-    }
-    per_element(state, elements);
-}
-
 void BM_permute_312(benchmark::State& s) { run(s, "permute", {counting({1000, 1000, 10}), row({3, 1, 2})}, 10000000); }
 void BM_rot90(benchmark::State& s) { run(s, "rot90", {counting({4000, 4000})}, 16000000); }
 void BM_repmat_4x4(benchmark::State& s) { run(s, "repmat", {counting({1000, 1000}), row({4, 4})}, 16000000); }
@@ -72,19 +40,6 @@ void BM_circshift_row(benchmark::State& s) { run(s, "circshift", {counting({1, 1
 void BM_circshift_matrix(benchmark::State& s) { run(s, "circshift", {counting({1000, 10000}), row({3, 7})}, 10000000); }
 void BM_reshape(benchmark::State& s) { run(s, "reshape", {counting({1, 10000000}), row({10000, 1000})}, 10000000); }
 void BM_repelem_3(benchmark::State& s) { run(s, "repelem", {counting({1, 1000000}), num(3)}, 3000000); }
-
-// A fresh allocation and a memcpy of n doubles, the floor of every job above.
-void BM_memcpy(benchmark::State& state)
-{
-    const long n = state.range(0);
-    std::vector<double> src(static_cast<std::size_t>(n), 1.0);
-    for (auto _ : state) {
-        std::unique_ptr<double[]> dst(new double[static_cast<std::size_t>(n)]);
-        std::memcpy(dst.get(), src.data(), static_cast<std::size_t>(n) * sizeof(double));
-        benchmark::DoNotOptimize(dst.get());
-    }
-    per_element(state, n);
-}
 
 } // namespace
 
@@ -95,6 +50,6 @@ BENCHMARK(BM_circshift_row)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_circshift_matrix)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_reshape)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_repelem_3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_memcpy)->Arg(3000000)->Arg(10000000)->Arg(16000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(zvbench::memcpy_floor)->Arg(3000000)->Arg(10000000)->Arg(16000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -8,17 +8,14 @@
 #include <random>
 #include <string>
 
-#include "library.hpp"
+#include "builtin_bench.hpp"
 
 using namespace zenvol;
 
 namespace {
 
-zv::library& lib()
-{
-    static zv::library l;
-    return l;
-}
+using zvbench::lib;
+using zvbench::per_element;
 
 template <class T> W dense(long rows, long cols)
 {
@@ -93,8 +90,7 @@ void run(benchmark::State& state, Ins in, std::size_t outputs, long elements)
         benchmark::DoNotOptimize(out[0]->payload.get());
     }
     omp_set_num_threads(saved);
-    state.counters["ns_per_element"] = benchmark::Counter(
-        static_cast<double>(elements), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    per_element(state, elements);
 }
 
 void BM_sort_double_vector(benchmark::State& state)

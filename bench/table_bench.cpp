@@ -3,17 +3,14 @@
 
 #include <random>
 
-#include "library.hpp"
+#include "builtin_bench.hpp"
 
 using namespace zenvol;
 
 namespace {
 
-zv::library& lib()
-{
-    static zv::library l;
-    return l;
-}
+using zvbench::lib;
+using zvbench::per_element;
 
 template <class T> W column(long n, std::mt19937_64& gen)
 {

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "library.hpp"
@@ -50,6 +51,17 @@ inline void run(benchmark::State& state, const char* name, const zenvol::Ins& in
 inline void run(benchmark::State& state, const char* name, zenvol::V x)
 {
     run(state, name, zenvol::Ins{std::move(x)}, state.range(0));
+}
+
+// An n-by-1 double array drawn uniformly from [low, high), the same for a seed.
+inline zenvol::V uniform_doubles(long n, double low, double high, unsigned seed)
+{
+    auto m = std::make_shared<zenvol::matrix<double>>(zenvol::dim_vec{n, 1});
+    std::mt19937_64 gen(seed);
+    std::uniform_real_distribution<double> d(low, high);
+    for (double& x : *m)
+        x = d(gen);
+    return std::make_shared<zenvol::zo_obj>(zenvol::tc_double, m);
 }
 
 // Large results served from the heap and reused between iterations, as

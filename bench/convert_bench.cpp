@@ -9,15 +9,7 @@ using namespace zenvol;
 
 namespace {
 
-V random_doubles(long n)
-{
-    auto m = std::make_shared<matrix<double>>(dim_vec{n, 1});
-    std::mt19937_64 gen(1);
-    std::uniform_real_distribution<double> d(-300.0, 300.0);
-    for (double& x : *m)
-        x = d(gen);
-    return std::make_shared<zo_obj>(tc_double, m);
-}
+V random_doubles(long n) { return zvbench::uniform_doubles(n, -300.0, 300.0, 1); }
 
 V random_int32(long n)
 {

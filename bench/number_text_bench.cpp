@@ -11,15 +11,7 @@ using namespace zenvol;
 
 namespace {
 
-V doubles(long n)
-{
-    auto m = std::make_shared<matrix<double>>(dim_vec{n, 1});
-    std::mt19937_64 gen(1);
-    std::uniform_real_distribution<double> d(-1e6, 1e6);
-    for (double& x : *m)
-        x = d(gen);
-    return std::make_shared<zo_obj>(tc_double, m);
-}
+V doubles(long n) { return zvbench::uniform_doubles(n, -1e6, 1e6, 1); }
 
 // Whole numbers below 2^31, as counts and identifiers are.
 V integers(long n)

@@ -93,78 +93,17 @@ void run(benchmark::State& state, Ins in, std::size_t outputs, long elements)
     per_element(state, elements);
 }
 
-void BM_sort_double_vector(benchmark::State& state)
+// make(n) builds the operand of n elements; outputs: 1 for B, 2 for [B, I].
+void BM_sort(benchmark::State& state, W (*make)(long), std::size_t outputs)
 {
     const long n = state.range(0);
-    run(state, {normal_doubles(n, 1)}, 1, n);
+    run(state, {make(n)}, outputs, n);
 }
 
-void BM_sort_double_vector_index(benchmark::State& state)
-{
-    const long n = state.range(0);
-    run(state, {normal_doubles(n, 1)}, 2, n);
-}
-
-void BM_sort_double_columns(benchmark::State& state)
-{
-    const long n = state.range(0);
-    run(state, {normal_doubles(1000, n / 1000)}, 1, n);
-}
-
-void BM_sort_double_columns_index(benchmark::State& state)
-{
-    const long n = state.range(0);
-    run(state, {normal_doubles(1000, n / 1000)}, 2, n);
-}
-
-void BM_sort_int32_vector(benchmark::State& state)
-{
-    const long n = state.range(0);
-    run(state, {random_int32(n)}, 1, n);
-}
-
-void BM_sort_int32_vector_index(benchmark::State& state)
-{
-    const long n = state.range(0);
-    run(state, {random_int32(n)}, 2, n);
-}
-
-void BM_sort_complex_vector(benchmark::State& state)
-{
-    const long n = state.range(0);
-    run(state, {normal_complex(n)}, 1, n);
-}
-
-void BM_sort_complex_vector_index(benchmark::State& state)
-{
-    const long n = state.range(0);
-    run(state, {normal_complex(n)}, 2, n);
-}
-
-void BM_sort_string_vector(benchmark::State& state)
-{
-    const long n = state.range(0);
-    run(state, {random_strings(n)}, 1, n);
-}
-
-void BM_sort_string_vector_index(benchmark::State& state)
-{
-    const long n = state.range(0);
-    run(state, {random_strings(n)}, 2, n);
-}
-
+W double_vector(long n) { return normal_doubles(n, 1); }
+W double_columns(long n) { return normal_doubles(1000, n / 1000); }
 // Per element of the whole matrix; about 1% of them are stored.
-void BM_sort_sparse_columns(benchmark::State& state)
-{
-    const long n = state.range(0);
-    run(state, {sparse_percent(10000, n / 10000)}, 1, n);
-}
-
-void BM_sort_sparse_columns_index(benchmark::State& state)
-{
-    const long n = state.range(0);
-    run(state, {sparse_percent(10000, n / 10000)}, 2, n);
-}
+W sparse_columns(long n) { return sparse_percent(10000, n / 10000); }
 
 void sizes(benchmark::internal::Benchmark* b)
 {
@@ -198,17 +137,17 @@ void one_thread(benchmark::internal::Benchmark* b)
 
 } // namespace
 
-BENCHMARK(BM_sort_double_vector)->Apply(sizes);
-BENCHMARK(BM_sort_double_vector_index)->Apply(sizes);
-BENCHMARK(BM_sort_double_columns)->Apply(sizes);
-BENCHMARK(BM_sort_double_columns_index)->Apply(sizes);
-BENCHMARK(BM_sort_int32_vector)->Apply(large);
-BENCHMARK(BM_sort_int32_vector_index)->Apply(large);
-BENCHMARK(BM_sort_complex_vector)->Apply(large);
-BENCHMARK(BM_sort_complex_vector_index)->Apply(large);
-BENCHMARK(BM_sort_string_vector)->Apply(text_sizes);
-BENCHMARK(BM_sort_string_vector_index)->Apply(text_sizes);
-BENCHMARK(BM_sort_sparse_columns)->Apply(one_thread);
-BENCHMARK(BM_sort_sparse_columns_index)->Apply(one_thread);
+BENCHMARK_CAPTURE(BM_sort, double_vector, double_vector, 1)->Apply(sizes);
+BENCHMARK_CAPTURE(BM_sort, double_vector_index, double_vector, 2)->Apply(sizes);
+BENCHMARK_CAPTURE(BM_sort, double_columns, double_columns, 1)->Apply(sizes);
+BENCHMARK_CAPTURE(BM_sort, double_columns_index, double_columns, 2)->Apply(sizes);
+BENCHMARK_CAPTURE(BM_sort, int32_vector, random_int32, 1)->Apply(large);
+BENCHMARK_CAPTURE(BM_sort, int32_vector_index, random_int32, 2)->Apply(large);
+BENCHMARK_CAPTURE(BM_sort, complex_vector, normal_complex, 1)->Apply(large);
+BENCHMARK_CAPTURE(BM_sort, complex_vector_index, normal_complex, 2)->Apply(large);
+BENCHMARK_CAPTURE(BM_sort, string_vector, random_strings, 1)->Apply(text_sizes);
+BENCHMARK_CAPTURE(BM_sort, string_vector_index, random_strings, 2)->Apply(text_sizes);
+BENCHMARK_CAPTURE(BM_sort, sparse_columns, sparse_columns, 1)->Apply(one_thread);
+BENCHMARK_CAPTURE(BM_sort, sparse_columns_index, sparse_columns, 2)->Apply(one_thread);
 
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 #include "cellstruct/messages.hpp"
 #include "frame/dispatch.hpp"
 #include "frame/frame.hpp"
+#include "frame/icu_text.hpp"
 #include "zenvol/helpers.hpp"
 
 namespace zenvol {
@@ -148,20 +149,13 @@ struct cell_family {
     void copy(zo_obj& e, long k, long src) const { e.get<cell_array>()[k] = std::make_shared<zo_obj>(*a[src]); }
 };
 
-std::string utf8(const icu::UnicodeString& s)
-{
-    std::string out;
-    s.toUTF8String(out);
-    return out;
-}
-
 struct datetime_family {
     const datetime& a;
-    std::string format = utf8(a.format());
+    std::string format = frame::utf8(a.format());
     std::string zone = a.has_timezone() ? [this] {
         icu::UnicodeString id;
         a.timezone().getID(id);
-        return utf8(id);
+        return frame::utf8(id);
     }() : std::string();
     W make(const dim_vec& d) const
     {

@@ -10,6 +10,7 @@
 #include "concat/layout.hpp"
 #include "concat/messages.hpp"
 #include "frame/frame.hpp"
+#include "frame/icu_text.hpp"
 #include "zenvol/helpers.hpp"
 
 namespace zenvol::concat {
@@ -25,14 +26,6 @@ std::string zone_id(const icu::TimeZone& zone)
 
 namespace {
 
-constexpr double ms_per_day = 86400000.0;
-
-std::string utf8(const icu::UnicodeString& u)
-{
-    std::string s;
-    u.toUTF8String(s);
-    return s;
-}
 
 // A format that shows the time of day (M, months, is not among them).
 bool shows_time(const std::string& f) { return f.find_first_of("HShms") != std::string::npos; }
@@ -48,7 +41,7 @@ void build_datetime(const layout& l, Outs& out)
     std::string format;
     for (std::size_t i = 0; i < l.offsets.size(); ++i) {
         const datetime& part = l.operands[i]->get<datetime>();
-        const std::string f = utf8(part.format());
+        const std::string f = frame::utf8(part.format());
         if (format.empty())
             format = f;
         // Widened at most once, and only when the default shows no time itself.
@@ -119,7 +112,7 @@ void check_datetime_timezones(const zo_obj& v, std::string& zone, std::string& f
     const std::string id = zone_id(d.timezone());
     if (zone.empty()) {
         zone = id;
-        format = utf8(d.format());
+        format = frame::utf8(d.format());
         return;
     }
     if (id == zone)
@@ -145,7 +138,7 @@ V as_strings(const V& v, const char* message)
     return v;
 }
 
-W char_row(const std::string& s) { return std::make_shared<zo_obj>(s.c_str(), tc_char); }
+W time_char_row(const std::string& s) { return std::make_shared<zo_obj>(s.c_str(), tc_char); }
 
 } // namespace
 
@@ -158,7 +151,7 @@ void coerce_text_to_datetime(Ins& operands, std::string& zone, std::string& form
             frame::user_error(concat_msg::datetime_operands);
         v = as_strings(v, concat_msg::datetime_operands);
         static const builtin_fn datetime_builtin = lookup_builtin_function("datetime");
-        Ins args{v, char_row("Format"), char_row(format), char_row("Timezone"), char_row(zone)};
+        Ins args{v, time_char_row("Format"), time_char_row(format), time_char_row("Timezone"), time_char_row(zone)};
         Outs slot = frame::fresh_slots(1);
         frame::require_builtin(datetime_builtin, "\"datetime\"")(args, slot);
         v = slot[0];

@@ -7,6 +7,7 @@
 #include <unicode/locid.h>
 
 #include "frame/frame.hpp"
+#include "frame/icu_text.hpp"
 #include "zenvol/helpers.hpp"
 #include "shape/colon.hpp"
 #include "shape/generators.hpp"
@@ -15,27 +16,18 @@ namespace zenvol {
 
 namespace {
 
-constexpr double ms_per_day = 86400000.0;
 constexpr const char* datetime_text = "无法将文本 '%s' 转换为日期时间值，因为无法识别该文本的格式。";
-constexpr const char* duration_text = "无法将文本 '%s' 转换为持续时间值，因为无法识别该文本的格式。";
 
 bool is_text_operand(const zo_obj& v)
 {
     return v.type == tc_char || v.type == tc_string || (v.type == tc_cell && v.is_cell_of_char_vector());
 }
 
-std::string utf8(const icu::UnicodeString& s)
-{
-    std::string out;
-    s.toUTF8String(out);
-    return out;
-}
-
 std::string zone_text(const datetime& d)
 {
     icu::UnicodeString id;
     d.timezone().getID(id);
-    return utf8(id);
+    return frame::utf8(id);
 }
 
 // A text operand as a string array (one string per text, in element order).
@@ -107,7 +99,7 @@ void colon_duration_operand(V& op)
         const auto& texts = strings->get<matrix<std::string>>();
         for (long i = 0; i < texts.numel(); ++i)
             if (!blank(texts[i], true))
-                frame::user_error(duration_text, texts[i]);
+                frame::user_error(generator_msg::unreadable_duration, texts[i]);
         data = matrix<double>(texts.dims(), std::nan(""));
     }
     op = ms;

@@ -18,6 +18,7 @@ inline constexpr const char* datetime_step = "步长必须为持续时间、日�
 inline constexpr const char* zones_mixed = "不能将具有时区的日期时间数组与没有时区的日期时间数组进行合并或比较。";
 inline constexpr const char* datetime_ends = "冒号运算符的输入必须为日期时间数组、日期/时间字符向量元胞数组或日期/时间字符串。";
 inline constexpr const char* duration_step = "步长必须为持续时间或双精度实数值。";
+inline constexpr const char* unreadable_duration = "无法将文本 '%s' 转换为持续时间值，因为无法识别该文本的格式。";
 inline constexpr const char* duration_ends = "用于持续时间算术运算的数据无效。需要持续时间或数值标量、字符向量或标量字符串。";
 
 } // namespace zenvol::generator_msg

@@ -129,9 +129,9 @@ dim_vec result_dims(const factor_lists& f, const dim_vec& working)
 // Along each dimension, source index i takes factor(d, i) consecutive result
 // indices. The first copy of a block is written by the walk below it, the
 // further copies are block moves of that first one.
-template <class S> class replicator {
+template <class S> class element_replicator {
 public:
-    replicator(const factor_lists& f, const dim_vec& source, const dim_vec& dims)
+    element_replicator(const factor_lists& f, const dim_vec& source, const dim_vec& dims)
         : f_(f), src_(source), dst_(dims), sstride_(shape::column_strides(source)), dstride_(shape::column_strides(dims))
     {
     }
@@ -195,7 +195,7 @@ void repelem_dense(const zo_obj& a, Outs& out, const factor_lists& f, const dim_
     if (shape::checked_product(full) > 0)
         shape::for_each_storage(a, r, [&](const auto* s, auto* d) {
             using S = std::remove_const_t<std::remove_pointer_t<decltype(s)>>;
-            replicator<S>(f, source, full).run(s, d);
+            element_replicator<S>(f, source, full).run(s, d);
         });
     frame::write_result(out, 0, std::move(r));
 }

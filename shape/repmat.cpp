@@ -75,9 +75,9 @@ dim_vec repmat_factors(const Ins& in)
 
 // The source's slabs are laid inside the first tile of every dimension, the
 // further tiles are copies of that first one.
-template <class S> class replicator {
+template <class S> class tile_replicator {
 public:
-    replicator(const dim_vec& source, const dim_vec& dims)
+    tile_replicator(const dim_vec& source, const dim_vec& dims)
         : src_(source), dst_(dims), sstride_(shape::column_strides(source)), dstride_(shape::column_strides(dims))
     {
     }
@@ -125,7 +125,7 @@ void repmat_dense(const zo_obj& a, Outs& out, const dim_vec& source, const dim_v
     if (!empty)
         shape::for_each_storage(a, r, [&](const auto* s, auto* d) {
             using S = std::remove_const_t<std::remove_pointer_t<decltype(s)>>;
-            replicator<S>(source, dims).run(s, d);
+            tile_replicator<S>(source, dims).run(s, d);
         });
     frame::write_result(out, 0, std::move(r));
 }

@@ -9,6 +9,7 @@
 
 #include "frame/dispatch.hpp"
 #include "frame/frame.hpp"
+#include "frame/icu_text.hpp"
 #include "shape/generators.hpp"
 #include "zenvol/helpers.hpp"
 
@@ -40,12 +41,10 @@ ZV_HELP(logspace, help_logspace);
 
 namespace {
 
-constexpr double ms_per_day = 86400000.0;
 constexpr const char* not_scalar = "输入必须为标量。";
 constexpr const char* not_numeric_scalar = "输入必须为数值标量。";
 constexpr const char* unsupported_type = "不支持数据类型 '%s'。";
 constexpr const char* no_comparison = "没有在 '%s' 和 '%s' 数组之间定义比较。";
-constexpr const char* duration_text = "无法将文本 '%s' 转换为持续时间值，因为无法识别该文本的格式。";
 
 template <class T> struct real_part {
     using type = T;
@@ -168,13 +167,6 @@ template <class T> void fill_row(zo_obj& r, int code, long n, T start, T end)
     linspace_fill<T>(n, start, end, m.data());
 }
 
-std::string utf8(const icu::UnicodeString& s)
-{
-    std::string out;
-    s.toUTF8String(out);
-    return out;
-}
-
 // Milliseconds of a duration text: [-]hh:mm:ss[.fff] or [-]dd:hh:mm:ss[.fff]; NaN when unreadable.
 double duration_text_ms(const std::string& text)
 {
@@ -217,7 +209,7 @@ double duration_end(const zo_obj& v)
         return std::nan("");
     double ms = duration_text_ms(text);
     if (std::isnan(ms))
-        frame::user_error(duration_text, text);
+        frame::user_error(generator_msg::unreadable_duration, text);
     return ms;
 }
 
@@ -287,10 +279,10 @@ void builtin_linspace(Ins& in, Outs& out)
             !internal::are_timezones_consistent(x1.get<datetime>().timezone(), x2.get<datetime>().timezone()))
             frame::user_error(generator_msg::zones_mixed);
         const auto& d = (c1 == tc_datetime ? x1 : x2).get<datetime>();
-        const std::string format = utf8(d.format());
+        const std::string format = frame::utf8(d.format());
         icu::UnicodeString id;
         d.timezone().getID(id);
-        const std::string zone = d.has_timezone() ? utf8(id) : std::string();
+        const std::string zone = d.has_timezone() ? frame::utf8(id) : std::string();
         const double a = datetime_end(x1, zone, format), b = datetime_end(x2, zone, format);
         r.reset(tc_datetime, false);
         r.copy_on_write();

@@ -41,7 +41,7 @@ ZV_ISSORTED_SPARSE_COMPLEX_CLASSES(ZV_ISSORTED_EXTERN)
 
 namespace {
 
-namespace msg {
+namespace issorted_msg {
 constexpr const char* dimension = "维度参数必须为正整数。";
 constexpr const char* second_argument = "第二个实参必须指定维度或排序方向。";
 constexpr const char* rows_alone = "指定 'rows' 选项时输入参数太多。";
@@ -49,29 +49,29 @@ constexpr const char* text_direction = "输入必须为字符串标量或字符�
 constexpr const char* direction =
     "排序方向必须为 'ascend'、'descend'、'monotonic'、'strictascend'、'strictdescend' 或 'strictmonotonic'。";
 constexpr const char* rows_matrix = "第一个参数必须为向量或二维矩阵。";
-} // namespace msg
+} // namespace issorted_msg
 
-struct options {
+struct issorted_options {
     long dim = -1; // 0-based; -1 when not given
     int method = 0;
     int placement = 0;
     int direction = sortedness::dir_ascend;
 };
 
-options read_options(const Ins& in);
+issorted_options read_issorted_options(const Ins& in);
 void answer(Outs& out, bool sorted) { frame::write_result(out, 0, zo_obj(sorted)); }
-void dispatch(const V& a, W& out, const options& o);
+void dispatch(const V& a, W& out, const issorted_options& o);
 
 } // namespace
 
 void builtin_issorted(Ins& in, Outs& out)
 {
     frame::check_counts(in, out, 1, frame::unbounded, 1, 1);
-    options o = read_options(in);
+    issorted_options o = read_issorted_options(in);
     const dim_vec dims = internal::getDimVec(in[0]);
     const long m = static_cast<long>(dims.size());
     if (o.direction == sortedness::dir_rows && m > 2)
-        frame::user_error(msg::rows_matrix);
+        frame::user_error(issorted_msg::rows_matrix);
     const int type = in[0]->type;
     if ((is_dense_code(type) || type == tc_string) && in[0]->base()->is_empty())
         return answer(out, true);
@@ -112,9 +112,9 @@ const std::vector<std::string>& direction_words()
 
 // A direction stands at input 1, or right after a numeric dimension; 'rows'
 // only alone; name-value pairs come last.
-options read_options(const Ins& in)
+issorted_options read_issorted_options(const Ins& in)
 {
-    options o;
+    issorted_options o;
     const long n = static_cast<long>(in.size());
     if (n < 2)
         return o;
@@ -125,36 +125,36 @@ options read_options(const Ins& in)
         try {
             d = second.as_int();
         } catch (const std::exception&) {
-            frame::user_error(msg::dimension);
+            frame::user_error(issorted_msg::dimension);
         }
         if (d < 1)
-            frame::user_error(msg::dimension);
+            frame::user_error(issorted_msg::dimension);
         o.dim = static_cast<long>(d - 1);
         p = 2;
     } else if (is_text(second)) {
         int position = -1;
         if (matches(second.as_string(), {"rows"}, position)) {
             if (n != 2)
-                frame::user_error(msg::rows_alone);
+                frame::user_error(issorted_msg::rows_alone);
             o.direction = sortedness::dir_rows;
             p = 2;
         } else {
             p = 1;
         }
     } else {
-        frame::user_error(msg::second_argument);
+        frame::user_error(issorted_msg::second_argument);
     }
     long q = p;
     if (p < n) {
         const zo_obj& word = *in[static_cast<std::size_t>(p)];
         if (!is_text(word))
-            frame::user_error(msg::text_direction);
+            frame::user_error(issorted_msg::text_direction);
         int position = -1;
         if (matches(word.as_string(), direction_words(), position)) {
             o.direction = position + 1;
             q = p + 1;
         } else if (p == 1 && n % 2 == 0) {
-            frame::user_error(msg::direction);
+            frame::user_error(issorted_msg::direction);
         }
     }
     internal::NameValueParser parser;
@@ -166,12 +166,12 @@ options read_options(const Ins& in)
     return o;
 }
 
-template <int C> void run(const V& a, W& out, const options& o)
+template <int C> void run(const V& a, W& out, const issorted_options& o)
 {
     sortedness::issorted_typed<C>(a, out, o.dim, o.placement, o.method, o.direction);
 }
 
-void dispatch(const V& a, W& out, const options& o)
+void dispatch(const V& a, W& out, const issorted_options& o)
 {
     frame::dispatch_dense(
         a->type, [&](auto t) { run<class_code_v<typename decltype(t)::type>>(a, out, o); },

@@ -7,6 +7,7 @@
 #include <omp.h>
 
 #include "frame/dispatch.hpp"
+#include "frame/icu_text.hpp"
 #include "table/subscript.hpp"
 
 namespace zenvol {
@@ -17,13 +18,6 @@ namespace {
 // Measured on a shared two-core machine, waking a team only paid off near a
 // million rows; below that it cost up to ten times the serial loop.
 constexpr long parallel_floor = 1L << 20;
-
-std::string utf8(const icu::UnicodeString& text)
-{
-    std::string s;
-    text.toUTF8String(s);
-    return s;
-}
 
 dim_vec selected_dims(const payload_base& variable, long n)
 {
@@ -209,9 +203,9 @@ template <> void select_variable_rows<datetime_class>(const V& variable, const s
 {
     const auto& from = variable->get<datetime>();
     auto to = std::make_shared<datetime>(selected_dims(from, static_cast<long>(rows.size())));
-    to->set_format(utf8(from.format()));
+    to->set_format(frame::utf8(from.format()));
     icu::UnicodeString zone;
-    to->set_timezone(utf8(from.timezone().getID(zone)));
+    to->set_timezone(frame::utf8(from.timezone().getID(zone)));
     gather(from.data(), to->data(), rows, plain_copy{});
     result = new_value(variable->type, to);
 }

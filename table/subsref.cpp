@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "frame/frame.hpp"
+#include "frame/icu_text.hpp"
 #include "indexing/subscript_info.hpp"
 #include "table/messages.hpp"
 #include "table/subscript.hpp"
@@ -10,13 +11,6 @@
 namespace zenvol {
 
 namespace {
-
-std::string utf8(const icu::UnicodeString& text)
-{
-    std::string s;
-    text.toUTF8String(s);
-    return s;
-}
 
 // A new timetable of the source's kind of row times, zone, format and dimension names.
 W make_timetable_result(const timetable& source, const std::vector<V>& vars, std::vector<std::string> names,
@@ -31,7 +25,7 @@ W make_timetable_result(const timetable& source, const std::vector<V>& vars, std
     if (source.is_row_names_datetime()) {
         t->set_row_names_by_datetime(std::move(row_times));
         icu::UnicodeString zone;
-        t->set_timezone(utf8(source.timezone().getID(zone)));
+        t->set_timezone(frame::utf8(source.timezone().getID(zone)));
     } else {
         t->set_row_names_by_duration(std::move(row_times));
     }

@@ -14,6 +14,10 @@ void builtin_dec2hex(Ins& in, Outs& out);
 void builtin_num2hex(Ins& in, Outs& out);
 void builtin_hex2num(Ins& in, Outs& out);
 
+// 2^53, above which not every integer is a double, and 2^64.
+inline constexpr double flintmax = 9007199254740992.0;
+inline constexpr double two_to_64 = 18446744073709551616.0;
+
 // Digit d of every radix up to 36 is character d of this alphabet.
 inline constexpr const char* base_digit_alphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 

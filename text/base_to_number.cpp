@@ -13,7 +13,7 @@ namespace zenvol {
 
 namespace {
 
-constexpr const char* not_text = "第一个参数必须为字符数组、字符串数组、字符向量元胞数组。";
+constexpr const char* digits_not_text = "第一个参数必须为字符数组、字符串数组、字符向量元胞数组。";
 constexpr const char* empty_text = "输入字符串为空。";
 constexpr const char* illegal_digit = "错误：非法的 N 进制字符。";
 constexpr const char* text_empty_suffix = "文本不能为空。";
@@ -22,8 +22,6 @@ constexpr const char* bad_suffix = "无效的长度后缀。";
 constexpr const char* too_many_digits = "对于指定的类型后缀，%s 文本的位数太多。";
 constexpr const char* flintmax_warning = "警告：表示大于或等于 flintmax 的整数的输入可能无法精确地表示为双精度浮点值。";
 
-constexpr double flintmax = 9007199254740992.0;
-constexpr double two_to_64 = 18446744073709551616.0;
 
 // The two literal kinds: binary and hexadecimal.
 struct literal_kind {
@@ -57,7 +55,7 @@ bool read_texts(const Ins& in, Outs& out, std::vector<std::string>& texts, matri
     try {
         internal::as_string_vector(texts, in[0], false);
     } catch (...) {
-        frame::user_error(not_text);
+        frame::user_error(digits_not_text);
     }
     const dim_vec dims = internal::getTextDimVec(in[0]);
     zo_obj& r = *out[0];

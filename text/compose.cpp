@@ -24,8 +24,7 @@ compose 用格式设置数据的格式，得到字符串数组。
         compose("%.2f", [pi exp(1)])
 )");
 
-constexpr const char* not_text = "第一个参数必须为文本。";
-constexpr const char* count_differs =
+constexpr const char* conversion_count_differs =
     "第 %1$d 个格式转换符中包含 %2$d 个转换运算符，而前面的元素具有 %3$d 个。所有元素必须包含相同的转换运算符。";
 constexpr const char* too_few_conversions = "数据参数的格式必须具有足够的转换运算符。";
 constexpr const char* unsupported_input = "不支持 '%s' 类型的输入。";
@@ -107,7 +106,7 @@ void builtin_compose(Ins& in, Outs& out)
     frame::check_counts(in, out, 1, frame::unbounded, 1, 1);
     const V& format = in[0];
     if (!(format->type == tc_string || format->is_char_vector() || format->is_cell_of_char_vector()))
-        frame::user_error(not_text);
+        frame::user_error(text_msg::first_argument_text);
     const int kind = format->type;
     format_texts f = read_format(format);
     matrix<std::string> result(f.dims);
@@ -212,7 +211,7 @@ format_texts read_format(const V& format)
         if (i == 0)
             f.conversions = count;
         else if (count != f.conversions)
-            frame::user_error(count_differs, static_cast<int>(i + 1), static_cast<int>(count),
+            frame::user_error(conversion_count_differs, static_cast<int>(i + 1), static_cast<int>(count),
                               static_cast<int>(f.conversions));
     };
     if (format->type == tc_char) {

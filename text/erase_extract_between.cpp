@@ -42,7 +42,7 @@ const frame::family_registration between_family{
     {"extractBetween", &builtin_extractBetween, help_extractBetween},
 };
 
-constexpr const char* count_differs =
+constexpr const char* substring_count_differs =
     "文本的第 %1$d 个元素包含 %2$d 个子字符串，而前面的元素具有 %3$d 个。所有元素都必须包含相同数目的子字符串。";
 
 // ---- eraseBetween ---------------------------------------------------------------------
@@ -117,7 +117,7 @@ void extract_between_texts(const between_args& a, const V& first, Outs& out)
             }
             result = matrix<std::string>(dims);
         } else if (n != per_text) {
-            frame::user_error(count_differs, static_cast<int>(i + 1), static_cast<int>(n), static_cast<int>(per_text));
+            frame::user_error(substring_count_differs, static_cast<int>(i + 1), static_cast<int>(n), static_cast<int>(per_text));
         }
         for (long k = 0; k < n; ++k) {
             const iterator_match& m = found[static_cast<std::size_t>(k)];

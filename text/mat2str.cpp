@@ -27,12 +27,12 @@ mat2str 将矩阵转换为文本表达式。
 
 constexpr const char* bad_class = "参数 1 必须为数值类型、字符、或字符串矩阵。";
 constexpr const char* not_2d = "参数 1 必须为 2 维数据。";
-constexpr const char* bad_second = "参数 2 应该指定显示的精度或为 'class'";
+constexpr const char* bad_mat2str_second = "参数 2 应该指定显示的精度或为 'class'";
 constexpr const char* second_not_integer = "参数 2 需要为正整数标量。";
 constexpr const char* bad_third = "参数 3 需要为 'class'。";
 constexpr const char* bad_precision = "精度必须为正整数标量。";
 
-bool accepted_class(int code)
+bool mat2str_accepts(int code)
 {
     return frame::is_dense_class(code) || code == tc_string || frame::is_sparse_class(code);
 }
@@ -50,7 +50,7 @@ void builtin_mat2str(Ins& in, Outs& out)
 {
     frame::check_counts(in, out, 1, 3, 1, 1);
     const zo_obj& a = *in[0];
-    if (!accepted_class(a.type))
+    if (!mat2str_accepts(a.type))
         frame::user_error(bad_class);
     if (a.base()->ndims() != 2)
         frame::user_error(not_2d);
@@ -88,7 +88,7 @@ options read_options(const Ins& in)
             o.precision = static_cast<std::int32_t>(in[1]->as_int());
         } catch (const std::invalid_argument&) {
             if (!is_class_word(*in[1]))
-                frame::user_error(bad_second);
+                frame::user_error(bad_mat2str_second);
             o.with_class = true;
         }
     } else if (in.size() == 3) {

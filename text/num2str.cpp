@@ -17,10 +17,10 @@ namespace {
 ZV_REGISTER(num2str, "\nnum2str 将数字转换为字符数组。\n\n    T = num2str(X) 将数值数组转换为表示数字的字符数组。输出格式取决于原始值的量级。\n    num2str 对使用数值为绘图添加标签和标题非常有用。\n\n    T = num2str(X，N) 返回表示数字的字符数组，最大有效位数由 N 指定。\n\n    T = num2str(X，FORMAT) 将 formatSpec 指定的格式应用到 X 所有元素。\n\n    示例:\n        num2str(randn(2,2),3) 生成如下字符矩阵：\n            '0.538     -2.26'\n            ' 1.83     0.862'\n\n        num2str(pi,'%.2f') 生成如下字符矩阵：\n            '3.14'\n");
 
 constexpr const char* not_numeric = "输入必须为数值。";
-constexpr const char* bad_second = "第二个参数必须为字符向量、字符串标量或数值。";
+constexpr const char* bad_num2str_second = "第二个参数必须为字符向量、字符串标量或数值。";
 constexpr const char* empty_format = "'' 是无效格式。";
 
-bool accepted_class(int code)
+bool num2str_accepts(int code)
 {
     return frame::is_numeric_class(code) || code == tc_char || code == tc_logical || code == tc_string ||
            frame::is_sparse_class(code);
@@ -32,7 +32,7 @@ void builtin_num2str(Ins& in, Outs& out)
 {
     frame::check_counts(in, out, 1, 2, 1, 1);
     const zo_obj& a = *in[0];
-    if (!accepted_class(a.type))
+    if (!num2str_accepts(a.type))
         frame::user_error(not_numeric);
     long long precision = -1;
     std::string format;
@@ -43,7 +43,7 @@ void builtin_num2str(Ins& in, Outs& out)
             try {
                 format = in[1]->as_string();
             } catch (const std::exception&) {
-                frame::user_error(bad_second);
+                frame::user_error(bad_num2str_second);
             }
             if (format.empty())
                 frame::user_error(empty_format);

@@ -20,8 +20,6 @@ constexpr const char* bad_minimum = "输出中的最小位数，必须为正整�
 constexpr const char* not_integers = "第一个参数必须为整数数组。";
 constexpr const char* out_of_range = "第一个参数必须为整数数组，0 <= D <= flintmax。";
 
-constexpr double flintmax = 9007199254740992.0;
-constexpr double two_to_64 = 18446744073709551616.0;
 
 enum class target { any_base, binary, hexadecimal };
 

@@ -48,12 +48,12 @@ const frame::family_registration regexp_family{
     {"regexpi", &builtin_regexpi, help_regexpi},
 };
 
-constexpr const char* count_mismatch = "当输入文本 str 和正则表达式 expression 的数量都大于 1 时必须相同。";
+constexpr const char* subject_pattern_counts_differ = "当输入文本 str 和正则表达式 expression 的数量都大于 1 时必须相同。";
 constexpr const char* too_few_outputs_for = "为 '%s' 选项指定的输出数不足。";
 
 // The order decides the role: 0-6 selectors, 7-13 flags, 14-20 their
 // opposites (index - 7), 21 forcecelloutput.
-const std::vector<std::string>& keywords()
+const std::vector<std::string>& regexp_keywords()
 {
     static const std::vector<std::string> words{
         "start", "end", "tokenextents", "match", "tokens", "names", "split",
@@ -64,7 +64,7 @@ const std::vector<std::string>& keywords()
 }
 constexpr std::size_t selector_count = 7;
 constexpr std::size_t first_flag = 7;
-constexpr std::size_t first_opposite = 14;
+constexpr std::size_t regexp_first_opposite = 14;
 constexpr std::size_t force_cell_word = 21;
 
 struct regexp_call {
@@ -90,9 +90,9 @@ void parse_regexp_options(const Ins& in, regexp_call& c, std::size_t nout, bool 
         frame::user_error(text_msg::regex_pattern_text);
     }
     if (c.subjects.size() >= 2 && c.patterns.size() >= 2 && c.subjects.size() != c.patterns.size())
-        frame::user_error(count_mismatch);
+        frame::user_error(subject_pattern_counts_differ);
 
-    const std::vector<std::string>& words = keywords();
+    const std::vector<std::string>& words = regexp_keywords();
     long next_slot = 0;
     for (std::size_t k = 2; k < in.size(); ++k) {
         if (!is_text_scalar(*in[k]))
@@ -108,7 +108,7 @@ void parse_regexp_options(const Ins& in, regexp_call& c, std::size_t nout, bool 
             if (static_cast<std::size_t>(next_slot) == nout)
                 frame::user_error(too_few_outputs_for, text);
             c.output_keys[word] = next_slot++;
-        } else if (idx < first_opposite) {
+        } else if (idx < regexp_first_opposite) {
             auto it = c.flags.find(word);
             if (it != c.flags.end()) {
                 if (it->second)
@@ -131,7 +131,7 @@ void parse_regexp_options(const Ins& in, regexp_call& c, std::size_t nout, bool 
     for (std::size_t s = 0; s < selector_count && static_cast<std::size_t>(next_slot) < nout; ++s)
         if (!c.output_keys.count(words[s]))
             c.output_keys[words[s]] = next_slot++;
-    for (std::size_t f = first_flag; f < first_opposite; ++f)
+    for (std::size_t f = first_flag; f < regexp_first_opposite; ++f)
         if (!c.flags.count(words[f]))
             c.flags[words[f]] = !(insensitive && words[f] == "matchcase");
 }
@@ -139,7 +139,7 @@ void parse_regexp_options(const Ins& in, regexp_call& c, std::size_t nout, bool 
 // ---- values of one pair ------------------------------------------------------------
 
 // Char rows end at their first byte 0, as the host's char-row constructor reads them.
-W char_row(const std::string& text)
+W cut_char_row(const std::string& text)
 {
     const std::size_t n = std::min(text.size(), std::strlen(text.c_str()));
     auto m = std::make_shared<matrix<char>>(n ? dim_vec{1, static_cast<long>(n)} : dim_vec{0, 0}, uninitialized);
@@ -159,7 +159,7 @@ zo_obj text_row(const std::vector<std::string>& texts, bool strings, const dim_v
     }
     auto c = std::make_shared<cell_array>(dims);
     for (std::size_t k = 0; k < texts.size(); ++k)
-        (*c)[static_cast<long>(k)] = char_row(texts[k]);
+        (*c)[static_cast<long>(k)] = cut_char_row(texts[k]);
     return zo_obj(tc_cell, std::move(c));
 }
 
@@ -228,7 +228,7 @@ zo_obj name_struct(const matchData& d, bool strings)
         for (std::size_t j = 0; j < w; ++j) {
             const std::string value = j < t.values.size() ? t.values[j] : std::string();
             field[static_cast<long>(j)] =
-                strings ? std::make_shared<zo_obj>(value) : (j < t.values.size() ? char_row(value)
+                strings ? std::make_shared<zo_obj>(value) : (j < t.values.size() ? cut_char_row(value)
                                                                                   : std::make_shared<zo_obj>(tc_char, nullptr));
         }
     }
@@ -238,7 +238,7 @@ zo_obj name_struct(const matchData& d, bool strings)
 zo_obj split_pieces(const matchData& d, const std::string& subject, bool strings)
 {
     if (d.matches.empty())
-        return strings ? zo_obj(subject) : zo_obj(tc_cell, std::make_shared<cell_array>(std::vector<W>{char_row(subject)}));
+        return strings ? zo_obj(subject) : zo_obj(tc_cell, std::make_shared<cell_array>(std::vector<W>{cut_char_row(subject)}));
     std::vector<std::string> fragments;
     fragments.reserve(d.matches.size() + 1);
     std::size_t from = 0;
@@ -272,7 +272,7 @@ zo_obj regexp_output_value(const match_results& r, const std::string& selector, 
 void build_regexp_outputs(const match_results& r, Outs& out, const std::vector<std::string>& subjects,
                           const dim_vec& dims, bool force_cell)
 {
-    const std::vector<std::string>& words = keywords();
+    const std::vector<std::string>& words = regexp_keywords();
     const std::size_t pairs = r.results.size();
     for (std::size_t s = 0; s < selector_count; ++s) {
         auto slot = r.output_keys.find(words[s]);

@@ -31,7 +31,7 @@ regexprep 用正则表达式替换文本。
 namespace {
 
 constexpr const char* replace_text = "替代文本 replace 必须为字符向量、字符向量元胞数组或字符串数组。";
-constexpr const char* count_mismatch = "当输入正则表达式 expression 和替代文本 replace 的数量都大于 1 时必须相同。";
+constexpr const char* pattern_replace_counts_differ = "当输入正则表达式 expression 和替代文本 replace 的数量都大于 1 时必须相同。";
 constexpr const char* nth_with_all = "无法将 'Nth occurrence' 选项与 'all' 选项结合使用。";
 constexpr const char* nth_with_once = "无法将 'Nth occurrence' 选项与 'once' 选项结合使用。";
 constexpr const char* all_with_nth = "无法将 'all' 选项与 'Nth occurrence' 选项结合使用。";
@@ -43,7 +43,7 @@ constexpr const char* matchcase_with_preserve = "无法将 'matchcase' 选项与
 constexpr const char* ignorecase_with_preserve = "无法将 'ignorecase' 选项与 'preservecase' 选项结合使用。";
 
 // 0-6 flags set to 1, 7-13 their opposites (index - 7) set to 0, 14 preservecase.
-const std::vector<std::string>& keywords()
+const std::vector<std::string>& regexprep_keywords()
 {
     static const std::vector<std::string> words{
         "all", "nowarnings", "matchcase", "noemptymatch", "dotall", "stringanchors", "literalspacing",
@@ -51,7 +51,7 @@ const std::vector<std::string>& keywords()
         "preservecase"};
     return words;
 }
-constexpr std::size_t first_opposite = 7;
+constexpr std::size_t regexprep_first_opposite = 7;
 constexpr std::size_t preservecase_word = 14;
 constexpr std::size_t all_word = 0, matchcase_word = 2, once_word = 7, ignorecase_word = 9;
 
@@ -78,9 +78,9 @@ void regexprep_options(const Ins& in, regexprep_call& c)
     read_texts(in[1], c.patterns, text_msg::regex_pattern_text);
     read_texts(in[2], c.replacements, replace_text);
     if (c.replacements.size() >= 2 && c.patterns.size() > 1 && c.replacements.size() != c.patterns.size())
-        frame::user_error(count_mismatch);
+        frame::user_error(pattern_replace_counts_differ);
 
-    const std::vector<std::string>& words = keywords();
+    const std::vector<std::string>& words = regexprep_keywords();
     bool nth_given = false;
     for (std::size_t k = 3; k < in.size(); ++k) {
         std::int64_t number = 0;
@@ -121,16 +121,16 @@ void regexprep_options(const Ins& in, regexprep_call& c)
             frame::user_error(all_with_nth);
         if (c.nth > 0 && idx == once_word)
             frame::user_error(once_with_nth);
-        if (idx < first_opposite) {
+        if (idx < regexprep_first_opposite) {
             auto it = c.flags.find(word);
             if (it != c.flags.end()) {
                 if (it->second != 0)
                     frame::user_error(text_msg::regex_option_once, word);
-                frame::user_error(text_msg::regex_options_clash, word, words[idx + first_opposite]);
+                frame::user_error(text_msg::regex_options_clash, word, words[idx + regexprep_first_opposite]);
             }
             c.flags[word] = 1;
         } else {
-            const std::string& flag = words[idx - first_opposite];
+            const std::string& flag = words[idx - regexprep_first_opposite];
             auto it = c.flags.find(flag);
             if (it != c.flags.end()) {
                 if (it->second != 0)
@@ -142,7 +142,7 @@ void regexprep_options(const Ins& in, regexprep_call& c)
     }
     if (c.nth > 0)
         c.flags["all"] = 0;
-    for (std::size_t f = 0; f < first_opposite; ++f)
+    for (std::size_t f = 0; f < regexprep_first_opposite; ++f)
         c.flags.emplace(words[f], 1);
 }
 

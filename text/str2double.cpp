@@ -23,7 +23,7 @@ str2double 将文本转换为双精度值。
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double quiet_nan = std::numeric_limits<double>::quiet_NaN();
 
 // The 1x1 double or complex double of one char array's text, read down its columns.
 zo_obj char_to_double(const matrix<char>& m)
@@ -47,15 +47,15 @@ double cell_element_number(const zo_obj& e)
     case tc_char: number = char_to_double(e.get<matrix<char>>()); break;
     case tc_string:
         if (!e.base()->is_scalar())
-            return nan;
+            return quiet_nan;
         string_array_to_double(e, number);
         break;
     case tc_cell:
         if (!e.base()->is_scalar())
-            return nan;
+            return quiet_nan;
         cell_to_double(e.get<cell_array>(), number);
         break;
-    default: return nan;
+    default: return quiet_nan;
     }
     if (number.type == tc_complex_double)
         return number.get<matrix<complex_double>>()[0].real();
@@ -79,7 +79,7 @@ void builtin_str2double(Ins& in, Outs& out)
     frame::check_counts(in, out, 1, 1, 1, 1);
     const zo_obj& x = *in[0];
     if (is_dense_code(x.type) && x.type != tc_char) {
-        frame::write_result(out, 0, zo_obj(nan));
+        frame::write_result(out, 0, zo_obj(quiet_nan));
         return;
     }
     switch (x.type) {

@@ -9,7 +9,7 @@ namespace {
 
 using namespace zenvol;
 
-[[noreturn]] void refuse(const std::string& why) { throw std::invalid_argument("help: " + why); }
+[[noreturn]] void refuse_help(const std::string& why) { throw std::invalid_argument("help: " + why); }
 
 // Shown, or returned as a char row when a value is asked for.
 void deliver(Outs& out, std::string text)
@@ -28,19 +28,19 @@ void deliver(Outs& out, std::string text)
 void host_help(Ins& in, Outs& out)
 {
     if (out.size() > 1)
-        refuse("too many outputs");
+        refuse_help("too many outputs");
     if (in.empty())
         return deliver(out, "help NAME shows the help text of the builtin NAME; zv --list lists the builtins.\n");
     if (in.size() > 1)
-        refuse("one name at a time");
+        refuse_help("one name at a time");
     if (in[0]->type != tc_char && in[0]->type != tc_string)
-        refuse("the name must be text");
+        refuse_help("the name must be text");
     std::string name = in[0]->as_string();
     if (const std::string* text = registry::help_text(name))
         return deliver(out, *text);
     if (lookup_builtin_function(name) || find_host_function(name))
-        refuse("'" + name + "' has no help text");
-    refuse("no builtin named '" + name + "'");
+        refuse_help("'" + name + "' has no help text");
+    refuse_help("no builtin named '" + name + "'");
 }
 
 } // namespace

@@ -196,17 +196,17 @@ std::string check_payload(const zo_obj& v, const std::string& where)
     }
 }
 
-int depth = 0;
+int check_depth = 0;
 
 std::string check(const zo_obj& v, const std::string& where)
 {
     if (v.type == tc_none || v.type == tc_extern)
         return {};
     struct level {
-        level() { ++depth; }
-        ~level() { --depth; }
+        level() { ++check_depth; }
+        ~level() { --check_depth; }
     } guard;
-    if (depth > 500)
+    if (check_depth > 500)
         return where + ": nested too deeply to check";
     if (!v.payload)
         return (where.empty() ? "value" : where) + ": type " + std::to_string(v.type) + " without a payload";

@@ -234,24 +234,10 @@ std::string string_text(const matrix<std::string>& m)
     return string_grid(m.dims(), m.numel(), [&](long i) { return m[i]; });
 }
 
-// Depth of the values being printed; a value nested deeper is refused, not overflowed.
-int depth = 0;
-constexpr int max_depth = 500;
-
 std::string value_text(const W& v)
 {
     if (!v)
         return "<null>";
-    struct level {
-        level()
-        {
-            if (++depth > max_depth) {
-                --depth;
-                throw std::runtime_error("the value is nested too deeply to print");
-            }
-        }
-        ~level() { --depth; }
-    } guard;
     return print(*v);
 }
 

@@ -59,8 +59,10 @@ template <class T> T end_point_as(const zo_obj& v)
     using R = typename real_part<T>::type;
     auto from = [](auto x) -> T {
         using X = decltype(x);
-        if constexpr (is_complex_v<X> && is_complex_v<T>)
-            return T(static_cast<R>(x.real()), static_cast<R>(x.imag()));
+        if constexpr (is_complex_v<X> && is_complex_v<T>) {
+            using C = std::conditional_t<is_complex_v<X>, T, X>; // T, named through X so clang waits for X
+            return C(static_cast<R>(x.real()), static_cast<R>(x.imag()));
+        }
         else if constexpr (is_complex_v<X>)
             return static_cast<T>(x.real());
         else if constexpr (std::is_same_v<X, char>)

@@ -294,7 +294,7 @@ void regexp_match(const std::string& subject, const std::string& pattern, matchD
             if (static_cast<int>(group) >= rc || ov[2 * group] == PCRE2_UNSET)
                 continue;
             auto slot = std::find_if(out.names.begin(), out.names.end(),
-                                     [&](const named_token& t) { return t.name == name; });
+                                     [&name = name](const named_token& t) { return t.name == name; });
             if (slot == out.names.end()) {
                 if (out.names.size() < group)
                     out.names.resize(group);

@@ -6,12 +6,11 @@ namespace {
 
 using namespace issortedtest;
 
-TEST(IssortedSparseChecks, EveryClassAnswersAsItsFullMatrix)
+// (Complex classes: issorted_sparse_complex_test.cpp.)
+TEST(IssortedSparseChecks, RealClassesAnswerAsTheirFullMatrix)
 {
     sparse_agrees_in_every_order<double>();
     sparse_agrees_in_every_order<float>();
-    sparse_agrees_in_every_order<complex_double>();
-    sparse_agrees_in_every_order<complex_single>();
     sparse_agrees_in_every_order<logical>();
 }
 

@@ -1,6 +1,6 @@
 // The sortedness checks read vectors in place, a block of pairs at a time, and
-// must answer exactly as the plain walk does: here for integers, text and
-// logical, and for long vectors. Floating and complex classes and sparse
+// must answer exactly as the plain walk does: here for text and logical,
+// and for long vectors. Integer, floating and complex classes and sparse
 // matrices have files of their own.
 #include "sort/issorted_reference.hpp"
 
@@ -8,12 +8,6 @@ namespace {
 
 using namespace issortedtest;
 
-TEST(IssortedChecks, IntegersAgreeWithTheGatheredWalk)
-{
-    agree_in_every_order<int8>();
-    agree_in_every_order<int64>();
-    agree_in_every_order<uint32>();
-}
 TEST(IssortedChecks, TextAndLogicalAgreeWithTheGatheredWalk)
 {
     agree_in_every_order<char>();

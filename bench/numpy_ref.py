@@ -259,7 +259,7 @@ JOBS.update({'indexing': indexing, 'convert': convert})
 # ---- generators and cells (bench/generators_bench) -----------------------------------
 # np.arange, np.linspace, np.logspace, np.meshgrid; a list comprehension of len()
 # over 1e6 objects for cellfun(@numel, C); an object array filled from the
-# elements for num2cell.
+# elements for num2cell; np.split with a copy of each block for mat2cell.
 
 def generators():
     n = 10**7
@@ -279,6 +279,14 @@ def generators():
         c[:] = list(v.reshape(-1, 1))
         return c
     print(f"num2cell 1e6: object array of 1-element arrays {per_element(to_cells, 10**6, 3):.1f} ns")
+    a = np.ones((1000, 1000), order='F')
+
+    def blocks():
+        return [[b.copy(order='F') for b in np.split(r, 100, axis=1)] for r in np.split(a, 100, axis=0)]
+    print(f"mat2cell 1000x1000 into 10x10 blocks: np.split and copies {per_element(blocks, 10**6, 3):.1f} ns")
+    col = np.ones(10**6)
+    print(f"mat2cell 1e6 into scalars: np.split and copies "
+          f"{per_element(lambda: [b.copy() for b in np.split(col, 10**6)], 10**6, 3):.1f} ns")
 
 
 JOBS['generators'] = generators

@@ -135,8 +135,7 @@ TEST_F(Cells, Cell2matCalledDirectlyFillsAFreshSlot)
 
 TEST_F(Cells, Cell2matLeavesTheSlotAloneWhenALateGroupFails)
 {
-    // The first row joins, the second does not: [1 2] and 'a' are of one class
-    // only in the first row.
+    // The first row joins; in the second, [3; 4] and 5 differ in their row counts.
     W c = std::make_shared<zo_obj>(tc_cell, new cell_array(2, 2));
     auto& e = c->get<cell_array>();
     e[0] = array<double>({1, 1}, {1});

@@ -1,0 +1,16 @@
+// unique's element and row kernels for char, logical and string.
+#include "frame/classes.hpp"
+#include "sets/unique_elements.hpp"
+#include "sets/unique_rows.hpp"
+
+namespace zenvol::sets {
+
+#define ZV_UNIQUE_INSTANCES(C)                                                                                   \
+    template void unique_sorted_stable(const matrix<element_t<C>>&, matrix<element_t<C>>&, W&, W&, const bool&, \
+                                       const bool&, const bool&);                                               \
+    template void unique_rows(const matrix<element_t<C>>&, matrix<element_t<C>>&, W&, W&, bool, bool, std::int64_t);
+ZV_CHAR_LOGICAL_CLASSES(ZV_UNIQUE_INSTANCES)
+ZV_UNIQUE_INSTANCES(tc_string)
+#undef ZV_UNIQUE_INSTANCES
+
+} // namespace zenvol::sets

@@ -215,9 +215,10 @@ row_comparison compare_rows(const sparse_rows<T>& s, std::int64_t ra, std::int64
 }
 
 // The ordered row list, one group at a time: the order a row list built by
-// insertion from its head has. Used as written where complex values of equal
-// magnitude and angle but other parts decide between rows (there the
-// insertion order matters); otherwise the same order comes from a sort.
+// insertion from its head has. Used where complex values of equal magnitude
+// and angle but other parts decide between rows, the row placed later going
+// first (there the insertion order matters); otherwise the same order comes
+// from a sort.
 template <class T>
 std::vector<std::vector<std::int64_t>> rows_by_insertion(const sparse_rows<T>& s, const std::vector<std::int64_t>& rows,
                                                          std::int64_t empty_first, std::int64_t empty_last)
@@ -226,20 +227,20 @@ std::vector<std::vector<std::int64_t>> rows_by_insertion(const sparse_rows<T>& s
     if (empty_first >= 0)
         groups.push_back({empty_first, empty_last});
     for (std::int64_t r : rows) {
-        auto it = groups.begin();
-        for (; it != groups.end(); ++it) {
-            const row_comparison cmp = compare_rows(s, r, it->front(), true);
-            if (cmp.sign < 0)
-                break;
-            if (cmp.sign == 0 && !cmp.nan_pair) {
-                it->push_back(r);
-                break;
-            }
+        // An equal row joins its group wherever the group stands: the walk
+        // alone could pass it, a tie having placed a row before it.
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const std::vector<std::int64_t>& g) {
+            const row_comparison cmp = compare_rows(s, r, g.front(), true);
+            return cmp.sign == 0 && !cmp.nan_pair;
+        });
+        if (it != groups.end()) {
+            it->push_back(r);
+            continue;
         }
-        if (it == groups.end())
-            groups.push_back({r});
-        else if (it->back() != r)
-            groups.insert(it, std::vector<std::int64_t>{r});
+        for (it = groups.begin(); it != groups.end(); ++it)
+            if (compare_rows(s, r, it->front(), true).sign < 0)
+                break;
+        groups.insert(it, std::vector<std::int64_t>{r});
     }
     return {groups.begin(), groups.end()};
 }

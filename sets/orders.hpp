@@ -41,6 +41,13 @@ template <class F> struct unique_complex {
         : magnitude(std::hypot(z.real(), z.imag())), angle(std::atan2(z.imag(), z.real()))
     {
     }
+    // The key of a value compared part by part (the row kernels): a signed
+    // zero part counts as +0, so that values equal part by part share their
+    // key and stand side by side in the order (-1-0i beside -1+0i, not at -pi).
+    static unique_complex of_parts(const std::complex<F>& z)
+    {
+        return unique_complex(std::complex<F>(z.real() == 0 ? F(0) : z.real(), z.imag() == 0 ? F(0) : z.imag()));
+    }
     bool operator<(const unique_complex& o) const
     {
         return magnitude < o.magnitude || (magnitude == o.magnitude && angle < o.angle);

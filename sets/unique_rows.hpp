@@ -11,7 +11,8 @@ namespace zenvol::sets {
 
 // Row keys of one column in the order of the range sort: the class's key
 // order; NaN keys after every number and among themselves by row; complex
-// keys of equal magnitude and angle by real, then imaginary part; every tie
+// keys of equal magnitude and angle by real, then imaginary part (signed
+// zero parts as +0, so that equal keys stay side by side); every tie
 // by row, so that equal rows end in ascending row order.
 template <class T> struct row_keys {
     const T* col; // the column's elements
@@ -27,7 +28,7 @@ template <class T> struct row_keys {
             if (na || nb)
                 return na == nb ? ra < rb : nb;
             using F = typename T::value_type;
-            const unique_complex<F> ka(a), kb(b);
+            const auto ka = unique_complex<F>::of_parts(a), kb = unique_complex<F>::of_parts(b);
             if (ka < kb)
                 return true;
             if (kb < ka)

@@ -172,7 +172,7 @@ template <class T> int element_sign(const T& a, const T& b, bool placing, bool& 
         if (O::same_element(a, b))
             return 0;
         using F = typename T::value_type;
-        const unique_complex<F> ka(a), kb(b);
+        const auto ka = unique_complex<F>::of_parts(a), kb = unique_complex<F>::of_parts(b);
         if (ka < kb)
             return -1;
         if (kb < ka)

@@ -27,4 +27,10 @@ template <class T>
 void unique_rows(const sparse_matrix<T>& a, sparse_matrix<T>*& c, W& ia, W& ic, const bool& sorted,
                  const bool& first);
 
+// The explicit instances of the dense families for class code C.
+#define ZV_UNIQUE_DENSE_INSTANCES(C)                                                                             \
+    template void unique_sorted_stable(const matrix<element_t<C>>&, matrix<element_t<C>>&, W&, W&, const bool&, \
+                                       const bool&, const bool&);                                               \
+    template void unique_rows(const matrix<element_t<C>>&, matrix<element_t<C>>&, W&, W&, bool, bool, std::int64_t);
+
 } // namespace zenvol::sets

@@ -5,12 +5,7 @@
 
 namespace zenvol::sets {
 
-#define ZV_UNIQUE_INSTANCES(C)                                                                                   \
-    template void unique_sorted_stable(const matrix<element_t<C>>&, matrix<element_t<C>>&, W&, W&, const bool&, \
-                                       const bool&, const bool&);                                               \
-    template void unique_rows(const matrix<element_t<C>>&, matrix<element_t<C>>&, W&, W&, bool, bool, std::int64_t);
-ZV_CHAR_LOGICAL_CLASSES(ZV_UNIQUE_INSTANCES)
-ZV_UNIQUE_INSTANCES(tc_string)
-#undef ZV_UNIQUE_INSTANCES
+ZV_CHAR_LOGICAL_CLASSES(ZV_UNIQUE_DENSE_INSTANCES)
+ZV_UNIQUE_DENSE_INSTANCES(tc_string)
 
 } // namespace zenvol::sets

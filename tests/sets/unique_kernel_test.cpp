@@ -98,6 +98,20 @@ template <class T> W dense(const dim_vec& d, const std::vector<T>& x)
     return std::make_shared<zo_obj>(class_code_v<T>, m);
 }
 
+// The three settings a kernel sees: sorted with first (mode 0) or last
+// (mode 1) occurrence, and stable (mode 2); 'rows' in front when asked.
+std::vector<const char*> mode_words(int mode, bool rows)
+{
+    std::vector<const char*> words;
+    if (rows)
+        words.push_back("rows");
+    if (mode == 1)
+        words.push_back("last");
+    if (mode == 2)
+        words.push_back("stable");
+    return words;
+}
+
 Outs run_unique(const W& a, std::vector<const char*> words)
 {
     Ins in{a};
@@ -168,11 +182,7 @@ TYPED_TEST(UniqueElements, MatchTheOrderedMaps)
             x[i] = draw<TypeParam>(g);
         for (int mode = 0; mode < 3; ++mode) {
             const bool sorted = mode != 2, first = mode != 1;
-            std::vector<const char*> words;
-            if (mode == 1)
-                words.push_back("last");
-            if (mode == 2)
-                words.push_back("stable");
+            const std::vector<const char*> words = mode_words(mode, false);
             const Outs out = run_unique(dense<TypeParam>({n, 1}, x), words);
             const ref_result ref = ref_elements(x, sorted, first);
             const auto& c = out[0]->get<matrix<TypeParam>>();
@@ -276,11 +286,7 @@ TYPED_TEST(UniqueRows, MatchTheLexicographicSort)
                 x[i] = draw<TypeParam>(g);
             for (int mode = 0; mode < 3; ++mode) {
                 const bool sorted = mode != 2, first = mode != 1;
-                std::vector<const char*> words{"rows"};
-                if (mode == 1)
-                    words.push_back("last");
-                if (mode == 2)
-                    words.push_back("stable");
+                const std::vector<const char*> words = mode_words(mode, true);
                 const Outs out = run_unique(dense<TypeParam>({m, n}, x), words);
                 const ref_result ref = ref_rows(x, m, n, sorted, first);
                 const auto& c = out[0]->get<matrix<TypeParam>>();
@@ -432,11 +438,7 @@ TYPED_TEST(UniqueSparse, ElementsMatchTheOrderedMaps)
             x[i] = sparse_draw<TypeParam>(g);
         for (int mode = 0; mode < 3; ++mode) {
             const bool sorted = mode != 2, first = mode != 1;
-            std::vector<const char*> words;
-            if (mode == 1)
-                words.push_back("last");
-            if (mode == 2)
-                words.push_back("stable");
+            const std::vector<const char*> words = mode_words(mode, false);
             const Outs out = run_unique(sparse_of<TypeParam>(r, c, x), words);
             const ref_result ref = ref_sparse_elements(x, sorted, first);
             const std::vector<TypeParam> cfull = full_of<TypeParam>(out[0]);
@@ -461,11 +463,7 @@ TYPED_TEST(UniqueSparse, RowsMatchTheOrderedRowList)
             x[i] = g() % 2 ? TypeParam{} : draw<TypeParam>(g);
         for (int mode = 0; mode < 3; ++mode) {
             const bool sorted = mode != 2, first = mode != 1;
-            std::vector<const char*> words{"rows"};
-            if (mode == 1)
-                words.push_back("last");
-            if (mode == 2)
-                words.push_back("stable");
+            const std::vector<const char*> words = mode_words(mode, true);
             const Outs out = run_unique(sparse_of<TypeParam>(m, n, x), words);
             const ref_result ref = ref_sparse_rows(x, m, n, sorted, first);
             const std::vector<TypeParam> cfull = full_of<TypeParam>(out[0]);

@@ -33,4 +33,11 @@ void unique_rows(const sparse_matrix<T>& a, sparse_matrix<T>*& c, W& ia, W& ic, 
                                        const bool&, const bool&);                                               \
     template void unique_rows(const matrix<element_t<C>>&, matrix<element_t<C>>&, W&, W&, bool, bool, std::int64_t);
 
+// The explicit instances of the sparse families for class code C.
+#define ZV_UNIQUE_SPARSE_INSTANCES(C)                                                                            \
+    template void unique_sorted_stable(const sparse_matrix<element_t<C>>&, sparse_matrix<element_t<C>>*&, W&, W&, \
+                                       const bool&, const bool&, const bool&);                                    \
+    template void unique_rows(const sparse_matrix<element_t<C>>&, sparse_matrix<element_t<C>>*&, W&, W&,          \
+                              const bool&, const bool&);
+
 } // namespace zenvol::sets

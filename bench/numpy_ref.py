@@ -210,34 +210,6 @@ def indexing():
         print(f"A(:,cols) n={n}: {per_element(lambda: m[:, cols], 1000 * (n // 2000), rep):.3f} ns")
 
 
-# ---- subscripts of sparse matrices (bench/indexing_bench) ----------------------------
-# scipy.sparse on the benchmark's data: a 1e6-by-1e6 CSC matrix with 1e6
-# values at random places; A(idx) as the element-wise pairs a[r, c], A(:,cols)
-# as a[:, cols], A(r,c) as a[np.ix_(r, c)] per (row, column) pair. C{i} and
-# s(k) = t have no numpy counterpart.
-
-def sparse_indexing():
-    try:
-        import scipy.sparse as sp
-    except ImportError:
-        print("scipy is not installed: no sparse reference")
-        return
-    n = 10**6
-    rng = np.random.default_rng(9)
-    a = sp.csc_matrix((np.arange(1, n + 1, dtype=np.float64), (rng.integers(0, n, n), rng.integers(0, n, n))),
-                      shape=(n, n))
-    idx = rng.integers(0, n * n, n)
-    r, c = idx % n, idx // n
-    print(f"sparse A(idx) 1e6: {per_element(lambda: a[r, c], n, 3):.3f} ns")
-    cols = rng.integers(0, n, 10**5)
-    print(f"sparse A(:,cols) 1e5: {per_element(lambda: a[:, cols], 10**5, 3):.3f} ns")
-    for nr in (100, 1000):
-        rows = rng.integers(0, n, nr)
-        print(f"sparse A(r,c) n_r={nr} n_c=1e5: "
-              f"{per_element(lambda: a[np.ix_(rows, cols)], nr * 10**5, 3):.3f} ns")
-
-
-
 # ---- conversion (bench/convert_bench) -------------------------------------------------
 # astype on random data of the benchmark's kinds (numpy neither rounds nor
 # saturates, so its integer conversions do less than the builtins).
@@ -281,7 +253,7 @@ def number_text():
 
 JOBS = {'concat': concat, 'issorted': issorted, 'issorted_sparse': issorted_sparse, 'shape': shape, 'sort': sort,
         'table': table, 'text': text, 'number_text': number_text}
-JOBS.update({'indexing': indexing, 'sparse_indexing': sparse_indexing, 'convert': convert})
+JOBS.update({'indexing': indexing, 'convert': convert})
 
 
 # ---- generators and cells (bench/generators_bench) -----------------------------------

@@ -6,6 +6,7 @@
 
 using namespace indexing_test;
 using zvtest::cell;
+using zvtest::text;
 
 namespace {
 
@@ -111,6 +112,13 @@ TEST_F(Braces, ReferencesAreTheCellsOwnElements)
     for (const W& e : row->get<VariableList>().data())
         got.push_back(e->as_double());
     EXPECT_EQ(got, (std::vector<double>{0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22}));
+
+    // A last subscript over folded trailing dimensions addresses them as one;
+    // it cannot say which of them should grow.
+    W folded = call_into("brace_get_ref", {b, num(1), num(5)}, std::make_shared<zo_obj>());
+    EXPECT_EQ(b->base()->dims(), (dim_vec{2, 3, 4}));
+    EXPECT_EQ(folded->get<VariableList>().data()[0]->as_double(), 8.0);
+    EXPECT_EQ(error_in("brace_get_ref", {b, num(1), num(13)}, 1), "尝试沿不明确的维度扩展数组。");
 
     // A failing call may leave an undefined target as an empty cell.
     W u = zo_obj::make_void(1);

@@ -32,15 +32,34 @@ template <class T> void read_all(const sparse_matrix<T>& a, triplets_of<T>& out)
             out.push_back({rows * c + ir[j], 0, pr[j]});
 }
 
-template <class T> void read_columns(const sparse_matrix<T>& a, const sparse_subscript_info& info, triplets_of<T>& out)
+// A(:,c): every selected column copied whole into its result column; the
+// compressed result is laid out directly (no triplets to sort).
+template <class T>
+sparse_matrix<T>* read_columns(const sparse_matrix<T>& a, const sparse_subscript_info& info, long rows, long cols)
 {
     const long* jc = a.jc();
+    long total = 0;
     for (const index_triplet& t : info.triplets) {
-        if (t.pos < 0 || t.pos >= a.cols())
+        if (t.pos < 0 || t.pos >= a.cols() || t.col < 0 || t.col >= cols)
             descriptor_misfit();
-        for (long j = jc[t.pos]; j < jc[t.pos + 1]; ++j)
-            out.push_back({a.ir()[j], t.col, a.pr()[j]});
+        total += jc[t.pos + 1] - jc[t.pos];
     }
+    if (a.rows() != rows)
+        descriptor_misfit();
+    auto* m = new sparse_matrix<T>(rows, cols, total);
+    long* rjc = m->jc();
+    for (const index_triplet& t : info.triplets)
+        rjc[t.col + 1] = jc[t.pos + 1] - jc[t.pos];
+    for (long c = 0; c < cols; ++c) {
+        rjc[c + 1] += rjc[c];
+        m->jce()[c] = rjc[c + 1];
+    }
+    for (const index_triplet& t : info.triplets) {
+        const long from = jc[t.pos], n = jc[t.pos + 1] - from;
+        std::copy_n(a.ir() + from, n, m->ir() + rjc[t.col]);
+        std::copy_n(a.pr() + from, n, m->pr() + rjc[t.col]);
+    }
+    return m;
 }
 
 // Each non-empty column merged with the row triplets, which ascend by row.
@@ -81,10 +100,25 @@ template <class T> void read_block(const sparse_matrix<T>& a, const sparse_subsc
         if (c < 0 || c >= a.cols())
             descriptor_misfit();
     if (nr < hashed_rows_from) {
+        // The row positions in order, each with its result row: a column with
+        // few entries looks its entries up here instead of searching it once
+        // per row position. Both find the same (row, column) pairs.
+        std::vector<std::pair<long, long>> sorted(static_cast<std::size_t>(nr));
+        for (long i = 0; i < nr; ++i)
+            sorted[static_cast<std::size_t>(i)] = {rp[i], i};
+        std::sort(sorted.begin(), sorted.end());
         for (long k = 0; k < nc; ++k) {
             const long b = jc[cp[k]], e = jc[cp[k] + 1];
             if (b == e)
                 continue;
+            if ((e - b) * 8 < nr) {
+                for (long j = b; j < e; ++j) {
+                    auto hit = std::lower_bound(sorted.begin(), sorted.end(), std::pair<long, long>{ir[j], -1});
+                    for (; hit != sorted.end() && hit->first == ir[j]; ++hit)
+                        out.push_back({hit->second, k, pr[j]});
+                }
+                continue;
+            }
             for (long i = 0; i < nr; ++i) {
                 const long* hit = std::lower_bound(ir + b, ir + e, rp[i]);
                 if (hit != ir + e && *hit == rp[i])
@@ -164,17 +198,17 @@ template <class T> void read(const zo_obj& a, zo_obj& out, const sparse_subscrip
         out = a;
         return;
     }
+    const long rows = info.is_read ? info.other_rows : info.rows;
+    const long cols = info.is_read ? info.other_cols : info.cols;
     triplets_of<T> t;
     switch (info.mode) {
     case mode_colon: read_all(m, t); break;
-    case mode_colon_cols: read_columns(m, info, t); break;
+    case mode_colon_cols: out = zo_obj(a.type, read_columns(m, info, rows, cols)); return;
     case mode_rows_colon: read_rows(m, info, t); break;
     case mode_rows_cols: read_block(m, info, t); break;
     case mode_linear: read_positions(m, info, t); break;
     default: frame::user_error(msg::invalid_mode);
     }
-    const long rows = info.is_read ? info.other_rows : info.rows;
-    const long cols = info.is_read ? info.other_cols : info.cols;
     out = zo_obj(a.type, build(std::move(t), rows, cols));
 }
 

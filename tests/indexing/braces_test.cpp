@@ -238,6 +238,27 @@ TEST_F(Braces, ProtectedCategoricalsTakeNamesTheyHoldAndAnyCategoricalValue)
     EXPECT_TRUE(a->get<categorical>().is_protected());
 }
 
+TEST_F(Braces, PlugInValuesGoToThePlugInManager)
+{
+    auto& manager = internal::plugin_manager::get_instance();
+    std::vector<int> seen;
+    manager.set_handler([&](int op, Ins& args, int&) -> W {
+        seen.push_back(op);
+        return op == 29 ? num(double(args.size())) : nullptr;
+    });
+    W p = std::make_shared<zo_obj>(tc_extern, new plugin_payload("p"));
+    EXPECT_EQ(call_into("brace_get", {p, num(1), num(2)}, std::make_shared<zo_obj>())->as_double(), 3.0);
+    EXPECT_EQ(call_into("brace_get_lhs", {p, num(1)}, zo_obj::make_void(1))->as_double(), 2.0);
+    call_into("brace_set", {p, num(1), num(5)}, std::make_shared<zo_obj>());
+    EXPECT_EQ(seen, (std::vector<int>{29, 29, 30}));
+    EXPECT_EQ(p->type, tc_extern);
+    manager.set_handler({});
+    EXPECT_EQ(error_in("brace_get", {p, num(1)}, 1), "brace_get: the plug-in returned no value");
+    EXPECT_EQ(error_in("brace_set", {p, num(1), num(1)}, 1), "brace_set: the plug-in did not perform the assignment");
+    // brace_get_ref leaves plug-in values alone.
+    EXPECT_EQ(error_in("brace_get_ref", {p, num(1)}, 1), "输入参数只能是 cell、zo_void 或者 []。");
+}
+
 TEST_F(Braces, DeletingNothingFromACellKeepsEveryElement)
 {
     W c = cell({num(1), num(2), num(3)});

@@ -65,9 +65,11 @@ std::vector<long> random_indices(long n, long bound, std::mt19937& gen)
 TEST(SparseRead, BlockMatchesPlainReferenceOnBothPaths)
 {
     std::mt19937 gen(7);
-    W a = sparse_random(300, 60, 0.08, gen);
-    const std::vector<double> dense = dense_of(*a);
+    // Dense columns are searched per row position, sparse ones per entry.
+    for (double density : {0.08, 0.005})
     for (long nr : {1L, 50L, 128L, 129L, 400L}) {
+        W a = sparse_random(300, 60, density, gen);
+        const std::vector<double> dense = dense_of(*a);
         const std::vector<long> r = random_indices(nr, 300, gen), c = random_indices(25, 60, gen);
         W b = read({a, numbers(r), numbers(c)});
         ASSERT_EQ(b->base()->dims(), (dim_vec{nr, 25}));

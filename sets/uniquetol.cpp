@@ -171,35 +171,61 @@ std::vector<double> uniquetol_tolerances(const Ins& in, const matrix<double>& x,
     return t;
 }
 
-// Groups of sorted places, each listed in walk order; group 0 holds the smallest values.
-using group_list = std::vector<std::vector<std::int64_t>>;
+// Groups of sorted places, each listed in walk order, one after another;
+// group 0 holds the smallest values.
+struct group_list {
+    std::vector<std::int64_t> members;
+    std::vector<std::int64_t> starts; // where each group begins in members, then members.size()
+    std::int64_t size() const { return std::int64_t(starts.size()) - 1; }
+    std::int64_t front(std::int64_t q) const { return members[std::size_t(starts[std::size_t(q)])]; }
+    std::int64_t back(std::int64_t q) const { return members[std::size_t(starts[std::size_t(q + 1)] - 1)]; }
+    void open(std::int64_t first)
+    {
+        starts.push_back(std::int64_t(members.size()));
+        members.push_back(first);
+    }
+    void close() { starts.push_back(std::int64_t(members.size())); }
+    // The groups in reverse order, each keeping its own member order.
+    void reverse_groups()
+    {
+        std::vector<std::int64_t> m;
+        std::vector<std::int64_t> st;
+        m.reserve(members.size());
+        for (std::int64_t q = size() - 1; q >= 0; --q) {
+            st.push_back(std::int64_t(m.size()));
+            m.insert(m.end(), members.begin() + starts[std::size_t(q)], members.begin() + starts[std::size_t(q + 1)]);
+        }
+        st.push_back(std::int64_t(m.size()));
+        members.swap(m);
+        starts.swap(st);
+    }
+};
 
 group_list element_groups(const double* s, std::int64_t n, double t, bool highest)
 {
     group_list g;
+    g.members.reserve(std::size_t(n));
     auto near = [&](std::int64_t a, std::int64_t b) { return std::fabs(s[a] - s[b]) <= t; };
     if (!highest) {
         for (std::int64_t b = 0; b < n;) {
+            g.open(b);
             std::int64_t e = b + 1;
             while (e < n && near(e, b))
-                ++e;
-            g.emplace_back();
-            for (std::int64_t i = b; i < e; ++i)
-                g.back().push_back(i);
+                g.members.push_back(e++);
             b = e;
         }
     } else {
         for (std::int64_t b = n - 1; b >= 0;) {
+            g.open(b);
             std::int64_t e = b - 1;
             while (e >= 0 && near(e, b))
-                --e;
-            g.emplace_back();
-            for (std::int64_t i = b; i > e; --i)
-                g.back().push_back(i);
+                g.members.push_back(e--);
             b = e;
         }
-        std::reverse(g.begin(), g.end());
     }
+    g.close();
+    if (highest)
+        g.reverse_groups();
     return g;
 }
 
@@ -231,7 +257,7 @@ group_list row_groups(const double* s, std::int64_t m, std::int64_t k, const std
     auto take = [&](std::int64_t r, std::int64_t b) {
         if (!taken[std::size_t(r)] && belongs(r, b)) {
             taken[std::size_t(r)] = 1;
-            g.back().push_back(r);
+            g.members.push_back(r);
         }
     };
     if (!highest) {
@@ -239,7 +265,7 @@ group_list row_groups(const double* s, std::int64_t m, std::int64_t k, const std
             if (taken[std::size_t(b)])
                 continue;
             taken[std::size_t(b)] = 1;
-            g.push_back({b});
+            g.open(b);
             std::int64_t r = b + 1;
             if (window && b < numbers) {
                 for (; r < numbers && passes(r, b, 0); ++r)
@@ -254,15 +280,17 @@ group_list row_groups(const double* s, std::int64_t m, std::int64_t k, const std
             if (taken[std::size_t(b)])
                 continue;
             taken[std::size_t(b)] = 1;
-            g.push_back({b});
+            g.open(b);
             for (std::int64_t r = b - 1; r >= 0; --r) {
                 if (window && b < numbers && !passes(r, b, 0))
                     break;
                 take(r, b);
             }
         }
-        std::reverse(g.begin(), g.end());
     }
+    g.close();
+    if (highest)
+        g.reverse_groups();
     return g;
 }
 
@@ -276,17 +304,17 @@ void uniquetol_outputs(const matrix<double>& x, const matrix<double>& s, const d
     auto* c = new matrix<double>(rows ? dim_vec{gn, k} : (row_vector ? dim_vec{1, gn} : dim_vec{gn, 1}));
     for (long q = 0; q < gn; ++q)
         for (long j = 0; j < k; ++j)
-            (*c)[j * gn + q] = x[j * m + long(p[g[std::size_t(q)].front()]) - 1];
+            (*c)[j * gn + q] = x[j * m + long(p[g.front(q)]) - 1];
     std::vector<double> ia(static_cast<std::size_t>(gn));
     for (long q = 0; q < gn; ++q)
-        ia[std::size_t(q)] = p[g[std::size_t(q)].front()];
+        ia[std::size_t(q)] = p[g.front(q)];
     if (preserve && m > 0) {
         if (!rows) {
             (*c)[0] = s[0];
             (*c)[gn - 1] = s[m - 1];
         }
         const long end = highest ? 0 : gn - 1;
-        const std::int64_t last = g[std::size_t(end)].back();
+        const std::int64_t last = g.back(end);
         ia[std::size_t(end)] = p[last];
         if (rows)
             for (long j = 0; j < k; ++j)
@@ -297,10 +325,10 @@ void uniquetol_outputs(const matrix<double>& x, const matrix<double>& s, const d
         if (all_indices) {
             auto* cell = new cell_array(dim_vec{gn, 1});
             for (long q = 0; q < gn; ++q) {
-                auto* members = new matrix<double>(dim_vec{long(g[std::size_t(q)].size()), 1});
-                long i = 0;
-                for (std::int64_t r : g[std::size_t(q)])
-                    (*members)[i++] = p[r];
+                const std::int64_t b = g.starts[std::size_t(q)], e = g.starts[std::size_t(q + 1)];
+                auto* members = new matrix<double>(dim_vec{long(e - b), 1});
+                for (std::int64_t i = b; i < e; ++i)
+                    (*members)[long(i - b)] = p[g.members[std::size_t(i)]];
                 std::sort(members->begin(), members->end());
                 (*cell)[q] = std::make_shared<zo_obj>(tc_double, members);
             }
@@ -314,8 +342,8 @@ void uniquetol_outputs(const matrix<double>& x, const matrix<double>& s, const d
     if (out.size() >= 3) {
         auto* ic = new matrix<double>(dim_vec{m, 1});
         for (long q = 0; q < gn; ++q)
-            for (std::int64_t r : g[std::size_t(q)])
-                (*ic)[long(p[r]) - 1] = double(q + 1);
+            for (std::int64_t i = g.starts[std::size_t(q)]; i < g.starts[std::size_t(q + 1)]; ++i)
+                (*ic)[long(p[g.members[std::size_t(i)]]) - 1] = double(q + 1);
         out[2] = std::make_shared<zo_obj>(tc_double, ic);
     }
 }

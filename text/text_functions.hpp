@@ -1,0 +1,86 @@
+#pragma once
+// What the search, cut, insert and pad builtins share: texts read with the
+// caller's message, numeric positions, character counts and the pairing of
+// an element with its partner in a broadcast argument.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frame/frame.hpp"
+#include "zenvol/helpers.hpp"
+
+namespace zenvol {
+
+// int8 to single: the classes a position, width or character code may have.
+constexpr bool is_real_number_code(int code) { return code >= tc_int8 && code <= tc_single; }
+
+// The texts of a value; a value that holds other things raises id.
+inline std::vector<std::string> read_texts(const V& value, const char* id)
+{
+    std::vector<std::string> texts;
+    try {
+        internal::as_string_vector(texts, value, true);
+    } catch (const std::exception&) {
+        frame::user_error(id);
+    }
+    return texts;
+}
+
+// The text of a char row or string scalar; anything else raises id.
+inline std::string read_text_scalar(const V& value, const char* id)
+{
+    try {
+        return value->as_string();
+    } catch (const std::exception&) {
+        frame::user_error(id);
+    }
+}
+
+// Numeric positions as 32-bit integers (fractions and NaN refused).
+W read_positions(const V& value);
+
+// Characters of a text: bytes for ASCII, else UTF-8 code points.
+inline long char_count(const std::string& text)
+{
+    return internal::isASCIIString(text) ? static_cast<long>(text.size()) : internal::Utf8StringLength(text);
+}
+
+// Byte offset of the 0-based character index (at most the length).
+inline long char_offset(const std::string& text, long chars, long index)
+{
+    if (chars == static_cast<long>(text.size()))
+        return index;
+    return internal::CharIndex2ByteIndex(text, static_cast<long>(text.size()), index, 0, 0);
+}
+
+// Linear index of element i's partner in an array of dims b, a dimension of
+// size 1 serving every index.
+inline long partner_index(const dim_vec& a, const dim_vec& b, long i)
+{
+    if (a == b)
+        return i;
+    return internal::sub2ind(b, internal::transfer_subscripts(internal::ind2sub(a, i), b));
+}
+
+// Whole-length comparison without regard to ASCII case.
+inline bool iequals_text(const std::string& text, const char* word)
+{
+    const std::size_t n = std::strlen(word);
+    if (text.size() != n)
+        return false;
+    for (std::size_t k = 0; k < n; ++k) {
+        unsigned char a = static_cast<unsigned char>(text[k]), b = static_cast<unsigned char>(word[k]);
+        if ((a >= 'a' && a <= 'z' ? a - 32 : a) != (b >= 'a' && b <= 'z' ? b - 32 : b))
+            return false;
+    }
+    return true;
+}
+
+// Exactly one UTF-8 character (its byte length is what its lead byte announces).
+inline bool is_one_character(const std::string& text)
+{
+    return !text.empty() &&
+           static_cast<long>(text.size()) == internal::byteCount(static_cast<unsigned char>(text[0]));
+}
+
+} // namespace zenvol

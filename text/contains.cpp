@@ -125,19 +125,8 @@ void builtin_contains(Ins& in, Outs& out)
 void builtin_startsWith(Ins& in, Outs& out)
 {
     frame::check_counts(in, out, 2, 4, 1, 1);
-    bool ignore_case = false;
-    if (in.size() == 4) {
-        constexpr const char* bad_name = "输入参数名称必须为文本标量'IgnoreCase'。";
-        if (read_text_scalar(in[2], bad_name) != "IgnoreCase")
-            frame::user_error(bad_name);
-        try {
-            ignore_case = in[3]->as_bool();
-        } catch (const std::exception&) {
-            frame::user_error("'IgnoreCase' 的值必须为逻辑标量。");
-        }
-    } else if (in.size() == 3) {
-        frame::user_error(text_msg::name_needs_value);
-    }
+    const bool ignore_case = read_flag_pair(in, "IgnoreCase", "输入参数名称必须为文本标量'IgnoreCase'。",
+                                            "'IgnoreCase' 的值必须为逻辑标量。");
     std::vector<std::string> texts = read_texts(in[0], text_msg::first_argument_text);
     std::vector<std::string> patterns = read_texts(in[1], "第二个参数必须为文本。");
     write_flags(texts, patterns, ignore_case, internal::getTextDimVec(in[0]), out, text_starts_with_any);

@@ -155,12 +155,7 @@ void builtin_erase(Ins& in, Outs& out)
 void builtin_replace(Ins& in, Outs& out)
 {
     frame::check_counts(in, out, 3, 3, 1, 1);
-    if (!internal::isCharArrayOrStringArrayOrCharCellArray(in[0]))
-        frame::user_error(text_msg::first_argument_text);
-    if (!internal::isCharArrayOrStringArrayOrCharCellArray(in[1]))
-        frame::user_error(text_msg::old_text_kind);
-    if (!internal::isCharArrayOrStringArrayOrCharCellArray(in[2]))
-        frame::user_error(text_msg::new_text_kind);
+    check_replacement_args(in);
     if (!replace_sizes_compatible(internal::getTextDimVec(in[1]), internal::getTextDimVec(in[2])))
         frame::user_error(replace_sizes);
     std::vector<std::string> texts = read_texts(in[0], text_msg::not_string_array);

@@ -91,22 +91,13 @@ void strcat_char(const Ins& in, zo_obj& result)
 // two-dimensional: the result is a matrix); 1-by-1 when there is none.
 dim_vec operand_size(const std::vector<W>& operands)
 {
-    dim_vec size{1, 1};
-    bool set = false;
+    std::vector<dim_vec> dims;
     for (const W& o : operands) {
-        const dim_vec& d = o->base()->dims();
-        if (d.size() > 2)
+        dims.push_back(o->base()->dims());
+        if (dims.back().size() > 2)
             frame::user_error(bad_sizes);
-        if (d == dim_vec{1, 1})
-            continue;
-        if (!set) {
-            size = d;
-            set = true;
-        } else if (d != size) {
-            frame::user_error(bad_sizes);
-        }
     }
-    return size;
+    return common_size(dims, bad_sizes);
 }
 
 void strcat_string(const Ins& in, zo_obj& result)

@@ -56,19 +56,8 @@ zo_obj strfind_one(const std::string& text, const std::string& pattern)
 void builtin_strfind(Ins& in, Outs& out)
 {
     frame::check_counts(in, out, 2, 4, 1, 1);
-    bool force_cell = false;
-    if (in.size() == 4) {
-        constexpr const char* bad_name = "输入参数名称必须为文本标量'ForceCellOutput'。";
-        if (read_text_scalar(in[2], bad_name) != "ForceCellOutput")
-            frame::user_error(bad_name);
-        try {
-            force_cell = in[3]->as_bool();
-        } catch (const std::exception&) {
-            frame::user_error("'ForceCellOutput' 的值必须为逻辑标量。");
-        }
-    } else if (in.size() == 3) {
-        frame::user_error(text_msg::name_needs_value);
-    }
+    const bool force_cell = read_flag_pair(in, "ForceCellOutput", "输入参数名称必须为文本标量'ForceCellOutput'。",
+                                           "'ForceCellOutput' 的值必须为逻辑标量。");
     const zo_obj& first = *in[0];
     if (frame::is_dense_class(first.type) && first.base()->is_empty()) {
         frame::write_result(out, 0, zo_obj(tc_double, nullptr));

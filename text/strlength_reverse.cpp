@@ -63,12 +63,7 @@ void builtin_strlength(Ins& in, Outs& out)
 void builtin_reverse(Ins& in, Outs& out)
 {
     frame::check_counts(in, out, 1, 1, 1, 1);
-    if (!internal::isCharArrayOrStringArrayOrCharCellArray(in[0]))
-        frame::user_error(text_msg::first_text_any);
-    std::vector<std::string> texts = read_texts(in[0], text_msg::not_string_array);
-    for (std::string& t : texts)
-        reverse_text(t);
-    internal::StdStringVec2ZoObj(std::move(texts), in[0]->type, out[0], internal::getTextDimVec(in[0]));
+    change_each_text(in, out, text_msg::first_text_any, reverse_text);
 }
 
 } // namespace

@@ -31,23 +31,6 @@ dim_vec strrep_arg_dims(const V& v)
     return internal::getDimVec(v);
 }
 
-dim_vec strrep_result_dims(const dim_vec (&dims)[3])
-{
-    dim_vec result{1, 1};
-    bool set = false;
-    for (const dim_vec& d : dims) {
-        if (d == dim_vec{1, 1})
-            continue;
-        if (!set) {
-            result = d;
-            set = true;
-        } else if (d != result) {
-            frame::user_error("所有非标量输入的大小必须相同。");
-        }
-    }
-    return result;
-}
-
 // Every character covered by some occurrence is dropped, and each
 // occurrence, overlapping ones too, writes the new text once.
 std::string strrep_text(const std::string& text, const std::string& old, const std::string& fresh)
@@ -76,13 +59,9 @@ std::string strrep_text(const std::string& text, const std::string& old, const s
 void builtin_strrep(Ins& in, Outs& out)
 {
     frame::check_counts(in, out, 3, 3, 1, 1);
-    if (!internal::isCharArrayOrStringArrayOrCharCellArray(in[0]))
-        frame::user_error(text_msg::first_argument_text);
-    if (!internal::isCharArrayOrStringArrayOrCharCellArray(in[1]))
-        frame::user_error(text_msg::old_text_kind);
-    if (!internal::isCharArrayOrStringArrayOrCharCellArray(in[2]))
-        frame::user_error(text_msg::new_text_kind);
-    const dim_vec dims = strrep_result_dims({strrep_arg_dims(in[0]), strrep_arg_dims(in[1]), strrep_arg_dims(in[2])});
+    check_replacement_args(in);
+    const dim_vec dims = common_size({strrep_arg_dims(in[0]), strrep_arg_dims(in[1]), strrep_arg_dims(in[2])},
+                                     "所有非标量输入的大小必须相同。");
     std::vector<std::string> args[3];
     for (int k = 0; k < 3; ++k)
         args[k] = read_texts(in[static_cast<std::size_t>(k)], text_msg::input_not_string_array);

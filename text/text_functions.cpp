@@ -13,4 +13,44 @@ W read_positions(const V& value)
     }
 }
 
+void check_replacement_args(const Ins& in)
+{
+    if (!internal::isCharArrayOrStringArrayOrCharCellArray(in[0]))
+        frame::user_error(text_msg::first_argument_text);
+    if (!internal::isCharArrayOrStringArrayOrCharCellArray(in[1]))
+        frame::user_error(text_msg::old_text_kind);
+    if (!internal::isCharArrayOrStringArrayOrCharCellArray(in[2]))
+        frame::user_error(text_msg::new_text_kind);
+}
+
+bool read_flag_pair(const Ins& in, const char* name, const char* bad_name, const char* bad_value)
+{
+    if (in.size() == 3)
+        frame::user_error(text_msg::name_needs_value);
+    if (in.size() < 4)
+        return false;
+    if (read_text_scalar(in[2], bad_name) != name)
+        frame::user_error(bad_name);
+    try {
+        return in[3]->as_bool();
+    } catch (const std::exception&) {
+        frame::user_error(bad_value);
+    }
+}
+
+dim_vec common_size(const std::vector<dim_vec>& dims, const char* id)
+{
+    const dim_vec scalar{1, 1};
+    const dim_vec* size = nullptr;
+    for (const dim_vec& d : dims) {
+        if (d == scalar)
+            continue;
+        if (!size)
+            size = &d;
+        else if (d != *size)
+            frame::user_error(id);
+    }
+    return size ? *size : scalar;
+}
+
 } // namespace zenvol

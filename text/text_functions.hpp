@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/frame.hpp"
+#include "text/messages.hpp"
 #include "zenvol/helpers.hpp"
 
 namespace zenvol {
@@ -38,6 +39,29 @@ inline std::string read_text_scalar(const V& value, const char* id)
 
 // Numeric positions as 32-bit integers (fractions and NaN refused).
 W read_positions(const V& value);
+
+// The three arguments of replace and strrep: text, old text, new text.
+void check_replacement_args(const Ins& in);
+
+// The logical value of an optional name-value pair at inputs 2 and 3 whose
+// name must be exactly name (case-sensitive); false without the pair.
+bool read_flag_pair(const Ins& in, const char* name, const char* bad_name, const char* bad_value);
+
+// The size that every argument of other dimensions than 1-by-1 has; 1-by-1
+// when there is none. Two such arguments of different sizes raise id.
+dim_vec common_size(const std::vector<dim_vec>& dims, const char* id);
+
+// Every text of input 0 (text of any kind) replaced by change(text), written
+// back in input 0's kind and text dimensions.
+template <class Change> void change_each_text(const Ins& in, Outs& out, const char* not_text, Change change)
+{
+    if (!internal::isCharArrayOrStringArrayOrCharCellArray(in[0]))
+        frame::user_error(not_text);
+    std::vector<std::string> texts = read_texts(in[0], text_msg::not_string_array);
+    for (std::string& t : texts)
+        change(t);
+    internal::StdStringVec2ZoObj(std::move(texts), in[0]->type, out[0], internal::getTextDimVec(in[0]));
+}
 
 // Characters of a text: bytes for ASCII, else UTF-8 code points.
 inline long char_count(const std::string& text)

@@ -180,12 +180,7 @@ void deblank_value(const zo_obj& value, zo_obj& result)
 void builtin_strtrim(Ins& in, Outs& out)
 {
     frame::check_counts(in, out, 1, 1, 1, 1);
-    if (!internal::isCharArrayOrStringArrayOrCharCellArray(in[0]))
-        frame::user_error(text_msg::first_text_any);
-    std::vector<std::string> texts = read_texts(in[0], text_msg::not_string_array);
-    for (std::string& t : texts)
-        t = internal::strtrim_space(t);
-    internal::StdStringVec2ZoObj(std::move(texts), in[0]->type, out[0], internal::getTextDimVec(in[0]));
+    change_each_text(in, out, text_msg::first_text_any, [](std::string& t) { t = internal::strtrim_space(t); });
 }
 
 void builtin_strip(Ins& in, Outs& out)

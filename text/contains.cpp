@@ -48,22 +48,22 @@ void lower_ascii(std::string& s)
             c = static_cast<char>(c + 32);
 }
 
-bool text_contains_pattern(const std::string& text, const std::string& pattern)
+bool text_contains_pattern(std::string_view text, const std::string& pattern)
 {
     if (pattern.empty())
         return true;
     if (pattern.size() > text.size())
         return false;
-    return memmem(text.data(), text.size(), pattern.data(), pattern.size()) != nullptr;
+    return text.find(pattern) != std::string_view::npos;
 }
 
-bool text_contains_any(const std::string& text, const std::vector<std::string>& patterns)
+bool text_contains_any(std::string_view text, const std::vector<std::string>& patterns)
 {
     return std::any_of(patterns.begin(), patterns.end(),
                        [&](const std::string& p) { return text_contains_pattern(text, p); });
 }
 
-bool text_starts_with_any(const std::string& text, const std::vector<std::string>& patterns)
+bool text_starts_with_any(std::string_view text, const std::vector<std::string>& patterns)
 {
     return std::any_of(patterns.begin(), patterns.end(), [&](const std::string& p) {
         return p.size() <= text.size() && std::memcmp(text.data(), p.data(), p.size()) == 0;
@@ -72,7 +72,7 @@ bool text_starts_with_any(const std::string& text, const std::vector<std::string
 
 // The flags of every text in storage order; case folded on both sides when asked.
 template <class Test>
-void write_flags(std::vector<std::string>& texts, std::vector<std::string>& patterns, bool ignore_case,
+void write_flags(const text_views& texts, std::vector<std::string>& patterns, bool ignore_case,
                  const dim_vec& dims, Outs& out, Test test)
 {
     if (ignore_case) {
@@ -80,13 +80,22 @@ void write_flags(std::vector<std::string>& texts, std::vector<std::string>& patt
             lower_ascii(p);
     }
     auto m = std::make_shared<matrix<logical>>(dims);
-    const long n = std::min(m->numel(), static_cast<long>(texts.size()));
+    const long n = std::min(m->numel(), texts.size());
     if (!patterns.empty()) {
-        for (long k = 0; k < n; ++k) {
-            std::string& t = texts[static_cast<std::size_t>(k)];
-            if (ignore_case)
-                lower_ascii(t);
-            (*m)[k] = test(t, patterns);
+        logical* flags = m->data();
+#pragma omp parallel num_threads(texts::team_size(n, texts_per_thread))
+        {
+            std::string folded;
+#pragma omp for schedule(static)
+            for (long k = 0; k < n; ++k) {
+                if (ignore_case) {
+                    folded.assign(texts[k]);
+                    lower_ascii(folded);
+                    flags[k] = test(folded, patterns);
+                } else {
+                    flags[k] = test(texts[k], patterns);
+                }
+            }
         }
     }
     frame::write_result(out, 0, zo_obj(tc_logical, std::move(m)));
@@ -115,7 +124,7 @@ void builtin_contains(Ins& in, Outs& out)
         if (name != "IgnoreCase")
             frame::user_error("参数名称必须为 'IgnoreCase'。");
     }
-    std::vector<std::string> texts = read_texts(in[0], text_msg::not_string_array);
+    const text_views texts(in[0], text_msg::not_string_array);
     std::vector<std::string> patterns = read_texts(in[1], text_msg::not_string_array);
     const bool empty_char = in[0]->type == tc_char && in[0]->base()->is_empty();
     const dim_vec dims = empty_char ? dim_vec{1, 1} : internal::getTextDimVec(in[0]);
@@ -127,7 +136,7 @@ void builtin_startsWith(Ins& in, Outs& out)
     frame::check_counts(in, out, 2, 4, 1, 1);
     const bool ignore_case = read_flag_pair(in, "IgnoreCase", "输入参数名称必须为文本标量'IgnoreCase'。",
                                             "'IgnoreCase' 的值必须为逻辑标量。");
-    std::vector<std::string> texts = read_texts(in[0], text_msg::first_argument_text);
+    const text_views texts(in[0], text_msg::first_argument_text);
     std::vector<std::string> patterns = read_texts(in[1], "第二个参数必须为文本。");
     write_flags(texts, patterns, ignore_case, internal::getTextDimVec(in[0]), out, text_starts_with_any);
 }

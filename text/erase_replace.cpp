@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/frame.hpp"
@@ -41,34 +43,50 @@ const frame::family_registration erase_replace_family{
 
 constexpr const char* replace_sizes = "替换文本必须为标量，或者与匹配文本具有相同的大小。";
 
-// The earliest occurrence of any of the texts at or after from; a single
-// text is found by a plain byte search, which lands on the same character
-// boundary as the host's scan of a well-formed text.
-long next_occurrence(const std::string& text, const std::vector<std::string>& texts, long from, long& which)
-{
-    if (texts.size() == 1 && internal::isASCIIString(texts[0])) {
-        which = 0;
-        const std::size_t at = text.find(texts[0], static_cast<std::size_t>(from));
-        return at == std::string::npos ? -1 : static_cast<long>(at);
+// Finds the earliest occurrence of any of the texts at or after an offset.
+// One ASCII text is found by a plain byte search of the text in place, which
+// lands where the host's walk over the characters of a well-formed text does;
+// otherwise the host walks a copy of the text.
+class occurrence_finder {
+public:
+    explicit occurrence_finder(const std::vector<std::string>& texts)
+        : texts_(texts), plain_(texts.size() == 1 && internal::isASCIIString(texts[0]))
+    {
     }
-    return internal::find_first_utf8char_of(text, texts, from, which);
-}
 
-std::string erase_all_occurrences(const std::string& text, const std::vector<std::string>& matches)
-{
-    if (text.empty() || matches.empty())
-        return text;
-    std::string result;
-    long from = 0, which = 0;
-    for (;;) {
-        const long at = next_occurrence(text, matches, from, which);
-        if (at < 0)
-            break;
-        result.append(text, static_cast<std::size_t>(from), static_cast<std::size_t>(at - from));
-        from = at + static_cast<long>(matches[static_cast<std::size_t>(which)].size());
+    // Calls work(find) with find(from, which) -> offset or -1.
+    template <class Work> std::string with_text(std::string_view text, Work work) const
+    {
+        if (plain_) {
+            return work([&](long from, long& which) {
+                which = 0;
+                const std::size_t at = text.find(texts_[0], static_cast<std::size_t>(from));
+                return at == std::string_view::npos ? -1L : static_cast<long>(at);
+            });
+        }
+        const std::string owned(text);
+        return work([&](long from, long& which) { return internal::find_first_utf8char_of(owned, texts_, from, which); });
     }
-    result.append(text, static_cast<std::size_t>(from), std::string::npos);
-    return result;
+
+    const std::string& text(long which) const { return texts_[static_cast<std::size_t>(which)]; }
+
+private:
+    const std::vector<std::string>& texts_;
+    bool plain_;
+};
+
+std::string erase_all_occurrences(std::string_view text, const occurrence_finder& matches)
+{
+    return matches.with_text(text, [&](auto find) {
+        std::string result;
+        long from = 0, which = 0;
+        for (long at; (at = find(from, which)) >= 0;) {
+            result.append(text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(at - from)));
+            from = at + static_cast<long>(matches.text(which).size());
+        }
+        result.append(text.substr(static_cast<std::size_t>(from)));
+        return result;
+    });
 }
 
 bool replace_sizes_compatible(dim_vec olds, dim_vec news)
@@ -85,39 +103,40 @@ bool replace_sizes_compatible(dim_vec olds, dim_vec news)
     return olds == news;
 }
 
-// One pass: the text with every occurrence replaced, and a mark per byte of
-// the result that is set on the bytes of inserted new text.
-void replace_all_occurrences(std::string& text, const std::vector<std::string>& olds,
-                             const std::vector<std::string>& news, std::vector<unsigned char>& marks)
+// One pass: the text with every occurrence replaced; marks (when asked) get
+// one entry per byte of the result, set on the bytes of inserted new text.
+std::string replace_all_occurrences(std::string_view text, const occurrence_finder& olds,
+                                    const std::vector<std::string>& news, std::vector<unsigned char>* marks)
 {
-    marks.assign(text.size(), 0);
-    if (text.empty() || olds.empty())
-        return;
-    std::string result;
-    long from = 0, which = 0;
-    const long size = static_cast<long>(text.size());
-    while (from <= size) {
-        const long at = next_occurrence(text, olds, from, which);
-        if (at < 0)
-            break;
-        const std::string& fresh = news[news.size() == 1 ? 0 : static_cast<std::size_t>(which)];
-        result.append(text, static_cast<std::size_t>(from), static_cast<std::size_t>(at - from));
-        marks.resize(result.size(), 0);
-        result += fresh;
-        marks.resize(result.size(), 1);
-        from = at + static_cast<long>(olds[static_cast<std::size_t>(which)].size());
-    }
-    if (from == 0)
-        return;
-    result.append(text, static_cast<std::size_t>(std::min(from, size)), std::string::npos);
-    marks.resize(result.size(), 0);
-    text = std::move(result);
+    return olds.with_text(text, [&](auto find) {
+        std::string result;
+        if (marks)
+            marks->clear();
+        long from = 0, which = 0;
+        const long size = static_cast<long>(text.size());
+        for (long at; from <= size && (at = find(from, which)) >= 0;) {
+            const std::string& fresh = news[news.size() == 1 ? 0 : static_cast<std::size_t>(which)];
+            result.append(text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(at - from)));
+            if (marks)
+                marks->resize(result.size(), 0);
+            result += fresh;
+            if (marks)
+                marks->resize(result.size(), 1);
+            from = at + static_cast<long>(olds.text(which).size());
+        }
+        result.append(text.substr(static_cast<std::size_t>(std::min(from, size))));
+        if (marks)
+            marks->resize(result.size(), 0);
+        return result;
+    });
 }
 
 // E at every character boundary whose neighbouring bytes are unmarked.
-void insert_empty_match_text(std::string& text, const std::string& e, const std::vector<unsigned char>& marks)
+std::string insert_empty_match_text(const std::string& text, const std::string& e, const std::vector<unsigned char>& marks)
 {
     const long n = static_cast<long>(text.size());
+    if (n == 0)
+        return e;
     std::string result;
     result.reserve(text.size() + e.size() * (text.size() + 1));
     long at = 0;
@@ -130,7 +149,7 @@ void insert_empty_match_text(std::string& text, const std::string& e, const std:
     }
     if (!marks[static_cast<std::size_t>(n - 1)])
         result += e;
-    text = std::move(result);
+    return result;
 }
 
 } // namespace
@@ -142,14 +161,16 @@ void builtin_erase(Ins& in, Outs& out)
         frame::user_error(text_msg::first_text_any);
     if (!internal::isCharArrayOrStringArrayOrCharCellArray(in[1]))
         frame::user_error("要删除的文本必须为字符串数组、字符向量或字符向量元胞数组。");
-    std::vector<std::string> texts = read_texts(in[0], text_msg::not_string_array);
+    const text_views texts(in[0], text_msg::not_string_array);
     std::vector<std::string> matches;
     for (std::string& m : read_texts(in[1], text_msg::not_string_array))
         if (!m.empty())
             matches.push_back(std::move(m));
-    for (std::string& t : texts)
-        t = erase_all_occurrences(t, matches);
-    internal::StdStringVec2ZoObj(std::move(texts), in[0]->type, out[0], internal::getTextDimVec(in[0]));
+    const occurrence_finder finder(matches);
+    std::vector<std::string> result = map_texts(texts, [&](std::string_view t) {
+        return t.empty() || matches.empty() ? std::string(t) : erase_all_occurrences(t, finder);
+    });
+    internal::StdStringVec2ZoObj(std::move(result), in[0]->type, out[0], internal::getTextDimVec(in[0]));
 }
 
 void builtin_replace(Ins& in, Outs& out)
@@ -158,7 +179,7 @@ void builtin_replace(Ins& in, Outs& out)
     check_replacement_args(in);
     if (!replace_sizes_compatible(internal::getTextDimVec(in[1]), internal::getTextDimVec(in[2])))
         frame::user_error(replace_sizes);
-    std::vector<std::string> texts = read_texts(in[0], text_msg::not_string_array);
+    const text_views texts(in[0], text_msg::not_string_array);
     std::vector<std::string> olds = read_texts(in[1], text_msg::not_string_array);
     std::vector<std::string> news = read_texts(in[2], text_msg::not_string_array);
     if (olds.empty()) {
@@ -180,17 +201,17 @@ void builtin_replace(Ins& in, Outs& out)
             news.resize(k);
         break;
     }
-    std::vector<unsigned char> marks;
-    for (std::string& t : texts) {
-        replace_all_occurrences(t, olds, news, marks);
+    const occurrence_finder finder(olds);
+    std::vector<std::string> result = map_texts(texts, [&](std::string_view t) {
         if (!has_empty)
-            continue;
+            return t.empty() || olds.empty() ? std::string(t) : replace_all_occurrences(t, finder, news, nullptr);
         if (t.empty())
-            t = empty_new;
-        else
-            insert_empty_match_text(t, empty_new, marks);
-    }
-    internal::StdStringVec2ZoObj(std::move(texts), in[0]->type, out[0], internal::getTextDimVec(in[0]));
+            return empty_new;
+        std::vector<unsigned char> marks(t.size(), 0);
+        const std::string replaced = olds.empty() ? std::string(t) : replace_all_occurrences(t, finder, news, &marks);
+        return insert_empty_match_text(replaced, empty_new, marks);
+    });
+    internal::StdStringVec2ZoObj(std::move(result), in[0]->type, out[0], internal::getTextDimVec(in[0]));
 }
 
 } // namespace zenvol

@@ -119,15 +119,19 @@ void strcat_string(const Ins& in, zo_obj& result)
     }
     auto m = std::make_shared<matrix<std::string>>(operand_size(operands));
     const long n = m->numel();
-    for (const W& o : operands) {
-        const auto& t = o->get<matrix<std::string>>();
-        if (t.numel() == 1 && t.dims() == dim_vec{1, 1}) {
-            for (long j = 0; j < n; ++j)
-                (*m)[j] += t[0];
-        } else {
-            for (long j = 0; j < n; ++j)
-                (*m)[j] += t[j];
-        }
+    std::vector<const matrix<std::string>*> pieces;
+    for (const W& o : operands)
+        pieces.push_back(&o->get<matrix<std::string>>());
+    // Each element is built once, at its full length.
+#pragma omp parallel for num_threads(texts::team_size(n, texts_per_thread)) schedule(static)
+    for (long j = 0; j < n; ++j) {
+        std::size_t length = 0;
+        for (const matrix<std::string>* t : pieces)
+            length += (*t)[t->numel() == 1 ? 0 : j].size();
+        std::string& s = (*m)[j];
+        s.reserve(length);
+        for (const matrix<std::string>* t : pieces)
+            s += (*t)[t->numel() == 1 ? 0 : j];
     }
     result = zo_obj(tc_string, std::move(m));
 }

@@ -37,15 +37,16 @@ const frame::family_registration strlength_reverse_family{
     {"reverse", &builtin_reverse, help_reverse},
 };
 
-void reverse_text(std::string& t)
+std::string reverse_text(std::string_view view)
 {
+    std::string t(view);
     if (internal::isASCIIString(t)) {
         std::reverse(t.begin(), t.end());
-        return;
+        return t;
     }
     std::vector<std::string> chars = internal::StdString2Utf8Char(t);
     std::reverse(chars.begin(), chars.end());
-    t = internal::Utf8Char2StdString(chars);
+    return internal::Utf8Char2StdString(chars);
 }
 
 void builtin_strlength(Ins& in, Outs& out)

@@ -1,8 +1,33 @@
 #include "text/text_functions.hpp"
 
 #include "text/messages.hpp"
+#include "zenvol/cell.hpp"
 
 namespace zenvol {
+
+text_views::text_views(const V& value, const char* id)
+{
+    if (value->type == tc_string) {
+        const auto& m = value->get<matrix<std::string>>();
+        views_.assign(m.begin(), m.end());
+        return;
+    }
+    if (value->type == tc_cell) {
+        const cell_array& cells = value->get<cell_array>();
+        views_.reserve(static_cast<std::size_t>(cells.numel()));
+        for (const W& e : cells) {
+            if (!e || e->type != tc_char)
+                frame::user_error(id);
+            const auto& row = e->get<matrix<char>>();
+            if (row.ndims() != 2 || row.rows() > 1)
+                frame::user_error(id);
+            views_.emplace_back(row.data(), static_cast<std::size_t>(row.numel()));
+        }
+        return;
+    }
+    rows_ = read_texts(value, id);
+    views_.assign(rows_.begin(), rows_.end());
+}
 
 W read_positions(const V& value)
 {

@@ -4,10 +4,12 @@
 // an element with its partner in a broadcast argument.
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/frame.hpp"
 #include "text/messages.hpp"
+#include "text/threads.hpp"
 #include "zenvol/helpers.hpp"
 
 namespace zenvol {
@@ -37,6 +39,35 @@ inline std::string read_text_scalar(const V& value, const char* id)
     }
 }
 
+// The texts of a value in storage order, read in place where the storage
+// allows it (string arrays, cells of char rows); the rows of a char array are
+// copied once. A value that holds other things raises id.
+class text_views {
+public:
+    text_views(const V& value, const char* id);
+    long size() const { return static_cast<long>(views_.size()); }
+    std::string_view operator[](long i) const { return views_[static_cast<std::size_t>(i)]; }
+
+private:
+    std::vector<std::string> rows_;
+    std::vector<std::string_view> views_;
+};
+
+// Texts this many at least give each thread of a team enough work.
+inline constexpr long texts_per_thread = 20000;
+
+// change(view) of every text, on a team of threads for many texts; change
+// must not throw.
+template <class Change> std::vector<std::string> map_texts(const text_views& texts, Change change)
+{
+    const long n = texts.size();
+    std::vector<std::string> out(static_cast<std::size_t>(n));
+#pragma omp parallel for num_threads(texts::team_size(n, texts_per_thread)) schedule(static)
+    for (long i = 0; i < n; ++i)
+        out[static_cast<std::size_t>(i)] = change(texts[i]);
+    return out;
+}
+
 // Numeric positions as 32-bit integers (fractions and NaN refused).
 W read_positions(const V& value);
 
@@ -57,9 +88,7 @@ template <class Change> void change_each_text(const Ins& in, Outs& out, const ch
 {
     if (!internal::isCharArrayOrStringArrayOrCharCellArray(in[0]))
         frame::user_error(not_text);
-    std::vector<std::string> texts = read_texts(in[0], text_msg::not_string_array);
-    for (std::string& t : texts)
-        change(t);
+    std::vector<std::string> texts = map_texts(text_views(in[0], text_msg::not_string_array), change);
     internal::StdStringVec2ZoObj(std::move(texts), in[0]->type, out[0], internal::getTextDimVec(in[0]));
 }
 

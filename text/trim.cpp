@@ -180,7 +180,15 @@ void deblank_value(const zo_obj& value, zo_obj& result)
 void builtin_strtrim(Ins& in, Outs& out)
 {
     frame::check_counts(in, out, 1, 1, 1, 1);
-    change_each_text(in, out, text_msg::first_text_any, [](std::string& t) { t = internal::strtrim_space(t); });
+    // The host's white space, read off the texts in place.
+    change_each_text(in, out, text_msg::first_text_any, [](std::string_view t) {
+        std::size_t begin = 0, end = t.size();
+        while (begin < end && internal::is_ascii_space(t[begin]))
+            ++begin;
+        while (end > begin && internal::is_ascii_space(t[end - 1]))
+            --end;
+        return std::string(t.substr(begin, end - begin));
+    });
 }
 
 void builtin_strip(Ins& in, Outs& out)

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "frame/frame.hpp"
+#include "text/text_functions.hpp"
 #include "zenvol/cell.hpp"
 #include "zenvol/helpers.hpp"
 
@@ -60,9 +61,17 @@ template <bool Upper> void change_case(Ins& in, Outs& out)
     switch (result.type) {
     case tc_char: change_char_value<Upper>(result); break;
     case tc_string: {
-        result.copy_on_write();
-        for (std::string& s : result.get<matrix<std::string>>())
+        // A fresh array, filled on a team of threads for many texts.
+        const auto& source = in[0]->get<matrix<std::string>>();
+        auto m = std::make_shared<matrix<std::string>>(source.dims());
+        const long n = source.numel();
+#pragma omp parallel for num_threads(texts::team_size(n, texts_per_thread)) schedule(static)
+        for (long i = 0; i < n; ++i) {
+            std::string& s = (*m)[i];
+            s = source[i];
             change_bytes<Upper>(s.data(), s.size());
+        }
+        result = zo_obj(tc_string, std::move(m));
         break;
     }
     case tc_cell: {

@@ -306,6 +306,32 @@ def text_functions():
 JOBS['text_functions'] = text_functions
 
 
+# ---- unique (bench/unique_bench) -------------------------------------------------------
+# np.unique with return_index and return_inverse on the same data: doubles
+# drawn from n/10 values; rows of three int32 values from 0..99 (axis=0); the
+# 1%-dense 1000-row matrix as the dense array numpy has for it. numpy has no
+# stable order and no tolerance variant.
+
+def unique():
+    rng = np.random.default_rng(1)
+    for n in (10**5, 10**6, 10**7):
+        rep = 5 if n < 10**7 else 2
+        x = rng.integers(0, n // 10, n).astype(np.float64)
+        print(f"unique double n={n}: {per_element(lambda: np.unique(x, return_index=True, return_inverse=True), n, rep):.3f} ns")
+        m = rng.integers(0, 100, (n // 3, 3)).astype(np.int32)
+        print(f"unique rows int32 n={n}: "
+              f"{per_element(lambda: np.unique(m, return_index=True, return_inverse=True, axis=0), n, rep):.3f} ns")
+        d = np.zeros((1000, n // 1000), order='F')
+        k = n // 100
+        d[rng.integers(0, 1000, k), rng.integers(0, n // 1000, k)] = 1 + rng.integers(0, 999, k)
+        flat = d.ravel(order='F')
+        print(f"unique sparse-as-dense n={n}: "
+              f"{per_element(lambda: np.unique(flat, return_index=True, return_inverse=True), n, rep):.3f} ns")
+
+
+JOBS['unique'] = unique
+
+
 def main(names):
     for name in names or JOBS:
         JOBS[name]()

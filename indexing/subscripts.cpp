@@ -105,23 +105,25 @@ template <class T> bool quick_positions(const T* c, long n, long limit, long* ou
     int bad = 0;
     if constexpr (std::is_floating_point_v<T>) {
         const double high = static_cast<double>(std::min(limit, static_cast<long>(two_52) - 1));
-        const long offset = std::bit_cast<long>(two_52) + 1;
+        // Wrapping arithmetic: an element that fails the check may give any bits.
+        const unsigned long offset = std::bit_cast<unsigned long>(two_52) + 1;
         double largest = 0;
         for (long k = 0; k < n; ++k) {
             const double x = c[k];
             const double sum = x + two_52;
             bad |= !((x >= 1.0) & (x <= high) & (sum - two_52 == x));
-            out[k] = std::bit_cast<long>(sum) - offset;
+            out[k] = static_cast<long>(std::bit_cast<unsigned long>(sum) - offset);
             largest = x > largest ? x : largest;
         }
-        top = static_cast<long>(largest) - 1;
+        // largest may be far beyond a long when the check failed.
+        top = bad ? -1 : static_cast<long>(largest) - 1;
     } else {
         long largest = 0;
         for (long k = 0; k < n; ++k) {
             long v = 0;
             bad |= !integer_value(c[k], v);
             bad |= !((v >= 1) & (v <= limit));
-            out[k] = v - 1;
+            out[k] = static_cast<long>(static_cast<unsigned long>(v) - 1);
             largest = v > largest ? v : largest;
         }
         top = largest - 1;

@@ -1,6 +1,6 @@
 // The array generators and the cell builtins, called by name as the host
 // calls them: colon and linspace of 1e7 doubles, magic, meshgrid, the cost
-// per call of cellfun's collector, num2cell of 1e6 elements.
+// per call of cellfun's collector, num2cell and mat2cell of 1e6 elements.
 #include <benchmark/benchmark.h>
 
 #include "builtin_bench.hpp"
@@ -60,6 +60,31 @@ void BM_num2cell_1e6(benchmark::State& state)
     run(state, "num2cell", {x[0]}, 1000000);
 }
 BENCHMARK(BM_num2cell_1e6)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+W filled(double x, long n)
+{
+    auto* m = new matrix<double>(1, n);
+    std::fill(m->begin(), m->end(), x);
+    return std::make_shared<zo_obj>(tc_double, m);
+}
+
+// A 1000-by-1000 double cut into 100-by-100 blocks of 10-by-10.
+void BM_mat2cell_blocks_1e6(benchmark::State& state)
+{
+    lib();
+    W a = std::make_shared<zo_obj>(tc_double, new matrix<double>(1000, 1000, 1.0));
+    run(state, "mat2cell", {a, filled(10, 100), filled(10, 100)}, 1000000);
+}
+BENCHMARK(BM_mat2cell_blocks_1e6)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A column of 1e6 doubles cut into 1e6 scalars: the cost of one block.
+void BM_mat2cell_scalars_1e6(benchmark::State& state)
+{
+    lib();
+    W a = std::make_shared<zo_obj>(tc_double, new matrix<double>(1000000, 1, 1.0));
+    run(state, "mat2cell", {a, filled(1, 1000000)}, 1000000);
+}
+BENCHMARK(BM_mat2cell_scalars_1e6)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
 

@@ -259,7 +259,7 @@ JOBS.update({'indexing': indexing, 'convert': convert})
 # ---- generators and cells (bench/generators_bench) -----------------------------------
 # np.arange, np.linspace, np.logspace, np.meshgrid; a list comprehension of len()
 # over 1e6 objects for cellfun(@numel, C); an object array filled from the
-# elements for num2cell.
+# elements for num2cell; np.split with a copy of each block for mat2cell.
 
 def generators():
     n = 10**7
@@ -279,9 +279,65 @@ def generators():
         c[:] = list(v.reshape(-1, 1))
         return c
     print(f"num2cell 1e6: object array of 1-element arrays {per_element(to_cells, 10**6, 3):.1f} ns")
+    a = np.ones((1000, 1000), order='F')
+
+    def blocks():
+        return [[b.copy(order='F') for b in np.split(r, 100, axis=1)] for r in np.split(a, 100, axis=0)]
+    print(f"mat2cell 1000x1000 into 10x10 blocks: np.split and copies {per_element(blocks, 10**6, 3):.1f} ns")
+    col = np.ones(10**6)
+    print(f"mat2cell 1e6 into scalars: np.split and copies "
+          f"{per_element(lambda: [b.copy() for b in np.split(col, 10**6)], 10**6, 3):.1f} ns")
 
 
 JOBS['generators'] = generators
+
+
+# ---- text functions (bench/text_bench) -------------------------------------------------
+# 1e6 texts of 20 lower-case letters: contains as np.char.find(a, 'xyz') >= 0,
+# replace as np.char.replace, strtrim of texts with two blanks at each end as
+# np.char.strip, upper as np.char.upper, strcat with '_x' as np.char.add.
+
+def text_functions():
+    import random
+    random.seed(4)
+    n = 10**6
+    letters = 'abcdefghijklmnopqrstuvwxyz'
+    a = np.array([''.join(random.choice(letters) for _ in range(20)) for _ in range(n)])
+    b = np.array(['  ' + ''.join(random.choice(letters) for _ in range(16)) + '  ' for _ in range(n)])
+    print(f"contains n={n}: np.char.find >= 0 {per_element(lambda: np.char.find(a, 'xyz') >= 0, n, 3):.1f} ns")
+    print(f"replace n={n}: np.char.replace {per_element(lambda: np.char.replace(a, 'ab', 'XY'), n, 3):.1f} ns")
+    print(f"strtrim n={n}: np.char.strip {per_element(lambda: np.char.strip(b), n, 3):.1f} ns")
+    print(f"upper n={n}: np.char.upper {per_element(lambda: np.char.upper(a), n, 3):.1f} ns")
+    print(f"strcat n={n}: np.char.add {per_element(lambda: np.char.add(a, '_x'), n, 3):.1f} ns")
+
+
+JOBS['text_functions'] = text_functions
+
+
+# ---- unique (bench/unique_bench) -------------------------------------------------------
+# np.unique with return_index and return_inverse on the same data: doubles
+# drawn from n/10 values; rows of three int32 values from 0..99 (axis=0); the
+# 1%-dense 1000-row matrix as the dense array numpy has for it. numpy has no
+# stable order and no tolerance variant.
+
+def unique():
+    rng = np.random.default_rng(1)
+    for n in (10**5, 10**6, 10**7):
+        rep = 5 if n < 10**7 else 2
+        x = rng.integers(0, n // 10, n).astype(np.float64)
+        print(f"unique double n={n}: {per_element(lambda: np.unique(x, return_index=True, return_inverse=True), n, rep):.3f} ns")
+        m = rng.integers(0, 100, (n // 3, 3)).astype(np.int32)
+        print(f"unique rows int32 n={n}: "
+              f"{per_element(lambda: np.unique(m, return_index=True, return_inverse=True, axis=0), n, rep):.3f} ns")
+        d = np.zeros((1000, n // 1000), order='F')
+        k = n // 100
+        d[rng.integers(0, 1000, k), rng.integers(0, n // 1000, k)] = 1 + rng.integers(0, 999, k)
+        flat = d.ravel(order='F')
+        print(f"unique sparse-as-dense n={n}: "
+              f"{per_element(lambda: np.unique(flat, return_index=True, return_inverse=True), n, rep):.3f} ns")
+
+
+JOBS['unique'] = unique
 
 
 def main(names):

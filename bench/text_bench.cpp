@@ -1,5 +1,7 @@
 // Text conversions of large arrays: string of doubles, str2double of string
-// arrays, char of a cell of char rows. Compare with bench/numpy_ref.py text.
+// arrays, char of a cell of char rows; and the text functions contains,
+// replace, strtrim, upper and strcat on string arrays of 20-character texts.
+// Compare with bench/numpy_ref.py text and text_functions.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -57,6 +59,45 @@ V cell_of_rows(long n)
     return std::make_shared<zo_obj>(tc_cell, c);
 }
 
+// n texts of 20 lower-case letters; blanks: two blanks at each end instead.
+V twenty_letter_strings(long n, bool blanks = false)
+{
+    auto m = std::make_shared<matrix<std::string>>(dim_vec{1, n});
+    std::mt19937 gen(4);
+    for (long k = 0; k < n; ++k) {
+        std::string t(20, ' ');
+        for (std::size_t i = blanks ? 2 : 0; i < (blanks ? 18u : 20u); ++i)
+            t[i] = static_cast<char>('a' + gen() % 26);
+        (*m)[k] = std::move(t);
+    }
+    return std::make_shared<zo_obj>(tc_string, m);
+}
+
+V char_row(const char* text) { return std::make_shared<zo_obj>(text, tc_char); }
+
+// One builtin on several inputs, ns per element of range(0).
+void run_with(benchmark::State& state, const char* name, Ins in)
+{
+    zvbench::lib();
+    builtin_fn fn = lookup_builtin_function(name);
+    for (auto _ : state) {
+        Outs out{std::make_shared<zo_obj>()};
+        fn(in, out);
+        benchmark::DoNotOptimize(out[0]->payload.get());
+    }
+    state.counters["ns_per_element"] = benchmark::Counter(
+        static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_contains(benchmark::State& s) { run_with(s, "contains", {twenty_letter_strings(s.range(0)), char_row("xyz")}); }
+void BM_replace(benchmark::State& s)
+{
+    run_with(s, "replace", {twenty_letter_strings(s.range(0)), char_row("ab"), char_row("XY")});
+}
+void BM_strtrim(benchmark::State& s) { run_with(s, "strtrim", {twenty_letter_strings(s.range(0), true)}); }
+void BM_upper(benchmark::State& s) { run_with(s, "upper", {twenty_letter_strings(s.range(0))}); }
+void BM_strcat(benchmark::State& s) { run_with(s, "strcat", {twenty_letter_strings(s.range(0)), char_row("_x")}); }
+
 void BM_string_of_double(benchmark::State& s) { zvbench::run(s, "string", doubles(s.range(0))); }
 void BM_str2double_of_strings(benchmark::State& s) { zvbench::run(s, "str2double", number_strings(s.range(0))); }
 void BM_char_of_cell(benchmark::State& s) { zvbench::run(s, "char", cell_of_rows(s.range(0))); }
@@ -66,5 +107,11 @@ void BM_char_of_cell(benchmark::State& s) { zvbench::run(s, "char", cell_of_rows
 BENCHMARK(BM_string_of_double)->Arg(1000)->Arg(20000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_str2double_of_strings)->Arg(1000)->Arg(4096)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_char_of_cell)->Arg(1000)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_contains)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_replace)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_strtrim)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_upper)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_strcat)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

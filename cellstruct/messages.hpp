@@ -40,9 +40,33 @@ inline constexpr const char* structfun_handle = "第 1 个参数必须是函数�
 inline constexpr const char* structfun_struct = "第 2 个参数必须是结构体。";
 inline constexpr const char* structfun_scalar = "structfun 的输入必须为标量结构体。";
 
-// num2cell and mat2cell.
+// num2cell and mat2cell (mat2cell's class message names num2cell too).
 inline constexpr const char* num2cell_dim = "指定的维度 dim 必须是正整数标量。";
 inline constexpr const char* num2cell_class = "num2cell() 对类型 %s 还未实现。";
+inline constexpr const char* mat2cell_high_dims = "暂不支持高维！";
+inline constexpr const char* mat2cell_arguments = "输入向量参数的数目与输入矩阵的维数不匹配！";
+inline constexpr const char* mat2cell_vector = "输入向量参数必须为整数向量或整数标量！";
+inline constexpr const char* mat2cell_sum = "输入参数的总和必须为输入矩阵对应的维度！";
+
+// cell2mat.
+inline constexpr const char* cell2mat_input = "输入数据必须是元胞数组。";
+inline constexpr const char* cell2mat_classes = "元胞数组的元素必须全都包括相同的数据类型。";
+inline constexpr const char* cell2mat_nested = "CELL2MAT 不支持包含元胞数组或对象的元胞数组。";
+inline constexpr const char* cell2mat_handles = "不允许使用函数句柄的非标量数组！";
+
+// cell2struct and namedargs2cell (each text as given, the shape message of dim 2 included).
+inline constexpr const char* c2s_cell = "参数 1 必须为元胞数组。";
+inline constexpr const char* c2s_dim_integer = "参数 3 必须为整数。";
+inline constexpr const char* c2s_dim_value = "参数 3 的值只能为 1 或 2。";
+inline constexpr const char* c2s_fields = "参数 2 必须为元胞数组且元素为字符串或字符数组。";
+inline constexpr const char* c2s_count = "转化的维度不匹配。size(C, 2) 必须和 numel(FIELDS) 相等。";
+inline constexpr const char* c2s_column = "dim = 1 时，参数 1 必须为 M x 1。";
+inline constexpr const char* c2s_row = "dim = 2 时，参数 2 必须为 1 x N。";
+inline constexpr const char* scalar_struct = "输入必须为结构体标量。";
+
+// celldisp.
+inline constexpr const char* celldisp_cell = "celldisp() 只能用来显示元胞数组。";
+inline constexpr const char* celldisp_name = "参数 2 必须为字符串或字符数组。";
 
 // cellstr.
 inline constexpr const char* char_nd = "输入不能为高维字符数组。";

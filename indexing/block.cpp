@@ -3,11 +3,13 @@
 #include "frame/dispatch.hpp"
 #include "frame/frame.hpp"
 #include "frame/classes.hpp"
+#include "indexing/containers.hpp"
 #include "indexing/index_assign.hpp"
 #include "indexing/index_read.hpp"
 #include "indexing/indexing.hpp"
 #include "indexing/messages.hpp"
 #include "indexing/reconcile.hpp"
+#include "indexing/sparse_subscript_info.hpp"
 #include "table/table.hpp"
 
 namespace zenvol {
@@ -80,22 +82,6 @@ private:
     std::string text_;
 };
 
-void plugin_route(Ins& in, Outs& out, bool read)
-{
-    int status = 0;
-    W result = internal::plugin_manager::get_instance().apply_operator(read ? op_block_read : op_block_assign, in, status);
-    // An assignment relies on the operator to have changed the target itself;
-    // when no plug-in answers, nothing changed, and that must not pass for success.
-    if (!read) {
-        if (status != 0)
-            frame::internal_error("block: the plug-in did not perform the assignment");
-        return;
-    }
-    if (!result)
-        frame::internal_error("block: the plug-in returned no value");
-    *out[0] = *result;
-}
-
 void assign_dense(working_target& target, const zo_obj& b, const subscript_info& info, bool target_exists)
 {
     const int ta = target.type();
@@ -127,27 +113,94 @@ void assign_duration(working_target& target, const zo_obj& b, const subscript_in
     index_assign<double, double>(a.data(), b.get<duration>().data(), info, target_exists);
 }
 
+// Targets whose kernel takes only a value of their own class (or the
+// deletion value, whose payload a kernel never reads as theirs).
+void require_own_class(const zo_obj& b, int ta)
+{
+    if (b.type != ta && !is_deletion_value(b))
+        frame::user_error(msg::cannot_convert, type_str(b.type), type_str(ta));
+}
+
+template <class P> const P& payload_or_empty(const zo_obj& b, int ta)
+{
+    static const P empty{};
+    return b.type == ta ? b.get<P>() : empty;
+}
+
+void assign_string(working_target& target, const zo_obj& b, const subscript_info& info, bool target_exists)
+{
+    require_own_class(b, tc_string);
+    string_index_assign(target.detach().get<matrix<std::string>>(),
+                        payload_or_empty<matrix<std::string>>(b, tc_string), info, target_exists);
+}
+
+// A new datetime or calendarDuration variable takes the value's format (and time zone).
+void assign_datetime(working_target& target, const zo_obj& b, const subscript_info& info, bool target_exists)
+{
+    require_own_class(b, tc_datetime);
+    auto& a = target.detach().get<datetime>();
+    const auto& d = payload_or_empty<datetime>(b, tc_datetime);
+    if (!target_exists && b.type == tc_datetime) {
+        a.set_format(d.format_utf8());
+        a.set_timezone(zone_id(d));
+    }
+    datetime_index_assign(a.data(), d.data(), info, target_exists);
+}
+
+void assign_calendar_duration(working_target& target, const zo_obj& b, const subscript_info& info,
+                              bool target_exists)
+{
+    require_own_class(b, tc_calendar_duration);
+    auto& a = target.detach().get<calendar_duration>();
+    const auto& d = payload_or_empty<calendar_duration>(b, tc_calendar_duration);
+    if (!target_exists && b.type == tc_calendar_duration)
+        a.set_format(d.get_format());
+    calendar_duration_index_assign(a.data(), d.data(), info, target_exists);
+}
+
 void assign(working_target& target, const zo_obj& b, const subscript_info& info, bool target_exists,
             const class_failure& class_message)
 {
     const int ta = target.type();
     if (is_dense_code(ta))
         return assign_dense(target, b, info, target_exists);
-    if (is_sparse_code(ta)) {
-        if (!is_dense_code(b.type) && !is_sparse_code(b.type))
-            class_message.raise();
-        missing_route("sparse assignment");
-    }
     switch (ta) {
     case tc_duration: return assign_duration(target, b, info, target_exists);
-    case tc_struct: missing_route("struct assignment");
-    case tc_string: missing_route("string assignment");
-    case tc_cell: missing_route("cell assignment");
-    case tc_datetime: missing_route("datetime assignment");
-    case tc_calendar_duration: missing_route("calendarDuration assignment");
-    case tc_categorical: missing_route("categorical assignment");
+    case tc_struct:
+        require_own_class(b, tc_struct);
+        return struct_subsasgn(target.detach(), b, false, info, target_exists);
+    case tc_string: return assign_string(target, b, info, target_exists);
+    case tc_cell:
+        require_own_class(b, tc_cell);
+        return cell_index_assign(target.detach(), b, info, target_exists);
+    case tc_datetime: return assign_datetime(target, b, info, target_exists);
+    case tc_calendar_duration: return assign_calendar_duration(target, b, info, target_exists);
+    case tc_categorical:
+        if (b.type != tc_categorical && !is_deletion_value(b) && !is_text_scalar(b))
+            frame::user_error(msg::categorical_value);
+        return categorical_subsasgn(target.detach(), b, info, target_exists);
     default: class_message.raise();
     }
+}
+
+// A sparse target: the call is analysed with a two-dimensional dense value;
+// the kernels that write it are not part of this build yet.
+void assign_sparse(const Ins& in, V b, sparse_subscript_info& info, const class_failure& class_message)
+{
+    if (!is_dense_code(b->type) && !is_sparse_code(b->type))
+        class_message.raise();
+    if (is_dense_code(b->type)) {
+        if (in.size() < 3)
+            frame::user_error(msg::no_subscript);
+        Ins call = in;
+        if (in.size() == 4)
+            if (W flat = reshape_rhs_2d(*b))
+                b = flat;
+        call.back() = b;
+        analyze_sparse_subscripts(info, call, 0);
+        missing_route("sparse assignment of dense values");
+    }
+    missing_route("sparse assignment of sparse values");
 }
 
 } // namespace
@@ -176,34 +229,46 @@ void builtin_block(Ins& in, Outs& out)
         return table_subsref(in[0], out[0], table_info);
     }
     if (a_code == tc_extern)
-        return plugin_route(in, out, read);
+        return plugin_route("block", read ? op_block_read : op_block_assign, in, out, read);
 
     subscript_info info;
-    if (is_sparse_code(target.type())) {
+    sparse_subscript_info sparse_info;
+    const bool sparse_target = is_sparse_code(target.type());
+    if (sparse_target) {
+        // A sparse A() reads A itself, as a dense one does.
+        if (read && in.size() == 1) {
+            *out[0] = *in[0];
+            return;
+        }
         if (read || is_sparse_code(in.back()->type))
-            missing_route("sparse subscripts");
+            analyze_sparse_subscripts(sparse_info, in, read ? 1 : 0);
     } else if (!target_exists && is_sparse_code(in.back()->type)) {
-        missing_route("sparse subscripts");
+        analyze_sparse_subscripts(sparse_info, in, read ? 1 : 0);
     } else {
         analyze_subscripts(info, in, read ? 1 : 0);
     }
 
     if (read) {
-        if (is_sparse_code(a_code))
-            missing_route("sparse reads");
+        if (is_sparse_code(a_code)) {
+            if (in.size() > 3)
+                frame::user_error(msg::sparse_two_dims);
+            return sparse_index_read(*in[0], *out[0], sparse_info);
+        }
         if (!index_read(*in[0], *out[0], info))
             class_message.raise();
         return;
     }
 
     // The working target, not input 0: an undefined variable has taken the value's class.
-    if (is_sparse_code(target.type()) && in.size() > 4)
+    if (sparse_target && in.size() > 4)
         frame::user_error(msg::sparse_two_dims);
     V b = in.back();
     // A value that is input 0 itself must not see the target change under it.
     if (b.get() == in[0].get())
         b = std::make_shared<zo_obj>(*b);
     convert_assign_rhs(target, b, target_exists);
+    if (is_sparse_code(target.type()))
+        return assign_sparse(in, b, sparse_info, class_message);
     assign(target, *b, info, target_exists, class_message);
     target.settle();
 }

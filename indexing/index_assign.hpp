@@ -13,4 +13,15 @@ namespace zenvol {
 template <class T, class U>
 void index_assign(matrix<T>& target, const matrix<U>& value, const subscript_info& info, const bool& target_existed);
 
+// The same algorithm on string, datetime and calendarDuration elements
+// (index_assign_text_time.cpp); every element a datetime array grows by is
+// NaT. In a deletion the value is not read.
+void string_index_assign(matrix<std::string>& target, const matrix<std::string>& value, const subscript_info& info,
+                         const bool& target_existed);
+void datetime_index_assign(matrix<double>& target, const matrix<double>& value, const subscript_info& info,
+                           const bool& target_existed);
+void calendar_duration_index_assign(matrix<zo_calendar_duration_elem>& target,
+                                    const matrix<zo_calendar_duration_elem>& value, const subscript_info& info,
+                                    const bool& target_existed);
+
 } // namespace zenvol

@@ -18,6 +18,26 @@ namespace assign_detail {
 
 inline bool is_vector(long rows, long cols) { return rows == 1 || cols == 1; }
 
+// How the target grows: new elements take the payload's own fill, or an
+// explicit one (the missing instant NaN of a datetime array).
+template <class T> struct growth {
+    const T* fill = nullptr;
+    void keep(matrix<T>& a, const dim_vec& d) const
+    {
+        if (fill)
+            a.conservative_resize(d, *fill);
+        else
+            a.conservative_resize(d);
+    }
+    void fresh(matrix<T>& a, const dim_vec& d) const
+    {
+        if (fill)
+            a.resize(d, *fill);
+        else
+            a.resize(d);
+    }
+};
+
 template <class T> matrix<T> unfilled(const dim_vec& dims)
 {
     if constexpr (std::is_trivially_copyable_v<T>)
@@ -27,12 +47,12 @@ template <class T> matrix<T> unfilled(const dim_vec& dims)
 }
 
 // Removes the listed elements; the kept ones close up in storage order.
-template <class T> void delete_elements(matrix<T>& a, const subscript_info& info)
+template <class T> void delete_elements(matrix<T>& a, const subscript_info& info, const growth<T>& g)
 {
     const dim_vec& dims = info.shape_dims();
     const std::vector<long>& pos = info.positions;
     if (info.mode == mode_whole || pos.empty()) {
-        a.conservative_resize(dims);
+        g.keep(a, dims);
         a.compress_dims();
         return;
     }
@@ -66,7 +86,7 @@ struct value_shape {
 // ---- checks and resizes: they depend on the target class only ------------------
 
 // A(:) = B, A(:,:) = B and A(:,...,:) = B into an existing target.
-template <class T> void prepare_whole(matrix<T>& a, const value_shape& b, const subscript_info& info)
+template <class T> void prepare_whole(matrix<T>& a, const value_shape& b, const subscript_info& info, const growth<T>& g)
 {
     const dim_vec& dims = info.shape_dims();
     if (!b.scalar()) {
@@ -76,24 +96,25 @@ template <class T> void prepare_whole(matrix<T>& a, const value_shape& b, const 
         if (!fits || b.numel != dims_product(dims))
             mismatch();
     }
-    a.conservative_resize(dims);
+    g.keep(a, dims);
 }
 
 // A(:) = B on an undefined variable: always a row.
-template <class T> void prepare_new_row(matrix<T>& a, const value_shape& b)
+template <class T> void prepare_new_row(matrix<T>& a, const value_shape& b, const growth<T>& g)
 {
     if (!(b.ndims == 2 && ((b.rows == 1 && b.cols > 0) || (b.cols == 1 && b.rows > 0))))
         frame::user_error(msg::value_not_vector);
-    a.resize(dim_vec{1, b.numel});
+    g.fresh(a, dim_vec{1, b.numel});
 }
 
 // A(:,:) = B and A(:,...,:) = B on an undefined variable: the shape was taken from B.
-template <class T> void prepare_new_copy(matrix<T>& a, const value_shape& b, const subscript_info& info)
+template <class T>
+void prepare_new_copy(matrix<T>& a, const value_shape& b, const subscript_info& info, const growth<T>& g)
 {
     const dim_vec& dims = info.shape_dims();
     if (b.numel > dims_product(dims))
         mismatch();
-    a.resize(dims);
+    g.fresh(a, dims);
     a.compress_dims();
 }
 
@@ -106,7 +127,8 @@ template <class T> long current_extent(const matrix<T>& a, long own, long descri
 
 // A(:,c) = B and A(r,:) = B: the listed lines (columns, or rows) take the
 // value as a block of (extent along a line) x (number of lines), or its mirror.
-template <class T> void prepare_lines(matrix<T>& a, const value_shape& b, const subscript_info& info, bool columns)
+template <class T>
+void prepare_lines(matrix<T>& a, const value_shape& b, const subscript_info& info, bool columns, const growth<T>& g)
 {
     const long npos = static_cast<long>(info.positions.size());
     const long rows = info.shape_rows(), cols = info.shape_cols();
@@ -122,17 +144,18 @@ template <class T> void prepare_lines(matrix<T>& a, const value_shape& b, const 
             mismatch();
     }
     require_positions_below(info.positions, across);
-    a.conservative_resize(dim_vec{rows, cols});
+    g.keep(a, dim_vec{rows, cols});
 }
 
 // A(r,c) = B, A(i) = B, A(i,j,k,...) = B: one value element per position.
-template <class T> void prepare_positions(matrix<T>& a, const value_shape& b, const subscript_info& info)
+template <class T>
+void prepare_positions(matrix<T>& a, const value_shape& b, const subscript_info& info, const growth<T>& g)
 {
     const dim_vec& dims = info.shape_dims();
     if (!b.scalar() && b.numel != static_cast<long>(info.positions.size()))
         mismatch();
     require_positions_below(info.positions, dims_product(dims));
-    a.conservative_resize(dims);
+    g.keep(a, dims);
 }
 
 // ---- writes of one converted scalar ----------------------------------------------
@@ -176,14 +199,12 @@ template <class T, class U> [[gnu::noinline]] void scatter_into(T* dst, const st
         dst[pos[k]] = rules::assign_element<T>(src[k]);
 }
 
-} // namespace assign_detail
-
 template <class T, class U>
-void index_assign(matrix<T>& a, const matrix<U>& b, const subscript_info& info, const bool& target_existed)
+void assign(matrix<T>& a, const matrix<U>& b, const subscript_info& info, const bool& target_existed,
+            const growth<T>& g)
 {
-    using namespace assign_detail;
     if (info.is_delete) {
-        delete_elements(a, info);
+        delete_elements(a, info, g);
         return;
     }
     const value_shape shape{b.rows(), b.cols(), b.ndims(), b.numel()};
@@ -195,20 +216,20 @@ void index_assign(matrix<T>& a, const matrix<U>& b, const subscript_info& info, 
     case mode_whole:
         if (!target_existed) {
             if (info.mode == mode_colon)
-                prepare_new_row(a, shape);
+                prepare_new_row(a, shape, g);
             else
-                prepare_new_copy(a, shape, info);
+                prepare_new_copy(a, shape, info, g);
             convert_into(a.data(), v, shape.numel);
             return;
         }
-        prepare_whole(a, shape, info);
+        prepare_whole(a, shape, info, g);
         if (shape.scalar())
             std::fill_n(a.data(), a.numel(), rules::assign_element<T>(v[0]));
         else
             convert_into(a.data(), v, shape.numel);
         return;
     case mode_colon_cols: {
-        prepare_lines(a, shape, info, true);
+        prepare_lines(a, shape, info, true, g);
         if (shape.scalar())
             return fill_columns(a, pos, rules::assign_element<T>(v[0]));
         const long r_count = a.rows(), s1 = a.strides()[1];
@@ -217,7 +238,7 @@ void index_assign(matrix<T>& a, const matrix<U>& b, const subscript_info& info, 
         return;
     }
     case mode_rows_colon: {
-        prepare_lines(a, shape, info, false);
+        prepare_lines(a, shape, info, false, g);
         if (shape.scalar())
             return fill_rows(a, pos, rules::assign_element<T>(v[0]));
         const long c_count = a.cols(), s1 = a.strides()[1], npos = static_cast<long>(pos.size());
@@ -228,12 +249,20 @@ void index_assign(matrix<T>& a, const matrix<U>& b, const subscript_info& info, 
     case mode_rows_cols:
     case mode_linear:
     case mode_nd:
-        prepare_positions(a, shape, info);
+        prepare_positions(a, shape, info, g);
         if (shape.scalar())
             return fill_positions(a.data(), pos, rules::assign_element<T>(v[0]));
         return scatter_into(a.data(), pos, v);
     default: frame::user_error(msg::invalid_mode);
     }
+}
+
+} // namespace assign_detail
+
+template <class T, class U>
+void index_assign(matrix<T>& a, const matrix<U>& b, const subscript_info& info, const bool& target_existed)
+{
+    assign_detail::assign(a, b, info, target_existed, assign_detail::growth<T>{});
 }
 
 } // namespace zenvol

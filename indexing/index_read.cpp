@@ -150,17 +150,6 @@ template <class P, class T> void read_elements(const zo_obj& a, const matrix<T>&
     out = zo_obj(a.type, r);
 }
 
-std::string zone_id(const datetime& d)
-{
-    if (!d.has_timezone())
-        return {};
-    icu::UnicodeString id;
-    d.timezone().getID(id);
-    std::string s;
-    id.toUTF8String(s);
-    return s;
-}
-
 void read_time(const zo_obj& a, zo_obj& out, const subscript_info& info)
 {
     const dim_vec& dims = info.other_dims;
@@ -197,6 +186,17 @@ void read_categorical(const zo_obj& a, zo_obj& out, const subscript_info& info)
 }
 
 } // namespace
+
+std::string zone_id(const datetime& d)
+{
+    if (!d.has_timezone())
+        return {};
+    icu::UnicodeString id;
+    d.timezone().getID(id);
+    std::string s;
+    id.toUTF8String(s);
+    return s;
+}
 
 bool index_read(const zo_obj& a, zo_obj& out, const subscript_info& info)
 {

@@ -9,4 +9,7 @@ namespace zenvol {
 // (and nothing done) for a class without a read kernel here.
 bool index_read(const zo_obj& a, zo_obj& out, const subscript_info& info);
 
+// The identifier of a datetime's time zone as UTF-8, "" when it has none.
+std::string zone_id(const datetime& d);
+
 } // namespace zenvol

@@ -1,8 +1,10 @@
 // Class reconciliation before indexed assignment.
+#include "cellstruct/cellstruct.hpp"
 #include "convert/convert.hpp"
 #include "frame/frame.hpp"
 #include "indexing/messages.hpp"
 #include "indexing/reconcile.hpp"
+#include "text/text.hpp"
 #include "zenvol/numeric_cast.hpp"
 
 namespace zenvol {
@@ -52,6 +54,25 @@ bool is_text_scalar(const zo_obj& v)
 
 bool is_deletion_value(const zo_obj& v) { return v.type == tc_double && v.base()->dims() == dim_vec{0, 0}; }
 
+void plugin_route(const char* who, int op, Ins& in, Outs& out, bool read)
+{
+    int status = 0;
+    W result = internal::plugin_manager::get_instance().apply_operator(op, in, status);
+    // An assignment relies on the operator to have changed the target itself;
+    // when no plug-in answers, nothing changed, and that must not pass for success.
+    if (!read) {
+        if (status != 0)
+            frame::internal_error(std::string(who) + ": the plug-in did not perform the assignment");
+        return;
+    }
+    if (!result)
+        frame::internal_error(std::string(who) + ": the plug-in returned no value");
+    if (out[0])
+        *out[0] = *result;
+    else
+        out[0] = std::make_shared<zo_obj>(*result);
+}
+
 void missing_route(const char* what) { frame::internal_error(std::string("indexing: ") + what + " is not available"); }
 
 namespace {
@@ -80,19 +101,30 @@ public:
             run_builtin_inplace(builtin_full, value_);
         else if (!is_dense_code(value_->type) && value_->type != tc_string)
             refuse();
-        promote_for(value_->type, a_ == tc_char || a_ == tc_logical);
+        // Text becomes numbers (or characters) first, so that a complex
+        // number in it promotes the target like any complex value.
         if (value_->type == tc_string)
-            missing_route(a_ == tc_char ? "conversion of strings by char" : "conversion of strings by str2double");
+            run_builtin_inplace(a_ == tc_char ? builtin_char : builtin_str2double, value_);
+        promote_for(value_->type, a_ == tc_char || a_ == tc_logical);
     }
 
     void sparse_target()
     {
         if (!is_dense_code(b_) && b_ != tc_string && !is_sparse_code(b_))
             refuse();
-        promote_for(b_, a_ == tc_sparse_logical);
         if (b_ == tc_string)
-            missing_route("conversion of strings by str2double");
+            run_builtin_inplace(builtin_str2double, value_);
+        promote_for(value_->type, a_ == tc_sparse_logical);
     }
+
+    void string_target()
+    {
+        if (!is_dense_code(b_))
+            refuse();
+        run_builtin_inplace(builtin_string, value_);
+    }
+
+    void cell_target() { run_builtin_inplace(builtin_num2cell, value_); }
 
     void table_target()
     {
@@ -160,11 +192,8 @@ void convert_assign_rhs(working_target& target, V& value, bool target_exists)
     switch (a) {
     case tc_struct:
     case tc_calendar_duration: r.refuse();
-    case tc_string:
-        if (!is_dense_code(b))
-            r.refuse();
-        return missing_route("conversion to strings by string");
-    case tc_cell: return missing_route("conversion to cells by num2cell");
+    case tc_string: return r.string_target();
+    case tc_cell: return r.cell_target();
     case tc_table:
     case tc_timetable: return r.table_target();
     case tc_datetime: return r.datetime_target(target_exists);

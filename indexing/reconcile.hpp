@@ -42,6 +42,10 @@ bool is_text_scalar(const zo_obj& v);
 // The 0-by-0 double of A(s) = [].
 bool is_deletion_value(const zo_obj& v);
 
+// Hands the whole call to the plug-in manager with operator op: a read stores
+// the value it returns in output 0; an assignment relies on the operator.
+void plugin_route(const char* who, int op, Ins& in, Outs& out, bool read);
+
 // An internal error for a route whose machinery this build does not have.
 [[noreturn]] void missing_route(const char* what);
 

@@ -11,12 +11,12 @@ namespace zenvol {
 
 namespace {
 
-constexpr const char* position_unreadable = "数值位置必须能表示为正整数。";
-constexpr const char* position_not_positive = "数值位置必须为正整数。";
-constexpr const char* bound_kind = "边界必须为文本、数值或模式数组。";
-constexpr const char* bound_texts = "参数不能转化为字符串数组。";
-constexpr const char* bound_dims = "位置参数的维度必须与文本参数的维度匹配，或为 1。";
-constexpr const char* option_value_missing = "参数的数目不正确。每个参数名称必须后跟相应的值。";
+using text_msg::bound_dims;
+using text_msg::bound_kind;
+using text_msg::option_value_missing;
+using text_msg::position_not_positive;
+using text_msg::position_unreadable;
+constexpr const char* bound_texts = text_msg::not_string_array;
 // The text names element 1 whatever the element.
 constexpr const char* position_past_end = "数值超过元素 1 中的字符数。";
 constexpr const char* positions_reversed = "数值起始位置必须位于数值结束位置之前。";

@@ -37,3 +37,22 @@ inline constexpr const char* regex_options_clash = "无法将 %1$s 选项与 %2$
 inline constexpr const char* first_argument_text = "第一个参数必须为文本。";
 
 } // namespace zenvol::text_msg
+
+// The search, cut, insert and trim builtins.
+namespace zenvol::text_msg {
+
+inline constexpr const char* first_text_any = "第一个参数必须为字符串数组、字符向量或字符向量元胞数组。";
+inline constexpr const char* not_string_array = "参数不能转化为字符串数组。";
+inline constexpr const char* input_not_string_array = "输入参数不能转化为字符串数组。";
+inline constexpr const char* position_unreadable = "数值位置必须能表示为正整数。";
+inline constexpr const char* position_not_positive = "数值位置必须为正整数。";
+inline constexpr const char* position_past_end = "数值超过元素 %d 中的字符数。";
+inline constexpr const char* bound_kind = "边界必须为文本、数值或模式数组。";
+inline constexpr const char* bound_dims = "位置参数的维度必须与文本参数的维度匹配，或为 1。";
+inline constexpr const char* side_or_character = "选项必须为 'left', 'right', 或 'both'，或者恰好为一个字符。";
+inline constexpr const char* old_text_kind = "要替换的文本必须为文本或模式数组。";
+inline constexpr const char* new_text_kind = "新文本必须为文本。";
+inline constexpr const char* option_value_missing = "参数的数目不正确。每个参数名称必须后跟相应的值。";
+inline constexpr const char* name_needs_value = "参数的数目不正确，参数名称后必须跟相应的值。";
+
+} // namespace zenvol::text_msg

@@ -1,0 +1,10 @@
+// unique's element and row kernels for the integer classes.
+#include "frame/classes.hpp"
+#include "sets/unique_elements.hpp"
+#include "sets/unique_rows.hpp"
+
+namespace zenvol::sets {
+
+ZV_INTEGER_CLASSES(ZV_UNIQUE_DENSE_INSTANCES)
+
+} // namespace zenvol::sets

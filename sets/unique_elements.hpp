@@ -1,0 +1,80 @@
+#pragma once
+// unique without 'rows' for the dense classes and string: the template that
+// unique_elements_*.cpp instantiate per class.
+#include "sets/kernels.hpp"
+#include "sets/runs.hpp"
+
+namespace zenvol::sets {
+
+// Sorted order: runs in key order, then every NaN in storage order. Stable
+// order: each value where it first stands. C keeps the element met first
+// (-0 or +0, one of complex values of equal magnitude and angle); ia the first
+// or last position; ic the number of the element's value in C.
+template <class T>
+void unique_sorted_stable(const matrix<T>& a, matrix<T>& c, W& ia, W& ic, const bool& legacy, const bool& sorted,
+                          const bool& first)
+{
+    using O = order<T>;
+    const std::int64_t n = a.numel();
+    const T* x = a.data();
+    std::vector<std::int64_t> nan_pos, item_pos;
+    if constexpr (O::has_nan) {
+        std::int64_t k = 0;
+        while (k < n && !O::is_nan(x[k]))
+            ++k;
+        if (k < n) {
+            item_pos.reserve(std::size_t(n));
+            for (std::int64_t p = 0; p < n; ++p)
+                (O::is_nan(x[p]) ? nan_pos : item_pos).push_back(p);
+        }
+    }
+    const bool any_nan = !nan_pos.empty();
+    const value_runs r = any_nan ? sort_into_runs<T>(std::int64_t(item_pos.size()),
+                                                     [&](std::int64_t i) -> const T& { return x[item_pos[std::size_t(i)]]; })
+                                 : sort_into_runs<T>(n, [&](std::int64_t i) -> const T& { return x[i]; });
+    auto pos = [&](std::int64_t i) { return any_nan ? item_pos[std::size_t(i)] : i; };
+    const std::int64_t g = r.count(), u = g + std::int64_t(nan_pos.size());
+
+    const bool one_row = a.dims()[0] == 1;
+    c.resize(one_row ? dim_vec{1, long(u)} : dim_vec{long(u), 1});
+    const bool as_rows = legacy && one_row;
+    matrix<double>*ia_m, *ic_m;
+    ia = index_value(as_rows ? 1 : long(u), as_rows ? long(u) : 1, ia_m);
+    ic = index_value(as_rows ? 1 : long(n), as_rows ? long(n) : 1, ic_m);
+    double* pia = ia_m->data();
+    double* pic = ic_m->data();
+    T* pc = c.data();
+
+    // ic first holds the sorted number of each element's value.
+    for (std::int64_t k = 0; k < g; ++k)
+        for (std::int64_t t = r.starts[std::size_t(k)]; t < r.starts[std::size_t(k + 1)]; ++t)
+            pic[pos(r.items[std::size_t(t)])] = double(k + 1);
+    for (std::size_t j = 0; j < nan_pos.size(); ++j)
+        pic[nan_pos[j]] = double(g + std::int64_t(j) + 1);
+    if (sorted) {
+        for (std::int64_t k = 0; k < g; ++k) {
+            const std::int64_t b = r.starts[std::size_t(k)], e = r.starts[std::size_t(k + 1)];
+            pc[k] = x[pos(r.items[std::size_t(b)])];
+            pia[k] = double(pos(r.items[std::size_t(first ? b : e - 1)]) + 1);
+        }
+        for (std::size_t j = 0; j < nan_pos.size(); ++j) {
+            pc[g + std::int64_t(j)] = x[nan_pos[j]];
+            pia[g + std::int64_t(j)] = double(nan_pos[j] + 1);
+        }
+        return;
+    }
+    // Stable order: a value's number is given where it first stands.
+    std::vector<std::int64_t> rank(static_cast<std::size_t>(u), 0);
+    std::int64_t next = 0;
+    for (std::int64_t p = 0; p < n; ++p) {
+        std::int64_t& k = rank[std::size_t(pic[p]) - 1];
+        if (k == 0) {
+            k = ++next;
+            pc[next - 1] = x[p];
+            pia[next - 1] = double(p + 1);
+        }
+        pic[p] = double(k);
+    }
+}
+
+} // namespace zenvol::sets

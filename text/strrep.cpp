@@ -1,0 +1,90 @@
+#include <string>
+#include <vector>
+
+#include "frame/frame.hpp"
+#include "text/messages.hpp"
+#include "text/text_functions.hpp"
+#include "zenvol/helpers.hpp"
+
+namespace zenvol {
+
+ZV_REGISTER(strrep, R"(
+strrep 查找并替换子文本。
+    NEWSTR = strrep(STR, OLD, NEW) 把 STR 中 OLD 的每一处出现替换为 NEW。重叠的出现
+    都被替换：每处出现写入一次 NEW，被任何一处覆盖的字符都被删除。
+    三个参数都可以是字符数组、字符串数组或字符向量元胞数组；非标量参数的大小必须相同。
+    有参数为字符串数组时结果为字符串数组，否则有参数为元胞数组时结果为元胞数组。
+    示例：
+        strrep('abcabc', 'bc', '-')
+        strrep({'ab', 'cb'}, 'b', '-')
+)");
+
+namespace {
+
+// A char array is a column of its rows; an empty one is one text.
+dim_vec strrep_arg_dims(const V& v)
+{
+    if (v->type == tc_char) {
+        const payload_base& m = *v->base();
+        return m.is_empty() ? dim_vec{1, 1} : dim_vec{m.rows(), 1};
+    }
+    return internal::getDimVec(v);
+}
+
+// Every character covered by some occurrence is dropped, and each
+// occurrence, overlapping ones too, writes the new text once.
+std::string strrep_text(const std::string& text, const std::string& old, const std::string& fresh)
+{
+    if (old.empty() || text.empty())
+        return text;
+    std::size_t at = text.find(old);
+    if (at == std::string::npos)
+        return text;
+    std::string result;
+    result.reserve(text.size() + fresh.size());
+    std::size_t copied = 0; // bytes of text before this are copied or covered
+    while (at != std::string::npos) {
+        if (at > copied)
+            result.append(text, copied, at - copied);
+        result += fresh;
+        copied = std::max(copied, at + old.size());
+        at = text.find(old, at + 1);
+    }
+    result.append(text, copied, std::string::npos);
+    return result;
+}
+
+} // namespace
+
+void builtin_strrep(Ins& in, Outs& out)
+{
+    frame::check_counts(in, out, 3, 3, 1, 1);
+    check_replacement_args(in);
+    const dim_vec dims = common_size({strrep_arg_dims(in[0]), strrep_arg_dims(in[1]), strrep_arg_dims(in[2])},
+                                     "所有非标量输入的大小必须相同。");
+    std::vector<std::string> args[3];
+    for (int k = 0; k < 3; ++k)
+        args[k] = read_texts(in[static_cast<std::size_t>(k)], text_msg::input_not_string_array);
+    matrix<std::string> result(dims);
+    const long n = result.numel();
+    auto pick = [](const std::vector<std::string>& v, long i) -> const std::string& {
+        return v[v.size() == 1 ? 0 : static_cast<std::size_t>(i)];
+    };
+    for (long i = 0; i < n; ++i)
+        result[i] = strrep_text(pick(args[0], i), pick(args[1], i), pick(args[2], i));
+
+    bool any_string = false, any_cell = false;
+    for (const V& v : in) {
+        any_string = any_string || v->type == tc_string;
+        any_cell = any_cell || v->type == tc_cell;
+    }
+    if (any_string || any_cell) {
+        internal::StringMatrix2ZoObj(result, any_string ? tc_string : tc_cell, out[0]);
+        return;
+    }
+    // Every argument char: the replaced rows, blank-padded to the longest.
+    std::vector<std::string> rows(result.begin(), result.end());
+    internal::StdStringVec2ZoObj(std::move(rows), tc_char, out[0], dims);
+}
+
+} // namespace zenvol

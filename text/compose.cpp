@@ -5,6 +5,7 @@
 #include "frame/dispatch.hpp"
 #include "frame/frame.hpp"
 #include "text/compose_format.hpp"
+#include "text/messages.hpp"
 #include "text/number_format.hpp"
 #include "zenvol/helpers.hpp"
 

@@ -97,7 +97,7 @@ std::vector<std::vector<long>> insertion_offsets(const std::vector<std::string>&
     return offsets;
 }
 
-// One pass: the pieces of the unchanged text with the new text between them.
+// One pass: the stretches of the unchanged text with the new text between them.
 void insert_text_at_offsets(std::string& text, const std::vector<long>& offsets, const std::string& fresh)
 {
     if (offsets.empty())

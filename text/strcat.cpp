@@ -119,18 +119,18 @@ void strcat_string(const Ins& in, zo_obj& result)
     }
     auto m = std::make_shared<matrix<std::string>>(operand_size(operands));
     const long n = m->numel();
-    std::vector<const matrix<std::string>*> pieces;
+    std::vector<const matrix<std::string>*> sources;
     for (const W& o : operands)
-        pieces.push_back(&o->get<matrix<std::string>>());
+        sources.push_back(&o->get<matrix<std::string>>());
     // Each element is built once, at its full length.
 #pragma omp parallel for num_threads(texts::team_size(n, texts_per_thread)) schedule(static)
     for (long j = 0; j < n; ++j) {
         std::size_t length = 0;
-        for (const matrix<std::string>* t : pieces)
+        for (const matrix<std::string>* t : sources)
             length += (*t)[t->numel() == 1 ? 0 : j].size();
         std::string& s = (*m)[j];
         s.reserve(length);
-        for (const matrix<std::string>* t : pieces)
+        for (const matrix<std::string>* t : sources)
             s += (*t)[t->numel() == 1 ? 0 : j];
     }
     result = zo_obj(tc_string, std::move(m));
@@ -147,13 +147,13 @@ void strcat_cell(const Ins& in, zo_obj& result)
     auto c = std::make_shared<cell_array>(operand_size(operands));
     result = zo_obj(tc_cell, c);
     for (long j = 0; j < c->numel(); ++j) {
-        Ins pieces;
+        Ins row;
         for (const W& o : operands) {
             const auto& cells = o->get<cell_array>();
-            pieces.push_back(cells[cells.numel() == 1 ? 0 : j]);
+            row.push_back(cells[cells.numel() == 1 ? 0 : j]);
         }
         Outs slot{std::make_shared<zo_obj>()};
-        horzcat_entry(pieces, slot);
+        horzcat_entry(row, slot);
         (*c)[j] = slot[0];
     }
 }

@@ -19,13 +19,13 @@ protected:
 // Texts of ASCII letters, two-byte, three-byte and four-byte characters.
 std::vector<std::string> random_texts(std::mt19937& gen, long n, int max_chars)
 {
-    static const char* const pieces[] = {"a", "b", "ab", "é", "中", "😀", " "};
+    static const char* const fragments[] = {"a", "b", "ab", "é", "中", "😀", " "};
     std::vector<std::string> texts;
     for (long k = 0; k < n; ++k) {
         std::string t;
         const int len = static_cast<int>(gen() % static_cast<unsigned>(max_chars + 1));
         for (int i = 0; i < len; ++i)
-            t += pieces[gen() % 7];
+            t += fragments[gen() % 7];
         texts.push_back(t);
     }
     return texts;

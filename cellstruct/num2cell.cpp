@@ -2,7 +2,7 @@
 #include "cellstruct/messages.hpp"
 #include "frame/dispatch.hpp"
 #include "frame/frame.hpp"
-#include "frame/icu_text.hpp"
+#include "frame/time_support.hpp"
 #include "zenvol/helpers.hpp"
 
 namespace zenvol {

@@ -10,7 +10,7 @@
 #include "concat/layout.hpp"
 #include "concat/messages.hpp"
 #include "frame/frame.hpp"
-#include "frame/icu_text.hpp"
+#include "frame/time_support.hpp"
 #include "zenvol/helpers.hpp"
 
 namespace zenvol::concat {
@@ -166,7 +166,7 @@ template <class Time, class Set> V days_to(const zo_obj& v, Set set)
 {
     auto t = std::make_shared<Time>(v.base()->dims());
     auto& data = t->data();
-    auto put = [&](long k, double days) { set(data[k], days * ms_per_day); };
+    auto put = [&](long k, double days) { set(data[k], days * frame::ms_per_day); };
     switch (v.type) {
     case tc_double: {
         const auto& m = v.get<matrix<double>>();

@@ -7,7 +7,7 @@
 #include <unicode/locid.h>
 
 #include "frame/frame.hpp"
-#include "frame/icu_text.hpp"
+#include "frame/time_support.hpp"
 #include "zenvol/helpers.hpp"
 #include "shape/colon.hpp"
 #include "shape/generators.hpp"
@@ -90,7 +90,7 @@ void colon_duration_operand(V& op)
     if (op->type == tc_double) {
         const auto& days = op->get<matrix<double>>();
         for (long i = 0; i < days.numel(); ++i)
-            data[i] = days[i] * ms_per_day;
+            data[i] = days[i] * frame::ms_per_day;
     } else if (op->type == tc_duration) {
         data = op->get<duration>().data();
     } else {
@@ -168,7 +168,7 @@ void colon_calendar_range(matrix<double>& r, const std::string& zone, double a, 
     // A step that does not move the time would never reach the stop.
     if (t == a)
         throw std::runtime_error(frame::tr(generator_msg::too_long));
-    const double j = ((12.0 * c.years + 3.0 * c.quarters + c.months) * 28 + c.days) * ms_per_day + c.hours * 3600000.0 +
+    const double j = ((12.0 * c.years + 3.0 * c.quarters + c.months) * 28 + c.days) * frame::ms_per_day + c.hours * 3600000.0 +
                      c.minutes * 60000.0 + c.seconds * 1000;
     const double estimate = (b - a) / j;
     if (std::isnan(estimate)) {

@@ -9,7 +9,7 @@
 
 #include "frame/dispatch.hpp"
 #include "frame/frame.hpp"
-#include "frame/icu_text.hpp"
+#include "frame/time_support.hpp"
 #include "shape/generators.hpp"
 #include "zenvol/helpers.hpp"
 
@@ -205,7 +205,7 @@ double duration_end(const zo_obj& v)
     if (v.type == tc_duration)
         return v.get<duration>().data()[0];
     if (v.type == tc_double)
-        return v.as_double() * ms_per_day;
+        return v.as_double() * frame::ms_per_day;
     std::string text = v.as_string();
     if (text.empty())
         return std::nan("");

@@ -7,7 +7,7 @@
 #include <omp.h>
 
 #include "frame/dispatch.hpp"
-#include "frame/icu_text.hpp"
+#include "frame/time_support.hpp"
 #include "table/subscript.hpp"
 
 namespace zenvol {

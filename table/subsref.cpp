@@ -3,7 +3,7 @@
 #include <unordered_set>
 
 #include "frame/frame.hpp"
-#include "frame/icu_text.hpp"
+#include "frame/time_support.hpp"
 #include "indexing/subscript_info.hpp"
 #include "table/messages.hpp"
 #include "table/subscript.hpp"

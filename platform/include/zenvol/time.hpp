@@ -7,9 +7,6 @@
 
 namespace zenvol {
 
-// Datetimes and durations count milliseconds.
-inline constexpr double ms_per_day = 86400000.0;
-
 // The display format of a new datetime array.
 inline constexpr const char* default_datetime_format = "uuuu-MM-dd HH:mm:ss";
 

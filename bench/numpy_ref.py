@@ -340,6 +340,28 @@ def unique():
 JOBS['unique'] = unique
 
 
+# ---- sortrows (bench/sortrows_bench) --------------------------------------------------
+# [B, I] = sortrows(A) of an n-by-3 matrix (column 1: 100 values, column 2: ten,
+# column 3: normals): np.lexsort over the three columns (last key first) and
+# the take of the rows. issortedrows has no numpy counterpart.
+
+def sortrows():
+    rng = np.random.default_rng(42)
+    for n in (10**5, 10**6, 10**7):
+        rep = 5 if n < 10**7 else 1
+        a = np.asfortranarray(np.column_stack((rng.integers(0, 100, n).astype(np.float64),
+                                               rng.integers(0, 10, n).astype(np.float64),
+                                               rng.standard_normal(n))))
+
+        def job():
+            i = np.lexsort((a[:, 2], a[:, 1], a[:, 0]))
+            return a.take(i, axis=0), i + 1.0
+        print(f"sortrows double n-by-3 [B,I] n={n}: {per_element(job, n, rep):.3f} ns per row")
+
+
+JOBS['sortrows'] = sortrows
+
+
 def main(names):
     for name in names or JOBS:
         JOBS[name]()

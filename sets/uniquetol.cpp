@@ -348,36 +348,6 @@ void uniquetol_outputs(const matrix<double>& x, const matrix<double>& s, const d
     }
 }
 
-// Rows of X in ascending order of the first column, ties by the next ones,
-// NaN after every number; equal rows keep their order. P as 1-based doubles.
-void sort_rows(const matrix<double>& x, matrix<double>& s, std::vector<double>& p)
-{
-    const long m = x.dims()[0], k = x.dims()[1];
-    std::vector<std::int64_t> order(static_cast<std::size_t>(m));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](std::int64_t a, std::int64_t b) {
-        for (long j = 0; j < k; ++j) {
-            const double u = x[j * m + a], v = x[j * m + b];
-            const bool nu = std::isnan(u), nv = std::isnan(v);
-            if (nu || nv) {
-                if (nu != nv)
-                    return nv;
-                continue;
-            }
-            if (u != v)
-                return u < v;
-        }
-        return false;
-    });
-    s = matrix<double>(dim_vec{m, k});
-    p.resize(static_cast<std::size_t>(m));
-    for (long i = 0; i < m; ++i) {
-        p[std::size_t(i)] = double(order[std::size_t(i)] + 1);
-        for (long j = 0; j < k; ++j)
-            s[j * m + i] = x[j * m + order[std::size_t(i)]];
-    }
-}
-
 void answer_empty(Outs& out, int code, bool all_indices)
 {
     out[0] = code == tc_single ? std::make_shared<zo_obj>(tc_single, new matrix<single>(0, 1))
@@ -426,7 +396,14 @@ void builtin_uniquetol(Ins& in, Outs& out)
     matrix<double> sorted;
     std::vector<double> positions;
     if (by_rows) {
-        sort_rows(x, sorted, positions);
+        // Ascending by the first column, ties by the next ones, NaN last,
+        // equal rows in their order.
+        Ins sort_in{a};
+        Outs sort_out = frame::fresh_slots(2);
+        builtin_sortrows(sort_in, sort_out);
+        sorted = std::move(sort_out[0]->get<matrix<double>>());
+        const auto& pm = sort_out[1]->get<matrix<double>>();
+        positions.assign(pm.begin(), pm.end());
     } else {
         column = matrix<double>(dim_vec{long(x.numel()), 1});
         std::copy(x.begin(), x.end(), column.begin());

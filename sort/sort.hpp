@@ -10,4 +10,10 @@ namespace zenvol {
 // with equal elements in input order.
 void builtin_sort(Ins& in, Outs& out);
 
+// B = sortrows(A, ...) and [B, I] = sortrows(A, ...). Direct callers pass A
+// alone and one or two fresh slots: the rows of A ascending by every column
+// from left to right, slot 0 of A's class and shape, slot 1 the n-by-1
+// double column I with B = A(I,:).
+void builtin_sortrows(Ins& in, Outs& out);
+
 } // namespace zenvol

@@ -1,25 +1,11 @@
 // sort of datetime and duration arrays: the double sort of their
 // milliseconds, the result keeping the display format (and the time zone).
-#include <unicode/timezone.h>
-
 #include "sort/dense.hpp"
+#include "sort/time_display.hpp"
 
 namespace zenvol::sorting {
 
 namespace {
-
-template <class C> void carry_display(const C& from, C& to)
-{
-    if constexpr (std::is_same_v<C, datetime>) {
-        to.set_format(from.format_utf8());
-        icu::UnicodeString id;
-        std::string zone;
-        from.timezone().getID(id).toUTF8String(zone);
-        to.set_timezone(zone);
-    } else {
-        to.set_format(from.get_format());
-    }
-}
 
 template <class C, missing P, method M> void sort_time_variant(const zo_obj& a, Outs& out, long dim, bool ascending)
 {

@@ -1,0 +1,47 @@
+// sortrows of an n-by-3 double matrix with many ties ([B, I]) and issortedrows
+// of the result, as the host calls them. Column 1 holds 100 values, column 2
+// ten, column 3 random normals, so most keys are decided by a later column.
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "builtin_bench.hpp"
+
+using namespace zenvol;
+
+namespace {
+
+W tied_rows(long n)
+{
+    std::mt19937_64 g(42);
+    std::normal_distribution<double> normal;
+    auto m = std::make_shared<matrix<double>>(n, 3);
+    for (long i = 0; i < n; ++i) {
+        (*m)[i] = double(g() % 100);
+        (*m)[n + i] = double(g() % 10);
+        (*m)[2 * n + i] = normal(g);
+    }
+    return std::make_shared<zo_obj>(tc_double, m);
+}
+
+// [B, I] = sortrows(A): ns per row.
+void BM_sortrows_double_n3(benchmark::State& s)
+{
+    const long n = s.range(0);
+    zvbench::run(s, "sortrows", {tied_rows(n)}, n, 2);
+}
+
+// issortedrows(B) on the sorted rows: ns per row.
+void BM_issortedrows_double_n3(benchmark::State& s)
+{
+    const long n = s.range(0);
+    zvbench::lib();
+    Outs sorted = zv::call("sortrows", {tied_rows(n)}, 1);
+    zvbench::run(s, "issortedrows", {sorted[0]}, n, 1);
+}
+
+} // namespace
+
+BENCHMARK(BM_sortrows_double_n3)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_issortedrows_double_n3)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

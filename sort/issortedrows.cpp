@@ -77,14 +77,6 @@ bool accepted(int code)
     return frame::is_dense_class(code) || code == tc_string || frame::is_sparse_class(code);
 }
 
-std::string ascii_lower(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return s;
-}
-
 // The text stands at the start of the word (the empty text included).
 bool starts_word(const std::string& text, const char* word)
 {
@@ -95,7 +87,7 @@ bool starts_word(const std::string& text, const char* word)
 // ones only from seven letters on; 0 for no direction word.
 int issortedrows_direction_keyword(const std::string& text)
 {
-    const std::string t = ascii_lower(text);
+    const std::string t = sorting::ascii_lower(text);
     if (starts_word(t, "ascend"))
         return 1;
     if (starts_word(t, "descend"))
@@ -136,7 +128,7 @@ bool issortedrows_directions(const V& arg, key_list& columns, key_list& directio
         frame::user_error(rows_msg::order_class);
     const int first = issortedrows_direction_keyword(texts[0]);
     if (first == 0) {
-        const std::string t = ascii_lower(texts[0]);
+        const std::string t = sorting::ascii_lower(texts[0]);
         if (t != "comparisonmethod" && t != "missingplacement")
             frame::user_error(rows_msg::order_word);
         directions_from_signs(columns, directions);

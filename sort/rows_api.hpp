@@ -26,6 +26,15 @@ struct sortrows_tie_range {
 // C: a dense element type, std::string, datetime or duration.
 template <class C> void sortrows_typed(const zo_obj& a, const key_list& keys, int method_code, int missing, Outs& out);
 
+// ASCII lower case for the direction words: the process locale plays no part.
+inline std::string ascii_lower(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return s;
+}
+
 // Calls f.template operator()<C>() with the row-sorter class of a type code;
 // false, calling nothing, for a class without a row sorter.
 template <class F> bool with_row_class(int code, F&& f)

@@ -213,20 +213,11 @@ void sortrows_cell_input(V& value)
 
 namespace {
 
-// ASCII lower case: the process locale plays no part.
-std::string ascii_lower(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return s;
-}
-
 // 0 "ascend" (the empty text too), 1 "descend", -1 no direction word; a
 // prefix of the word, tried in that order.
 int direction_word(const std::string& text)
 {
-    const std::string t = ascii_lower(text);
+    const std::string t = sorting::ascii_lower(text);
     if (std::string("ascend").compare(0, t.size(), t) == 0 && t.size() <= 6)
         return 0;
     if (std::string("descend").compare(0, t.size(), t) == 0 && t.size() <= 7)

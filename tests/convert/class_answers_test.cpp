@@ -31,7 +31,7 @@ TEST_F(ClassAnswers, UnderlyingTypeReplacesTheSlotExceptForObjects)
     EXPECT_EQ(out2[0].get(), slot.get());
     EXPECT_EQ(slot->as_string(), "Point");
     auto hmeta = std::make_shared<object_meta>("Account", "bank.Account", true);
-    EXPECT_EQ(zv::call("underlyingType", {std::make_shared<zo_obj>(tc_handle, new handle(hmeta))})[0]->as_string(),
+    EXPECT_EQ(zv::call("underlyingType", {std::make_shared<zo_obj>(tc_handle, new zenvol::handle(hmeta))})[0]->as_string(),
               "Account");
 }
 

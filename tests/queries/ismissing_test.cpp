@@ -11,7 +11,7 @@ using namespace qt;
 
 namespace {
 
-const double nan = std::numeric_limits<double>::quiet_NaN();
+const double qnan = std::numeric_limits<double>::quiet_NaN();
 
 class IsMissing : public ::testing::Test {
 protected:
@@ -26,7 +26,7 @@ W ismissing(Ins in, Outs& out)
 
 TEST_F(IsMissing, TabularResultIsANewTableWithTheInputsNames)
 {
-    V t = host("table", {array<double>({2, 1}, {nan, 1}), cell_column({text(""), text("a")}), text("VariableNames"),
+    V t = host("table", {array<double>({2, 1}, {qnan, 1}), cell_column({text(""), text("a")}), text("VariableNames"),
                          cell({text("x"), text("c")}), text("RowNames"), cell({text("r1"), text("r2")})});
     W placeholder = std::make_shared<zo_obj>();
     Outs out{placeholder};
@@ -46,7 +46,7 @@ TEST_F(IsMissing, TabularResultIsANewTableWithTheInputsNames)
 
 TEST_F(IsMissing, SparseVariableGivesSparseColumn)
 {
-    V t = host("table", {sparse<double>(3, 1, {{1, 0, nan}}), array<double>({3, 2}, {1, 2, 3, 4, nan, 6})});
+    V t = host("table", {sparse<double>(3, 1, {{1, 0, qnan}}), array<double>({3, 2}, {1, 2, 3, 4, qnan, 6})});
     Outs out{std::make_shared<zo_obj>()};
     W r = ismissing({t, text("OutputFormat"), text("tabular")}, out);
     EXPECT_EQ(marks(r->get<table>().column(0)), "sparse 3x1:(2,1)");
@@ -55,7 +55,7 @@ TEST_F(IsMissing, SparseVariableGivesSparseColumn)
     EXPECT_EQ(marks(ismissing({t}, logical_out)), "3x2:010010");
     // With a cell indicator the sparse variable is made full and gets a dense column.
     Outs with_cell{std::make_shared<zo_obj>()};
-    W c = ismissing({t, cell({num(nan)}), text("OutputFormat"), text("tabular")}, with_cell);
+    W c = ismissing({t, cell({num(qnan)}), text("OutputFormat"), text("tabular")}, with_cell);
     EXPECT_EQ(marks(c->get<table>().column(0)), "3x1:010");
 }
 
@@ -63,7 +63,7 @@ TEST_F(IsMissing, TimetableKeepsRowTimesFormatAndZone)
 {
     V times = host("datetime", {cell({text("2024-01-01 10:00:00"), text("2024-01-02 10:00:00")}), text("TimeZone"),
                                 text("Asia/Tokyo")});
-    V tt = host("timetable", {times, array<double>({2, 1}, {1, nan})});
+    V tt = host("timetable", {times, array<double>({2, 1}, {1, qnan})});
     Outs out{std::make_shared<zo_obj>()};
     W r = ismissing({tt, text("OutputFormat"), text("tabular")}, out);
     ASSERT_EQ(r->type, tc_timetable);
@@ -84,9 +84,9 @@ TEST_F(IsMissing, DirectCallsWithOneReusedSlot)
     Ins in{nullptr};
     Outs out{std::make_shared<zo_obj>()};
     const std::vector<std::pair<V, std::string>> cases{
-        {row({nan, 1}), "1x2:10"},
+        {row({qnan, 1}), "1x2:10"},
         {array<int8>({1, 3}, {1, 2, 3}), "1x3:000"},
-        {sparse<double>(1, 3, {{0, 2, nan}}), "sparse 1x3:(1,3)"},
+        {sparse<double>(1, 3, {{0, 2, qnan}}), "sparse 1x3:(1,3)"},
         {cell({text("a"), text("")}), "1x2:01"},
         {array<std::string>({2, 1}, {"", "b"}), "2x1:10"},
         {array<logical>({1, 2}, {true, false}), "1x2:00"},
@@ -101,7 +101,7 @@ TEST_F(IsMissing, DirectCallsWithOneReusedSlot)
 
 TEST_F(IsMissing, SparseDataWithIndicatorIsMadeFullInTheInputs)
 {
-    V s = sparse<double>(2, 2, {{0, 0, 5}, {1, 1, nan}});
+    V s = sparse<double>(2, 2, {{0, 0, 5}, {1, 1, qnan}});
     Ins in{s, num(5)};
     Outs out{std::make_shared<zo_obj>()};
     lookup_builtin_function("ismissing")(in, out);

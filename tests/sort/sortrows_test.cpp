@@ -197,4 +197,52 @@ TEST_F(SortrowsTest, KeyByKeyEqualsStableLexicographicSort)
     check_against_stable_sort<uint16>({0, 1, 65535, 2}, 17);
 }
 
+// A table sorts key variable by key variable on the runs of tied rows; with
+// one column per variable it orders the rows as the matrix engine does.
+template <class T> void check_table_against_matrix(const std::vector<T>& pool, std::uint64_t seed)
+{
+    std::mt19937_64 g(seed);
+    const char* methods[] = {"auto", "real", "abs"};
+    const char* placements[] = {"auto", "first", "last"};
+    for (int trial = 0; trial < 40; ++trial) {
+        const long n = 1 + long(g() % 200), m = 1 + long(g() % 4);
+        std::vector<T> data(std::size_t(n * m));
+        for (T& x : data)
+            x = pool[g() % pool.size()];
+        std::vector<double> keys;
+        for (long c = 1; c <= m; ++c)
+            if (g() % 4 != 0)
+                keys.push_back((g() % 2) ? double(c) : -double(c));
+        if (keys.empty())
+            keys.push_back(1);
+        std::shuffle(keys.begin(), keys.end(), g);
+        std::vector<V> columns;
+        for (long c = 0; c < m; ++c)
+            columns.push_back(zvtest::array<T>({n, 1}, std::vector<T>(data.begin() + c * n, data.begin() + (c + 1) * n)));
+        const W table = std::make_shared<zo_obj>(tc_table, std::make_shared<zenvol::table>(columns));
+        auto order_of = [&](const W& a) {
+            Ins in{a, zvtest::array<double>({1, long(keys.size())}, keys),
+                   std::make_shared<zo_obj>("ComparisonMethod", tc_char),
+                   std::make_shared<zo_obj>(methods[g() % 3], tc_char),
+                   std::make_shared<zo_obj>("MissingPlacement", tc_char),
+                   std::make_shared<zo_obj>(placements[g() % 3], tc_char)};
+            const Outs out = zv::call("sortrows", in, 2);
+            const auto& i = out[1]->get<matrix<double>>();
+            return std::vector<double>(i.begin(), i.end());
+        };
+        const std::uint64_t options = g();
+        g.seed(options);
+        const auto from_table = order_of(table);
+        g.seed(options);
+        ASSERT_EQ(from_table, order_of(zvtest::array<T>({n, m}, data))) << "trial " << trial;
+    }
+}
+
+TEST_F(SortrowsTest, TableTieRunsEqualTheMatrixEngine)
+{
+    check_table_against_matrix<double>({NAN, 0.0, -0.0, 1.0, -1.0, 2.0}, 23);
+    check_table_against_matrix<std::complex<double>>({{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {0, 0}}, 29);
+    check_table_against_matrix<int8>({-128, 127, -127, 0, 1, -1}, 31);
+}
+
 } // namespace

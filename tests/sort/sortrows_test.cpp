@@ -135,6 +135,27 @@ template <class T> bool same_bits(T a, T b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+template <class T> std::vector<T> random_elements(std::mt19937_64& g, const std::vector<T>& pool, long count)
+{
+    std::vector<T> data(static_cast<std::size_t>(count));
+    for (T& x : data)
+        x = pool[g() % pool.size()];
+    return data;
+}
+
+// Some of the columns 1..m, each ascending or descending, in random order.
+std::vector<double> random_keys(std::mt19937_64& g, long m)
+{
+    std::vector<double> keys;
+    for (long c = 1; c <= m; ++c)
+        if (g() % 4 != 0)
+            keys.push_back((g() % 2) ? double(c) : -double(c));
+    if (keys.empty())
+        keys.push_back(1);
+    std::shuffle(keys.begin(), keys.end(), g);
+    return keys;
+}
+
 template <class T> void check_against_stable_sort(const std::vector<T>& pool, std::uint64_t seed)
 {
     std::mt19937_64 g(seed);
@@ -142,19 +163,9 @@ template <class T> void check_against_stable_sort(const std::vector<T>& pool, st
     const char* placements[] = {"auto", "first", "last"};
     for (int trial = 0; trial < 60; ++trial) {
         const long n = 1 + long(g() % 300), m = 1 + long(g() % 4);
-        std::vector<T> data(std::size_t(n * m));
-        for (T& x : data)
-            x = pool[g() % pool.size()];
-        std::vector<double> keys;
-        std::vector<std::int64_t> key_list;
-        for (long c = 1; c <= m; ++c)
-            if (g() % 4 != 0)
-                key_list.push_back((g() % 2) ? c : -c);
-        if (key_list.empty())
-            key_list.push_back(1);
-        std::shuffle(key_list.begin(), key_list.end(), g);
-        for (auto k : key_list)
-            keys.push_back(double(k));
+        const std::vector<T> data = random_elements(g, pool, n * m);
+        const std::vector<double> keys = random_keys(g, m);
+        const std::vector<std::int64_t> key_list(keys.begin(), keys.end());
         const int method = int(g() % 2), missing = int(g() % 3);
 
         std::vector<std::int64_t> expected(static_cast<std::size_t>(n));
@@ -206,16 +217,8 @@ template <class T> void check_table_against_matrix(const std::vector<T>& pool, s
     const char* placements[] = {"auto", "first", "last"};
     for (int trial = 0; trial < 40; ++trial) {
         const long n = 1 + long(g() % 200), m = 1 + long(g() % 4);
-        std::vector<T> data(std::size_t(n * m));
-        for (T& x : data)
-            x = pool[g() % pool.size()];
-        std::vector<double> keys;
-        for (long c = 1; c <= m; ++c)
-            if (g() % 4 != 0)
-                keys.push_back((g() % 2) ? double(c) : -double(c));
-        if (keys.empty())
-            keys.push_back(1);
-        std::shuffle(keys.begin(), keys.end(), g);
+        const std::vector<T> data = random_elements(g, pool, n * m);
+        const std::vector<double> keys = random_keys(g, m);
         std::vector<V> columns;
         for (long c = 0; c < m; ++c)
             columns.push_back(zvtest::array<T>({n, 1}, std::vector<T>(data.begin() + c * n, data.begin() + (c + 1) * n)));

@@ -108,7 +108,7 @@ void assign_nested_table_variable(W& variable, const V& value, const V* subs)
         refuse_variable_pair(value->type, variable->type);
     table_subscript_info inner;
     table_subscript_info_init(inner);
-    const Ins args{variable, subs[0], std::make_shared<zo_obj>(":"), value};
+    const Ins args{variable, subs[0], std::make_shared<zo_obj>(":", tc_char), value};
     build_table_subscript_info(inner, args, 0);
     table_subsasgn(*variable, value, subs, inner, true);
 }
@@ -127,7 +127,7 @@ void assign_categorical_table_variable(W& variable, const V& value, const table_
     const long selected = all ? rows : static_cast<long>(info.row_positions.size());
     if (selected == 0 || width == 0)
         return;
-    V row_subscript = std::make_shared<zo_obj>(":");
+    V row_subscript = std::make_shared<zo_obj>(":", tc_char);
     if (!all) {
         auto* p = new matrix<double>(selected, 1);
         for (long k = 0; k < selected; ++k)
@@ -138,12 +138,12 @@ void assign_categorical_table_variable(W& variable, const V& value, const table_
     // One value row for several rows of a wide variable: that row repeated.
     if (!one_name && value_rows == 1 && selected != 1 && width != 1) {
         Ins read{value, std::make_shared<zo_obj>(tc_double, new matrix<double>(selected, 1, 1.0)),
-                 std::make_shared<zo_obj>(":")};
+                 std::make_shared<zo_obj>(":", tc_char)};
         Outs out{std::make_shared<zo_obj>()};
         builtin_block(read, out);
         rhs = out[0];
     }
-    Ins write{variable, row_subscript, std::make_shared<zo_obj>(":"), rhs};
+    Ins write{variable, row_subscript, std::make_shared<zo_obj>(":", tc_char), rhs};
     Outs none;
     builtin_block(write, none);
 }

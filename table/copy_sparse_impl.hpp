@@ -143,6 +143,12 @@ void copy_into_sparse_table_variable(sparse_matrix<T>& variable, const S& value,
                 out.end_column(c);
             }
         } else {
+            // Room for exactly the entries that stay: one counting pass.
+            std::size_t count = 0;
+            for (long c = 0; c < cols; ++c)
+                for (long r = 0; r < rows; ++r)
+                    count += !is_stored_zero(in.at(r, c));
+            out.reserve(count);
             for (long c = 0; c < cols; ++c) {
                 for (long r = 0; r < rows; ++r)
                     out.put(r, in.at(r, c));

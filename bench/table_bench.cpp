@@ -121,13 +121,14 @@ W assigned_table(long kind, long n, std::mt19937_64& gen)
     return make_table({other, column<double>(n, gen)});
 }
 
-// Every iteration writes into a new value sharing the table's payload, as a
-// variable assigned from another one would: the written variable is detached.
-void write(benchmark::State& state, const W& t, Ins rest, long written)
+// An assignment writes into the table itself, its only owner, again and
+// again; a deletion starts each time from a new value sharing the table's
+// payload (the deleted rows would otherwise be gone after the first time).
+void write(benchmark::State& state, const W& t, Ins rest, long written, bool deletion = false)
 {
     builtin_fn block = lookup_builtin_function("block");
     for (auto _ : state) {
-        W target = std::make_shared<zo_obj>(*t);
+        W target = deletion ? std::make_shared<zo_obj>(*t) : t;
         Ins in{target};
         in.insert(in.end(), rest.begin(), rest.end());
         Outs none;
@@ -176,7 +177,7 @@ void BM_table_delete_rows(benchmark::State& s)
         (*rows)[k] = static_cast<double>(10 * k + 1);
     write(s, t, {std::make_shared<zo_obj>(tc_double, rows), std::make_shared<zo_obj>(":", tc_char),
                  std::make_shared<zo_obj>(tc_double, new matrix<double>(0, 0))},
-          n);
+          n, true);
 }
 
 void assign_sizes(benchmark::internal::Benchmark* b)

@@ -110,17 +110,21 @@ public:
             if (empty_target)
                 return false;
             require_size(th == vr_ && tw == vc_);
-            for (long k = 0; k < info_.width; ++k)
-                write(slot(k) = copy_of(old_.column(k)), k);
+            sole_write_ = info_.width == 1;
+            for (long k = 0; k < info_.width; ++k) {
+                slot(k) = copy_of(old_.column(k));
+                write_existing(k, k);
+            }
             return true;
         case mode_colon_cols:
             require_size(info_.height == vr_ && nvars == vc_);
             for (long k = 0; k < tw; ++k)
                 slot(k) = copy_of(old_.column(k));
+            sole_write_ = nvars == 1 && info_.var_positions[0] < tw;
             for (long j = 0; j < nvars; ++j) {
                 const long p = info_.var_positions[static_cast<std::size_t>(j)];
                 if (p < tw)
-                    write(slot(p), j);
+                    write_existing(p, j);
                 else
                     slot(p) = one_element_ ? seeded(j) : copy_of(value_variable(j));
             }
@@ -133,8 +137,11 @@ public:
                 return true;
             }
             const tabular_base& work = working_table();
-            for (long k = 0; k < info_.width; ++k)
-                write(slot(k) = copy_of(work.column(k)), k);
+            sole_write_ = info_.width == 1;
+            for (long k = 0; k < info_.width; ++k) {
+                slot(k) = copy_of(work.column(k));
+                write_existing(k, k);
+            }
             return true;
         }
         case mode_rows_cols: {
@@ -142,10 +149,11 @@ public:
             const tabular_base& work = working_table();
             for (long k = 0; k < work.width(); ++k)
                 slot(k) = copy_of(work.column(k));
+            sole_write_ = nvars == 1 && info_.var_positions[0] < tw;
             for (long j = 0; j < nvars; ++j) {
                 const long p = info_.var_positions[static_cast<std::size_t>(j)];
                 if (p < tw)
-                    write(slot(p), j);
+                    write_existing(p, j);
                 else
                     slot(p) = seeded(j);
             }
@@ -211,6 +219,38 @@ private:
         return v;
     }
 
+    // Writes value variable j into slot k, a copy of variable k of the
+    // working table. Writing into the copy would copy the variable's data
+    // first; when the working table is private, or this is the only variable
+    // the call writes, the table lends the data instead and takes it back if
+    // the write is refused (every writer checks before it changes anything,
+    // and these classes keep their object through the reconciliation).
+    void write_existing(long k, long j)
+    {
+        W& copy = slot(k);
+        const W owner = const_cast<tabular_base*>(work_)->column(k);
+        if (!lendable(*owner, *value_variable(j), copy)) {
+            write(copy, j);
+            return;
+        }
+        owner->payload.reset();
+        try {
+            write(copy, j);
+        } catch (...) {
+            owner->payload = copy->payload;
+            throw;
+        }
+    }
+
+    bool lendable(const zo_obj& owner, const zo_obj& value, const W& copy) const
+    {
+        if (!(grown_ || sole_write_) || copy->payload != owner.payload || copy->payload.use_count() != 2)
+            return false;
+        const int a = owner.type, b = value.type;
+        const bool arrays = (is_dense_code(a) || is_sparse_code(a)) && (is_dense_code(b) || is_sparse_code(b));
+        return arrays && !(is_complex_code(b) && !is_complex_code(a));
+    }
+
     // The target, or a copy of it grown to the new height.
     const tabular_base& working_table()
     {
@@ -223,6 +263,7 @@ private:
         grown_ = old_.clone();
         auto& t = static_cast<tabular_base&>(*grown_);
         t.resize_rows(info_.height);
+        work_ = &t;
         return t;
     }
 
@@ -233,8 +274,10 @@ private:
     const tabular_base& old_;
     std::vector<W> slots_;
     std::shared_ptr<payload_base> grown_;
+    const tabular_base* work_ = &old_;
     long vr_ = 0, vc_ = 0;
     bool one_element_ = false;
+    bool sole_write_ = false;
 };
 
 } // namespace

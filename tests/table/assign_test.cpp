@@ -75,6 +75,28 @@ TEST_F(TableAssign, WritesThroughTheResultLeaveTheValue)
     EXPECT_EQ(doubles_of(value->get<table>().column(0)), kept);
 }
 
+// One variable written in place: a refused write gives the data back, and
+// another value sharing the table or the variable keeps its own.
+TEST_F(TableAssign, InPlaceWriteOfOneVariable)
+{
+    W t = table_of({column_of({1, 2}), column_of({3, 4})});
+    EXPECT_THROW(assign(t, zvtest::num(1), zvtest::num(2), table_of({array<double>({1, 2}, {7, 8})})),
+                 std::invalid_argument);
+    EXPECT_EQ(doubles_of(t->get<table>().column(1)), (std::vector<double>{3, 4}));
+    EXPECT_THROW(assign(t, colon(), zvtest::num(2), table_of({array<double>({2, 3}, {})})), std::invalid_argument);
+    EXPECT_EQ(doubles_of(t->get<table>().column(1)), (std::vector<double>{3, 4}));
+
+    const W shared = std::make_shared<zo_obj>(*t);
+    assign(t, zvtest::num(2), zvtest::num(2), table_of({zvtest::num(9)}));
+    EXPECT_EQ(doubles_of(t->get<table>().column(1)), (std::vector<double>{3, 9}));
+    EXPECT_EQ(doubles_of(shared->get<table>().column(1)), (std::vector<double>{3, 4}));
+
+    const V variable = t->get<table>().column(0);
+    assign(t, zvtest::num(3), zvtest::num(1), table_of({zvtest::num(5)}));
+    EXPECT_EQ(doubles_of(t->get<table>().column(0)), (std::vector<double>{1, 2, 5}));
+    EXPECT_EQ(doubles_of(variable), (std::vector<double>{1, 2}));
+}
+
 // Random sparse variables, listed rows with repeats and dense or sparse
 // values: the variable ends as the dense reference says, compressed.
 TEST_F(TableAssign, SparseWritesMatchADenseReference)

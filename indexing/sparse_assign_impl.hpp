@@ -29,30 +29,38 @@ inline bool is_vector(long rows, long cols) { return rows == 1 || cols == 1; }
 // Vectors of logical elements hold bytes (std::vector<bool> packs bits).
 template <class T> using slot_t = std::conditional_t<std::is_same_v<T, bool>, unsigned char, T>;
 
-// The new contents of a sparse array, appended column by column (columns
-// ascending, rows ascending within a column). Zeros are not stored. An entry
-// out of that order or outside the size can only come from a descriptor that
-// does not fit the array; it is refused before it could reach the payload.
-template <class T> class column_builder {
+// The new contents of a sparse array, written column by column (columns
+// ascending, rows ascending within a column). Each path runs twice through
+// one writer: the first pass only counts, so that the new payload is
+// allocated once at its exact size, and the second writes. Zeros are not
+// stored. An entry out of that order, outside the size or beyond the count
+// can only come from a descriptor that does not fit the array; it is refused
+// before it could reach the target.
+template <class T> class column_writer {
 public:
-    column_builder(long rows, long cols, long expected)
-        : rows_(rows), cols_(cols), jc_(static_cast<std::size_t>(cols) + 1, 0)
-    {
-        const long room = std::max(0L, expected);
-        ir_.reserve(static_cast<std::size_t>(room));
-        pr_.reserve(static_cast<std::size_t>(room));
-    }
+    column_writer(long rows, long cols) : rows_(rows), cols_(cols) {}
 
-    long rows() const { return rows_; }
-    long cols() const { return cols_; }
+    // Ends the counting pass: the payload takes the counted size.
+    void start_writing()
+    {
+        m_ = sparse_matrix<T>(rows_, cols_, n_);
+        cap_ = n_;
+        n_ = 0;
+        counting_ = false;
+    }
 
     void put(long r, long c, const T& v)
     {
         if (is_stored_zero(v))
             return;
-        place(r, c);
-        ir_.push_back(r);
-        pr_.push_back(v);
+        if (counting_) {
+            ++n_;
+            return;
+        }
+        place(r, c, 1);
+        m_.ir()[n_] = r;
+        m_.pr()[n_] = v;
+        ++n_;
     }
 
     // Entries already stored in some compressed array (rows ascending and
@@ -61,41 +69,42 @@ public:
     {
         if (count <= 0)
             return;
-        place(ir[0], c);
+        if (counting_) {
+            n_ += count;
+            return;
+        }
+        place(ir[0], c, count);
         if (ir[count - 1] >= rows_)
             descriptor_misfit();
-        ir_.insert(ir_.end(), ir, ir + count);
-        pr_.insert(pr_.end(), pr, pr + count);
+        std::memcpy(m_.ir() + n_, ir, static_cast<std::size_t>(count) * sizeof(long));
+        std::copy_n(pr, count, m_.pr() + n_);
+        n_ += count;
         last_row_ = ir[count - 1];
     }
 
     // Replaces a's contents; a stays the same payload object.
     void finish(sparse_matrix<T>& a)
     {
-        const long n = static_cast<long>(ir_.size());
+        if (counting_ || n_ != cap_)
+            descriptor_misfit();
+        long* jc = m_.jc();
         while (col_ < cols_)
-            jc_[static_cast<std::size_t>(++col_)] = n;
-        sparse_matrix<T> m(rows_, cols_, n);
-        if (n > 0) {
-            std::memcpy(m.ir(), ir_.data(), static_cast<std::size_t>(n) * sizeof(long));
-            std::copy_n(pr_.data(), n, m.pr());
-        }
-        std::copy_n(jc_.data(), cols_ + 1, m.jc());
-        std::copy_n(jc_.data() + 1, cols_, m.jce());
-        a = std::move(m);
+            jc[++col_] = n_;
+        std::copy_n(jc + 1, cols_, m_.jce());
+        a = std::move(m_);
     }
 
 private:
-    void place(long r, long c)
+    void place(long r, long c, long count)
     {
-        if (r < 0 || r >= rows_ || c < 0 || c >= cols_)
+        if (r < 0 || r >= rows_ || c < 0 || c >= cols_ || n_ + count > cap_)
             descriptor_misfit();
         if (c != col_) {
             if (c < col_)
                 descriptor_misfit();
-            const long n = static_cast<long>(ir_.size());
+            long* jc = m_.jc();
             while (col_ < c)
-                jc_[static_cast<std::size_t>(++col_)] = n;
+                jc[++col_] = n_;
         } else if (r <= last_row_) {
             descriptor_misfit();
         }
@@ -103,12 +112,23 @@ private:
     }
 
     long rows_, cols_;
+    sparse_matrix<T> m_;
+    bool counting_ = true;
+    long cap_ = 0;
+    long n_ = 0;
     long col_ = 0;
     long last_row_ = -1;
-    std::vector<long> jc_;
-    std::vector<long> ir_;
-    std::vector<slot_t<T>> pr_;
 };
+
+// Runs body(out) counting, then writing, then replaces a's contents.
+template <class T, class F> void build(sparse_matrix<T>& a, long rows, long cols, F&& body)
+{
+    column_writer<T> out(rows, cols);
+    body(out);
+    out.start_writing();
+    body(out);
+    out.finish(a);
+}
 
 // A dense value: contiguous, column-major; with one subscript it may have
 // more than two dimensions, read as rows by (numel / rows).
@@ -121,8 +141,6 @@ public:
     T at(long r, long c) const { return element(r + c * rows); }
     T scalar() const { return element(0); }
     bool holds(long r, long c) const { return r >= 0 && r < rows && c >= 0 && r + c * rows < numel; }
-    long stored_bound() const { return numel; }
-    long stored_in_column(long) const { return rows; }
 
     // Every element with its column-major ordinal, ascending.
     template <class F> void each(F&& f) const
@@ -154,8 +172,7 @@ template <class T, class U> class sparse_source {
 public:
     explicit sparse_source(const sparse_matrix<U>& b)
         : jc_(b.jc()), ir_(b.ir()), pr_(b.pr()), rows(b.rows()), cols(b.cols()), numel(rows * cols), nnz_(b.nnz())
-    {
-    }
+    {}
 
     static T convert(const U& v) { return rules::assign_element<T>(v); }
     T at(long r, long c) const
@@ -167,8 +184,6 @@ public:
     }
     T scalar() const { return numel == 1 && nnz_ == 1 ? convert(pr_[0]) : T{}; }
     bool holds(long r, long c) const { return r >= 0 && r < rows && c >= 0 && c < cols; }
-    long stored_bound() const { return nnz_; }
-    long stored_in_column(long c) const { return jc_[c + 1] - jc_[c]; }
 
     template <class F> void each(F&& f) const
     {
@@ -228,12 +243,12 @@ inline void require_sorted_within(const std::vector<index_triplet>& sel, long li
     }
 }
 
-template <class T> void fill(column_builder<T>& out, const T& v)
+template <class Out, class T> void fill(Out& out, long rows, long cols, const T& v)
 {
     if (is_stored_zero(v))
         return;
-    for (long c = 0; c < out.cols(); ++c)
-        for (long r = 0; r < out.rows(); ++r)
+    for (long c = 0; c < cols; ++c)
+        for (long r = 0; r < rows; ++r)
             out.put(r, c, v);
 }
 
@@ -244,50 +259,48 @@ template <class T, class S> void assign_colon(sparse_matrix<T>& a, const S& src,
     if (src.numel != rows * cols && src.numel != 1)
         mismatch();
     const bool scalar = src.numel == 1;
-    column_builder<T> out(rows, cols, scalar ? rows * cols : src.stored_bound());
-    if (scalar) {
-        fill(out, src.scalar());
-    } else {
-        long r = 0, c = 0, next = 0;
-        src.each([&](long k, const T& v) {
-            // k ascends: move (r, c) along instead of dividing.
-            if (k != next) {
-                r = k % rows;
-                c = k / rows;
-            }
-            out.put(r, c, v);
-            next = k + 1;
-            if (++r == rows) {
-                r = 0;
-                ++c;
-            }
-        });
-    }
-    out.finish(a);
+    build<T>(a, rows, cols, [&](column_writer<T>& out) {
+        if (scalar) {
+            fill(out, rows, cols, src.scalar());
+        } else {
+            long r = 0, c = 0, next = 0;
+            src.each([&](long k, const T& v) {
+                // k ascends: move (r, c) along instead of dividing.
+                if (k != next) {
+                    r = k % rows;
+                    c = k / rows;
+                }
+                out.put(r, c, v);
+                next = k + 1;
+                if (++r == rows) {
+                    r = 0;
+                    ++c;
+                }
+            });
+        }
+    });
 }
 
 // A(:,:) = B: B of A's size, or a scalar everywhere.
-template <class T, class S>
-void assign_colon_colon(sparse_matrix<T>& a, S& src, const sparse_subscript_info& info)
+template <class T, class S> void assign_colon_colon(sparse_matrix<T>& a, S& src, const sparse_subscript_info& info)
 {
     const long rows = info.rows, cols = info.cols;
     const bool scalar = src.numel == 1;
     if (!(src.rows == rows && src.cols == cols) && !scalar)
         mismatch();
-    column_builder<T> out(rows, cols, scalar ? rows * cols : src.stored_bound());
-    if (scalar)
-        fill(out, src.scalar());
-    else
-        for (long c = 0; c < cols; ++c)
-            src.each_in_column(c, [&](long r, const T& v) { out.put(r, c, v); });
-    out.finish(a);
+    build<T>(a, rows, cols, [&](column_writer<T>& out) {
+        if (scalar)
+            fill(out, rows, cols, src.scalar());
+        else
+            for (long c = 0; c < cols; ++c)
+                src.each_in_column(c, [&](long r, const T& v) { out.put(r, c, v); });
+    });
 }
 
 // A(:,cols) = B: each named column takes a column of B (the last mention of
 // a repeated column wins), a vector B for one column, or a scalar; the other
 // columns keep A's entries.
-template <class T, class S>
-void assign_columns(sparse_matrix<T>& a, S& src, const sparse_subscript_info& info)
+template <class T, class S> void assign_columns(sparse_matrix<T>& a, S& src, const sparse_subscript_info& info)
 {
     const std::vector<index_triplet>& sel = info.triplets;
     const long n = static_cast<long>(sel.size());
@@ -306,33 +319,30 @@ void assign_columns(sparse_matrix<T>& a, S& src, const sparse_subscript_info& in
     const long* ir = a.ir();
     const T* pr = a.pr();
     const long old_cols = a.cols();
-    long expected = a.nnz();
-    for (const index_triplet& e : sel)
-        expected += scalar ? rows : one_vector ? src.stored_bound() : src.stored_in_column(e.col);
-    column_builder<T> out(rows, cols, expected);
-    std::size_t i = 0;
-    for (long c = 0; c < cols; ++c) {
-        if (i < sel.size() && sel[i].pos == c) {
-            long k = sel[i].col;
-            while (i + 1 < sel.size() && sel[i + 1].pos == c)
-                k = sel[++i].col;
-            ++i;
-            if (scalar) {
-                if (!is_stored_zero(s))
-                    for (long r = 0; r < rows; ++r)
-                        out.put(r, c, s);
-            } else if (one_vector) {
-                src.each([&](long r, const T& v) { out.put(r, c, v); });
-            } else {
-                src.each_in_column(k, [&](long r, const T& v) { out.put(r, c, v); });
+    build<T>(a, rows, cols, [&](column_writer<T>& out) {
+        std::size_t i = 0;
+        for (long c = 0; c < cols; ++c) {
+            if (i < sel.size() && sel[i].pos == c) {
+                long k = sel[i].col;
+                while (i + 1 < sel.size() && sel[i + 1].pos == c)
+                    k = sel[++i].col;
+                ++i;
+                if (scalar) {
+                    if (!is_stored_zero(s))
+                        for (long r = 0; r < rows; ++r)
+                            out.put(r, c, s);
+                } else if (one_vector) {
+                    src.each([&](long r, const T& v) { out.put(r, c, v); });
+                } else {
+                    src.each_in_column(k, [&](long r, const T& v) { out.put(r, c, v); });
+                }
+            } else if (c < old_cols) {
+                out.put_stored(c, ir + jc[c], pr + jc[c], jc[c + 1] - jc[c]);
+            } else if (i == sel.size()) {
+                break;
             }
-        } else if (c < old_cols) {
-            out.put_stored(c, ir + jc[c], pr + jc[c], jc[c + 1] - jc[c]);
-        } else if (i == sel.size()) {
-            break;
         }
-    }
-    out.finish(a);
+    });
 }
 
 // A(rows,:) = B: each named row takes a row of B (the last mention wins), a
@@ -367,31 +377,32 @@ template <class T, class S> void assign_rows(sparse_matrix<T>& a, S& src, const 
     const long* ir = a.ir();
     const T* pr = a.pr();
     const long old_cols = a.cols();
-    column_builder<T> out(rows, cols, a.nnz() + static_cast<long>(runs.size()) * cols);
-    for (long c = 0; c < cols; ++c) {
-        long j = c < old_cols ? jc[c] : 0;
-        const long end = c < old_cols ? jc[c + 1] : 0;
-        if (!scalar && !one_vector)
-            src.enter_column(c);
-        for (const auto& [p, k] : runs) {
-            long from = j;
-            while (j < end && ir[j] < p)
-                ++j;
-            out.put_stored(c, ir + from, pr + from, j - from);
-            if (j < end && ir[j] == p)
-                ++j;
-            out.put(p, c,
-                    scalar ? s : one_vector ? static_cast<T>(line[static_cast<std::size_t>(c)]) : src.in_column(k));
+    build<T>(a, rows, cols, [&](column_writer<T>& out) {
+        for (long c = 0; c < cols; ++c) {
+            long j = c < old_cols ? jc[c] : 0;
+            const long end = c < old_cols ? jc[c + 1] : 0;
+            if (!scalar && !one_vector)
+                src.enter_column(c);
+            for (const auto& [p, k] : runs) {
+                long from = j;
+                while (j < end && ir[j] < p)
+                    ++j;
+                out.put_stored(c, ir + from, pr + from, j - from);
+                if (j < end && ir[j] == p)
+                    ++j;
+                out.put(p, c,
+                        scalar       ? s
+                        : one_vector ? static_cast<T>(line[static_cast<std::size_t>(c)])
+                                     : src.in_column(k));
+            }
+            out.put_stored(c, ir + j, pr + j, end - j);
         }
-        out.put_stored(c, ir + j, pr + j, end - j);
-    }
-    out.finish(a);
+    });
 }
 
 // A(rows,cols) = B and A(k) = B: A's entries merged with the selection by
 // linear position in the result; of repeated positions the last one wins.
-template <class T, class S>
-void assign_positions(sparse_matrix<T>& a, S& src, const sparse_subscript_info& info)
+template <class T, class S> void assign_positions(sparse_matrix<T>& a, S& src, const sparse_subscript_info& info)
 {
     const std::vector<index_triplet>& sel = info.triplets;
     const std::size_t n = sel.size();
@@ -408,44 +419,44 @@ void assign_positions(sparse_matrix<T>& a, S& src, const sparse_subscript_info& 
     const long* jc = a.jc();
     const long* ir = a.ir();
     const T* pr = a.pr();
-    column_builder<T> out(rows, cols, a.nnz() + static_cast<long>(n));
-    std::size_t i = 0;
-    // The run of equal positions at i: its last record supplies the value.
-    auto take_run = [&] {
-        const long p = sel[i].pos;
-        while (i + 1 < n && sel[i + 1].pos == p)
-            ++i;
-        const index_triplet& e = sel[i++];
-        out.put(p % rows, p / rows, scalar ? s : src.at(e.row, e.col));
-    };
-    for (long c = 0; c < a.cols(); ++c) {
-        long j = jc[c];
-        const long end = jc[c + 1];
-        const long base = c * rows;
-        while (j < end) {
-            // A's entries before the next selected position go in one step.
-            const long limit = i < n ? sel[i].pos - base : rows;
-            long k = j;
-            while (k < end && ir[k] < limit)
-                ++k;
-            out.put_stored(c, ir + j, pr + j, k - j);
-            j = k;
-            if (j == end)
-                break;
-            const long p = base + ir[j];
-            bool replaced = false;
-            while (i < n && sel[i].pos <= p) {
-                replaced = replaced || sel[i].pos == p;
-                take_run();
+    build<T>(a, rows, cols, [&](column_writer<T>& out) {
+        std::size_t i = 0;
+        // The run of equal positions at i: its last record supplies the value.
+        auto take_run = [&] {
+            const long p = sel[i].pos;
+            while (i + 1 < n && sel[i + 1].pos == p)
+                ++i;
+            const index_triplet& e = sel[i++];
+            out.put(p % rows, p / rows, scalar ? s : src.at(e.row, e.col));
+        };
+        for (long c = 0; c < a.cols(); ++c) {
+            long j = jc[c];
+            const long end = jc[c + 1];
+            const long base = c * rows;
+            while (j < end) {
+                // A's entries before the next selected position go in one step.
+                const long limit = i < n ? sel[i].pos - base : rows;
+                long k = j;
+                while (k < end && ir[k] < limit)
+                    ++k;
+                out.put_stored(c, ir + j, pr + j, k - j);
+                j = k;
+                if (j == end)
+                    break;
+                const long p = base + ir[j];
+                bool replaced = false;
+                while (i < n && sel[i].pos <= p) {
+                    replaced = replaced || sel[i].pos == p;
+                    take_run();
+                }
+                if (!replaced)
+                    out.put(ir[j], c, pr[j]);
+                ++j;
             }
-            if (!replaced)
-                out.put(ir[j], c, pr[j]);
-            ++j;
         }
-    }
-    while (i < n)
-        take_run();
-    out.finish(a);
+        while (i < n)
+            take_run();
+    });
 }
 
 // A(s) = []: columns, rows or elements removed, or everything.
@@ -469,16 +480,16 @@ template <class T> void delete_entries(sparse_matrix<T>& a, const sparse_subscri
         require_sorted_within(sel, cols, true);
         if (info.rows != rows || info.cols != cols - n)
             descriptor_misfit();
-        column_builder<T> out(info.rows, info.cols, a.nnz());
-        std::size_t i = 0;
-        for (long c = 0; c < cols; ++c) {
-            if (i < sel.size() && sel[i].pos == c) {
-                ++i;
-                continue;
+        build<T>(a, info.rows, info.cols, [&](column_writer<T>& out) {
+            std::size_t i = 0;
+            for (long c = 0; c < cols; ++c) {
+                if (i < sel.size() && sel[i].pos == c) {
+                    ++i;
+                    continue;
+                }
+                out.put_stored(c - static_cast<long>(i), ir + jc[c], pr + jc[c], jc[c + 1] - jc[c]);
             }
-            out.put_stored(c - static_cast<long>(i), ir + jc[c], pr + jc[c], jc[c + 1] - jc[c]);
-        }
-        out.finish(a);
+        });
         return;
     }
     case mode_rows_colon: {
@@ -496,34 +507,34 @@ template <class T> void delete_entries(sparse_matrix<T>& a, const sparse_subscri
                 renumbered[static_cast<std::size_t>(r)] = r - static_cast<long>(i);
             }
         }
-        column_builder<T> out(info.rows, info.cols, a.nnz());
-        for (long c = 0; c < cols; ++c)
-            for (long k = jc[c]; k < jc[c + 1]; ++k)
-                if (const long r = renumbered[static_cast<std::size_t>(ir[k])]; r >= 0)
-                    out.put(r, c, pr[k]);
-        out.finish(a);
+        build<T>(a, info.rows, info.cols, [&](column_writer<T>& out) {
+            for (long c = 0; c < cols; ++c)
+                for (long k = jc[c]; k < jc[c + 1]; ++k)
+                    if (const long r = renumbered[static_cast<std::size_t>(ir[k])]; r >= 0)
+                        out.put(r, c, pr[k]);
+        });
         return;
     }
     case mode_linear: {
         require_sorted_within(sel, rows * cols, true);
-        column_builder<T> out(info.rows, info.cols, a.nnz());
-        const bool column = cols == 1;
-        std::size_t i = 0;
-        for (long c = 0; c < cols; ++c)
-            for (long k = jc[c]; k < jc[c + 1]; ++k) {
-                const long x = rows * c + ir[k];
-                bool removed = false;
-                while (i < sel.size() && sel[i].pos <= x)
-                    removed = sel[i++].pos == x || removed;
-                if (removed)
-                    continue;
-                const long moved = x - static_cast<long>(i);
-                if (column)
-                    out.put(moved, 0, pr[k]);
-                else
-                    out.put(0, moved, pr[k]);
-            }
-        out.finish(a);
+        build<T>(a, info.rows, info.cols, [&](column_writer<T>& out) {
+            const bool column = cols == 1;
+            std::size_t i = 0;
+            for (long c = 0; c < cols; ++c)
+                for (long k = jc[c]; k < jc[c + 1]; ++k) {
+                    const long x = rows * c + ir[k];
+                    bool removed = false;
+                    while (i < sel.size() && sel[i].pos <= x)
+                        removed = sel[i++].pos == x || removed;
+                    if (removed)
+                        continue;
+                    const long moved = x - static_cast<long>(i);
+                    if (column)
+                        out.put(moved, 0, pr[k]);
+                    else
+                        out.put(0, moved, pr[k]);
+                }
+        });
         return;
     }
     default: frame::user_error(msg::invalid_mode);
@@ -554,15 +565,13 @@ template <class T, class S> void assign_new(sparse_matrix<T>& a, const S& src, s
     if (mode == mode_colon) {
         if (src.rows >= 2 && src.cols >= 2)
             frame::user_error(msg::value_row_or_column);
-        column_builder<T> out(1, src.numel, src.stored_bound());
-        src.each([&](long k, const T& v) { out.put(0, k, v); });
-        out.finish(a);
+        build<T>(a, 1, src.numel, [&](column_writer<T>& out) { src.each([&](long k, const T& v) { out.put(0, k, v); }); });
         return;
     }
-    column_builder<T> out(src.rows, src.cols, src.stored_bound());
-    for (long c = 0; c < src.cols; ++c)
-        src.each_in_column(c, [&](long r, const T& v) { out.put(r, c, v); });
-    out.finish(a);
+    build<T>(a, src.rows, src.cols, [&](column_writer<T>& out) {
+        for (long c = 0; c < src.cols; ++c)
+            src.each_in_column(c, [&](long r, const T& v) { out.put(r, c, v); });
+    });
 }
 
 } // namespace sparse_assign_detail
@@ -574,9 +583,9 @@ void sparse_index_assign(sparse_matrix<T>& a, const matrix<U>& b, const sparse_s
     sparse_assign_detail::assign(a, src, info);
 }
 
-template <class T, class U>
-void sparse_sparse_index_assign(sparse_matrix<T>& a, const sparse_matrix<U>& b, const sparse_subscript_info& info,
-                                const bool& target_existed)
+template <class T, class U> void sparse_sparse_index_assign(sparse_matrix<T>& a, const sparse_matrix<U>& b,
+                                                            const sparse_subscript_info& info,
+                                                            const bool& target_existed)
 {
     sparse_assign_detail::sparse_source<T, U> src(b);
     if (!target_existed && (info.mode == mode_colon || info.mode == mode_colon_colon))
@@ -587,15 +596,14 @@ void sparse_sparse_index_assign(sparse_matrix<T>& a, const sparse_matrix<U>& b, 
 } // namespace zenvol
 
 // Members of the explicit instantiation lists: target class T, value class U.
-#define ZV_SPARSE_INDEX_ASSIGN(T, U)                                                                          \
-    template void sparse_index_assign<element_t<T>, element_t<U>>(sparse_matrix<element_t<T>>&,              \
-                                                                  const matrix<element_t<U>>&,               \
-                                                                  const sparse_subscript_info&);
-#define ZV_SPARSE_SPARSE_INDEX_ASSIGN(T, U)                                                                   \
-    template void sparse_sparse_index_assign<element_t<T>, element_t<U>>(                                    \
-        sparse_matrix<element_t<T>>&, const sparse_matrix<element_t<U>>&, const sparse_subscript_info&,      \
-        const bool&);
-// Every member whose target class is T: the fourteen dense values and the five sparse ones.
-#define ZV_SPARSE_ASSIGN_TARGET(T)                                                                            \
-    ZV_DENSE_CLASSES(ZV_PAIR_SWAPPED, ZV_SPARSE_INDEX_ASSIGN, T)                                              \
+#define ZV_SPARSE_INDEX_ASSIGN(T, U)                                                                                   \
+    template void sparse_index_assign<element_t<T>, element_t<U>>(                                                     \
+        sparse_matrix<element_t<T>>&, const matrix<element_t<U>>&, const sparse_subscript_info&);
+#define ZV_SPARSE_SPARSE_INDEX_ASSIGN(T, U)                                                                            \
+    template void sparse_sparse_index_assign<element_t<T>, element_t<U>>(                                              \
+        sparse_matrix<element_t<T>>&, const sparse_matrix<element_t<U>>&, const sparse_subscript_info&, const bool&);
+// Every member whose target class is T: the fourteen dense values and the five
+// sparse ones.
+#define ZV_SPARSE_ASSIGN_TARGET(T)                                                                                     \
+    ZV_DENSE_CLASSES(ZV_PAIR_SWAPPED, ZV_SPARSE_INDEX_ASSIGN, T)                                                       \
     ZV_SPARSE_CLASSES(ZV_PAIR_SWAPPED, ZV_SPARSE_SPARSE_INDEX_ASSIGN, T)

@@ -27,3 +27,16 @@ inline constexpr const char* datascale_byrows_shape =
 inline constexpr const char* datascale_scalar = "未使用 'ByRows' 选项时，'DataScale' 值必须为标量。";
 
 } // namespace zenvol::sets_msg
+
+namespace zenvol::sets_msg {
+
+// setdiff
+inline constexpr const char* rows_given_twice = "不能多次指定 'rows' 标志。";
+inline constexpr const char* setdiff_unsupported_pair = "运算 'setdiff' 不支持输入类型为 %1$s 和 %2$s 的变量。";
+inline constexpr const char* setdiff_text_operand =
+    "A 和 B 其中一个入参的类型为 string 或 cell 时，另一个参数的类型必须为字符串、字符矩阵或字符向量元胞数组中的一种。";
+inline constexpr const char* setdiff_dims_failed = "获取输入参数维度失败。";
+inline constexpr const char* setdiff_legacy_vectors = "如果指定 'legacy'，A 和 B 必须为向量，或者必须同时指定 'rows'。";
+inline constexpr const char* setdiff_rows_columns = "如果指定 'rows'，则输入 A 和 B 必须是具有相同列数的矩阵。";
+
+} // namespace zenvol::sets_msg

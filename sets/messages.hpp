@@ -41,3 +41,19 @@ inline constexpr const char* setdiff_legacy_vectors = "如果指定 'legacy'，A
 inline constexpr const char* setdiff_rows_columns = "如果指定 'rows'，则输入 A 和 B 必须是具有相同列数的矩阵。";
 
 } // namespace zenvol::sets_msg
+
+namespace zenvol::sets_msg {
+
+// ismember
+inline constexpr const char* ismember_bad_flag = "有效标志是 'rows'、'legacy'";
+inline constexpr const char* ismember_legacy_last = "'legacy' 参数必须放置在最后。";
+inline constexpr const char* ismember_rows_columns = "如果指定 'rows'，则输入的矩阵 A 和 B 必须具有相同的列数。";
+inline constexpr const char* ismember_cell_other = "其中一个输入为cell时，另一个输入必须为字符向量元胞数组或字符串。";
+inline constexpr const char* ismember_cell_text = "输入的cell数据必须为字符向量元胞数组。";
+inline constexpr const char* ismember_cell_element_char = "cell的元素必须为字符数组。";
+// The console notes on 'rows' with cells: the builtin's (a cell with a text)
+// and the cell kernel's (two cells).
+inline constexpr const char* ismember_cell_rows_note = "元胞数组输入不支持 'rows' 输入。\n";
+inline constexpr const char* ismember_cell_rows_warning = "警告：元胞数组输入不支持 'rows' 输入。\n";
+
+} // namespace zenvol::sets_msg

@@ -13,18 +13,13 @@
 
 #include "frame/frame.hpp"
 #include "sets/sets.hpp"
+#include "sets/set_values.hpp"
 
 using namespace zenvol;
 
 namespace {
 
-template <class T> V make_value(const std::vector<T>& v, long rows, long cols)
-{
-    auto* m = new matrix<T>(rows, cols);
-    for (long k = 0; k < rows * cols; ++k)
-        (*m)[k] = v[static_cast<std::size_t>(k)];
-    return std::make_shared<zo_obj>(class_code_v<T>, m);
-}
+using testing_values::make_value;
 
 V word(const char* w) { return std::make_shared<zo_obj>(w, tc_char); }
 

@@ -57,3 +57,13 @@ inline constexpr const char* ismember_cell_rows_note = "元胞数组输入不支
 inline constexpr const char* ismember_cell_rows_warning = "警告：元胞数组输入不支持 'rows' 输入。\n";
 
 } // namespace zenvol::sets_msg
+
+namespace zenvol::sets_msg {
+
+// ismembertol (its other texts are uniquetol's, above)
+inline constexpr const char* tol_second_real_full = "第二个参数必须为单精度或双精度类型的实数满矩阵。";
+inline constexpr const char* ismembertol_unknown_names =
+    "指定了未知选项，[名称-值]对组只能指定为如下：DataScale, ByRows, OutputAllIndices。";
+inline constexpr const char* ismembertol_columns = "输入 A 和 B 必须具有相同的列数。";
+
+} // namespace zenvol::sets_msg

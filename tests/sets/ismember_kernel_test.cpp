@@ -4,7 +4,9 @@
 // parts, large enough that the hash path runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <limits>
 #include <random>
 #include <string>
@@ -17,6 +19,7 @@ using namespace zenvol;
 
 namespace zenvol {
 void builtin_ismember(Ins& in, Outs& out);
+void builtin_ismembertol(Ins& in, Outs& out);
 }
 
 namespace {
@@ -112,6 +115,53 @@ TEST(IsmemberKernel, HashedLookupsAgreeWithThePlainScan)
     compare_with_scan<uint8>(4);
     compare_with_scan<complex_double>(5);
     compare_with_scan<std::string>(6);
+}
+
+// ismembertol's bisections against its scan of B in ascending order: every
+// value within the tolerance by the test t >= |a - b|, first one in LocB.
+TEST(IsmembertolKernel, WindowsAgreeWithTheScan)
+{
+    std::mt19937 g(17);
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<double> pool{0, -0.0, 1, 1, 2, 2.5, 3, -1, -2.25, 1e-13, 7, inf, -inf, nan, 1 + 1e-12};
+    std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
+    for (double t : {0.0, 1e-12, 0.5, 1.0, 2.5, -1.0, inf, nan})
+        for (long nb : {1L, 9L, 300L}) {
+            std::vector<double> va(200), vb(static_cast<std::size_t>(nb));
+            for (double& x : va)
+                x = pool[pick(g)] + (pick(g) % 3 == 0 ? 0.25 : 0.0);
+            for (double& x : vb)
+                x = pool[pick(g)];
+            const V a = make_value(va, 1, 200), b = make_value(vb, nb, 1);
+            std::vector<long> order(static_cast<std::size_t>(nb));
+            std::iota(order.begin(), order.end(), 0L);
+            std::stable_sort(order.begin(), order.end(), [&](long x, long y) {
+                return std::isnan(vb[y]) ? !std::isnan(vb[x]) : vb[x] < vb[y];
+            });
+            Ins in{a, b, make_value<double>({t}, 1, 1), std::make_shared<zo_obj>("DataScale", tc_char),
+                   make_value<double>({1}, 1, 1), std::make_shared<zo_obj>("OutputAllIndices", tc_char),
+                   make_value<double>({1}, 1, 1)};
+            Outs out = frame::fresh_slots(2);
+            builtin_ismembertol(in, out);
+            Ins first(in.begin(), in.begin() + 5);
+            Outs locb = frame::fresh_slots(2);
+            builtin_ismembertol(first, locb);
+            const auto& cell = out[1]->get<cell_array>();
+            for (std::size_t i = 0; i < va.size(); ++i) {
+                std::vector<double> want;
+                for (long l : order)
+                    if (t >= std::fabs(va[i] - vb[static_cast<std::size_t>(l)]))
+                        want.push_back(double(l + 1));
+                SCOPED_TRACE("t " + std::to_string(t) + " a " + std::to_string(va[i]));
+                ASSERT_EQ(out[0]->get<matrix<bool>>()[long(i)], !want.empty());
+                ASSERT_EQ(locb[1]->get<matrix<double>>()[long(i)], want.empty() ? 0.0 : want.front());
+                std::sort(want.begin(), want.end());
+                if (want.empty())
+                    want.push_back(0);
+                const auto& list = cell[long(i)]->get<matrix<double>>();
+                ASSERT_EQ(std::vector<double>(list.begin(), list.end()), want);
+            }
+        }
 }
 
 } // namespace

@@ -133,19 +133,19 @@ bool membership_by_table(const T* a, long na, const T* b, long nb, bool legacy, 
         hi = b[j] > hi ? b[j] : hi;
     }
     const std::uint64_t span = static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo);
-    if (span >= 4 * static_cast<std::uint64_t>(na + nb))
+    if (span >= 4 * static_cast<std::uint64_t>(na + nb) || nb >= 0xffffffffL)
         return false;
-    std::vector<std::int64_t> table(static_cast<std::size_t>(span) + 1, 0);
+    std::vector<std::uint32_t> table(static_cast<std::size_t>(span) + 1, 0);
     for (long j = 0; j < nb; ++j) {
-        std::int64_t& s = table[static_cast<std::size_t>(static_cast<std::uint64_t>(b[j]) - static_cast<std::uint64_t>(lo))];
+        std::uint32_t& s = table[static_cast<std::size_t>(static_cast<std::uint64_t>(b[j]) - static_cast<std::uint64_t>(lo))];
         if (s == 0 || legacy)
-            s = j + 1;
+            s = static_cast<std::uint32_t>(j + 1);
     }
     for (long i = 0; i < na; ++i) {
         const std::uint64_t k = static_cast<std::uint64_t>(a[i]) - static_cast<std::uint64_t>(lo);
         if (a[i] < lo || a[i] > hi)
             continue;
-        const std::int64_t s = table[static_cast<std::size_t>(k)];
+        const std::uint32_t s = table[static_cast<std::size_t>(k)];
         if (s != 0) {
             lia[i] = true;
             if (locb)

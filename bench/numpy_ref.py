@@ -391,6 +391,42 @@ def sortrows():
 JOBS['sortrows'] = sortrows
 
 
+# ---- membership (bench/membership_bench) ------------------------------------------
+# A of n values and B of n/10, both drawn from 0..n-1: np.isin (LIA) and the
+# position of each found value in B (np.searchsorted on B's sorted distinct
+# values with their first positions), for [LIA, LOCB] = ismember(A, B);
+# np.setdiff1d with the first positions for [C, ia] = setdiff(A, B).
+
+def membership():
+    rng = np.random.default_rng(1)
+    for n in (10**5, 10**6, 10**7):
+        rep = 5 if n < 10**7 else 2
+        for dtype in (np.float64, np.int32):
+            a = rng.integers(0, n, n).astype(dtype)
+            b = rng.integers(0, n, n // 10).astype(dtype)
+
+            def ismember():
+                lia = np.isin(a, b)
+                u, first = np.unique(b, return_index=True)
+                k = np.searchsorted(u, a[lia])
+                locb = np.zeros(n)
+                locb[lia] = first[k] + 1.0
+                return lia, locb
+
+            def setdiff():
+                u, first = np.unique(a, return_index=True)
+                keep = ~np.isin(u, b, assume_unique=False)
+                return u[keep], first[keep] + 1.0
+            name = 'double' if dtype == np.float64 else 'int32'
+            print(f"ismember {name} n={n}: np.isin {per_element(lambda: np.isin(a, b), n, rep):.3f} ns, "
+                  f"with LOCB {per_element(ismember, n, rep):.3f} ns")
+            print(f"setdiff {name} n={n}: np.setdiff1d {per_element(lambda: np.setdiff1d(a, b), n, rep):.3f} ns, "
+                  f"with ia {per_element(setdiff, n, rep):.3f} ns")
+
+
+JOBS['membership'] = membership
+
+
 def main(names):
     for name in names or JOBS:
         JOBS[name]()
@@ -398,3 +434,4 @@ def main(names):
 
 if __name__ == '__main__':
     main(sys.argv[1:])
+

@@ -8,6 +8,7 @@
 
 #include "frame/dispatch.hpp"
 #include "frame/frame.hpp"
+#include "frame/loops.hpp"
 #include "indexing/analysis.hpp"
 #include "indexing/messages.hpp"
 #include "indexing/reconcile.hpp"
@@ -26,7 +27,7 @@ bool has_indexable_shape(int code)
 }
 
 // The last true element of a mask, or -1; the mask is read once more only when it has one.
-long parse_mask(std::vector<long>& positions, const matrix<logical>& mask, bool check_bounds, long bound)
+template <class List> long parse_mask(List& positions, const matrix<logical>& mask, bool check_bounds, long bound)
 {
     const long n = mask.numel();
     const logical* m = mask.data();
@@ -108,6 +109,9 @@ template <class T> bool quick_positions(const T* c, long n, long limit, long* ou
         // Wrapping arithmetic: an element that fails the check may give any bits.
         const unsigned long offset = std::bit_cast<unsigned long>(two_52) + 1;
         double largest = 0;
+        const int team = frame::loop_team(n);
+#pragma omp parallel for simd schedule(static) reduction(| : bad) reduction(max : largest) num_threads(team) \
+    if (parallel : team > 1)
         for (long k = 0; k < n; ++k) {
             const double x = c[k];
             const double sum = x + two_52;
@@ -119,6 +123,9 @@ template <class T> bool quick_positions(const T* c, long n, long limit, long* ou
         top = bad ? -1 : static_cast<long>(largest) - 1;
     } else {
         long largest = 0;
+        const int team = frame::loop_team(n);
+#pragma omp parallel for simd schedule(static) reduction(| : bad) reduction(max : largest) num_threads(team) \
+    if (parallel : team > 1)
         for (long k = 0; k < n; ++k) {
             long v = 0;
             bad |= !integer_value(c[k], v);
@@ -132,7 +139,7 @@ template <class T> bool quick_positions(const T* c, long n, long limit, long* ou
 }
 
 // The largest position appended, or -1.
-long parse_numbers(std::vector<long>& positions, const zo_obj& sub, bool check_bounds, long bound)
+template <class List> long parse_numbers(List& positions, const zo_obj& sub, bool check_bounds, long bound)
 {
     long top = -1;
     auto read = [&](auto t) {
@@ -172,7 +179,9 @@ void subscript_dims(const zo_obj& v, long& rows, long& cols, long& ndims, dim_ve
     ndims = static_cast<long>(dims.size());
 }
 
-long parse_subscript(std::vector<long>& positions, const zo_obj& sub, std::int32_t& kind, bool check_bounds, long bound)
+namespace {
+
+template <class List> long parse_subscript_into(List& positions, const zo_obj& sub, std::int32_t& kind, bool check_bounds, long bound)
 {
     if (internal::is_colon(sub)) {
         kind = mode_colon;
@@ -184,6 +193,18 @@ long parse_subscript(std::vector<long>& positions, const zo_obj& sub, std::int32
     }
     kind = mode_numeric;
     return parse_numbers(positions, sub, check_bounds, bound);
+}
+
+} // namespace
+
+long parse_subscript(position_list& positions, const zo_obj& sub, std::int32_t& kind, bool check_bounds, long bound)
+{
+    return parse_subscript_into(positions, sub, kind, check_bounds, bound);
+}
+
+long parse_subscript(std::vector<long>& positions, const zo_obj& sub, std::int32_t& kind, bool check_bounds, long bound)
+{
+    return parse_subscript_into(positions, sub, kind, check_bounds, bound);
 }
 
 void analyze_subscripts(subscript_info& info, const Ins& in, int request)
@@ -260,7 +281,7 @@ void descriptor_misfit()
     frame::internal_error("indexing: the subscript descriptor does not fit the array");
 }
 
-void require_positions_below(const std::vector<long>& positions, long limit)
+void require_positions_below(const position_list& positions, long limit)
 {
     long lo = 0, hi = -1;
     for (long p : positions) {
@@ -274,7 +295,7 @@ void require_positions_below(const std::vector<long>& positions, long limit)
 namespace {
 
 // Dimension d (the last one outermost) adds its choices to base.
-void expand_dimension(const std::vector<std::vector<long>>& lists, const dim_vec& strides, std::vector<long>& out,
+void expand_dimension(const std::vector<std::vector<long>>& lists, const dim_vec& strides, position_list& out,
                       std::size_t d, long base)
 {
     const long stride = d == 0 ? 1 : (d - 1 < strides.size() ? strides[d - 1] : 0);
@@ -290,7 +311,7 @@ void expand_dimension(const std::vector<std::vector<long>>& lists, const dim_vec
 
 } // namespace
 
-void expand_nd_positions(const std::vector<std::vector<long>>& lists, const dim_vec& strides, std::vector<long>& out)
+void expand_nd_positions(const std::vector<std::vector<long>>& lists, const dim_vec& strides, position_list& out)
 {
     if (lists.empty())
         return;

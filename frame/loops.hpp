@@ -99,10 +99,13 @@ template <class To, class From, class Rule> void map_elements_widest(const From*
 // dst[i] = rule(src[i]) for every i.
 template <class To, class From, class Rule> void map_elements(const From* src, To* dst, long n, Rule rule)
 {
-    const int team = loop_team(n);
-#pragma omp parallel for simd schedule(static) num_threads(team) if (parallel : team > 1)
-    for (long i = 0; i < n; ++i)
-        dst[i] = rule(src[i]);
+    split_among_team(n, [&](long from, long to) {
+        const From* s = src;
+        To* d = dst;
+#pragma omp simd
+        for (long i = from; i < to; ++i)
+            d[i] = rule(s[i]);
+    });
 }
 
 } // namespace zenvol::frame

@@ -103,38 +103,53 @@ constexpr double two_52 = 4503599627370496.0;
 // for floating classes below 2^52. top receives the largest element.
 template <class T> bool quick_positions(const T* c, long n, long limit, long* out, long& top)
 {
+    using Big = std::conditional_t<std::is_floating_point_v<T>, double, long>;
     int bad = 0;
-    if constexpr (std::is_floating_point_v<T>) {
-        const double high = static_cast<double>(std::min(limit, static_cast<long>(two_52) - 1));
-        // Wrapping arithmetic: an element that fails the check may give any bits.
-        const unsigned long offset = std::bit_cast<unsigned long>(two_52) + 1;
-        double largest = 0;
-        const int team = frame::loop_team(n);
-#pragma omp parallel for simd schedule(static) reduction(| : bad) reduction(max : largest) num_threads(team) \
-    if (parallel : team > 1)
-        for (long k = 0; k < n; ++k) {
-            const double x = c[k];
-            const double sum = x + two_52;
-            bad |= !((x >= 1.0) & (x <= high) & (sum - two_52 == x));
-            out[k] = static_cast<long>(std::bit_cast<unsigned long>(sum) - offset);
-            largest = x > largest ? x : largest;
+    Big largest = 0;
+    frame::split_among_team(n, [&](long from, long to) {
+        int share_bad = 0;
+        Big share_largest = 0;
+        frame::run_widest([&]() __attribute__((always_inline)) {
+            const T* src = c;
+            long* dst = out;
+            int b = 0;
+            Big big = 0;
+            if constexpr (std::is_floating_point_v<T>) {
+                const double high = static_cast<double>(std::min(limit, static_cast<long>(two_52) - 1));
+                // Wrapping arithmetic: an element that fails the check may give any bits.
+                const unsigned long offset = std::bit_cast<unsigned long>(two_52) + 1;
+#pragma omp simd reduction(| : b) reduction(max : big)
+                for (long k = from; k < to; ++k) {
+                    const double x = src[k];
+                    const double sum = x + two_52;
+                    b |= !((x >= 1.0) & (x <= high) & (sum - two_52 == x));
+                    dst[k] = static_cast<long>(std::bit_cast<unsigned long>(sum) - offset);
+                    big = x > big ? x : big;
+                }
+            } else {
+#pragma omp simd reduction(| : b) reduction(max : big)
+                for (long k = from; k < to; ++k) {
+                    long v = 0;
+                    b |= !integer_value(src[k], v);
+                    b |= !((v >= 1) & (v <= limit));
+                    dst[k] = static_cast<long>(static_cast<unsigned long>(v) - 1);
+                    big = v > big ? v : big;
+                }
+            }
+            share_bad = b;
+            share_largest = big;
+        });
+#pragma omp critical(zv_subscript_shares)
+        {
+            bad |= share_bad;
+            largest = std::max(largest, share_largest);
         }
-        // largest may be far beyond a long when the check failed.
+    });
+    // A floating largest may be far beyond a long when the check failed.
+    if constexpr (std::is_floating_point_v<T>)
         top = bad ? -1 : static_cast<long>(largest) - 1;
-    } else {
-        long largest = 0;
-        const int team = frame::loop_team(n);
-#pragma omp parallel for simd schedule(static) reduction(| : bad) reduction(max : largest) num_threads(team) \
-    if (parallel : team > 1)
-        for (long k = 0; k < n; ++k) {
-            long v = 0;
-            bad |= !integer_value(c[k], v);
-            bad |= !((v >= 1) & (v <= limit));
-            out[k] = static_cast<long>(static_cast<unsigned long>(v) - 1);
-            largest = v > largest ? v : largest;
-        }
+    else
         top = largest - 1;
-    }
     return bad == 0;
 }
 

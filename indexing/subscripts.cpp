@@ -298,12 +298,21 @@ void descriptor_misfit()
 
 void require_positions_below(const position_list& positions, long limit)
 {
-    long lo = 0, hi = -1;
-    for (long p : positions) {
-        lo = std::min(lo, p);
-        hi = std::max(hi, p);
-    }
-    if (lo < 0 || hi >= limit)
+    if (limit < 0)
+        descriptor_misfit();
+    const long* pos = positions.data();
+    const long n = static_cast<long>(positions.size());
+    int outside = 0;
+    // A negative position is a huge unsigned one: one compare finds both.
+    frame::run_widest([&]() __attribute__((always_inline)) {
+        const long* p = pos;
+        int any = 0;
+#pragma omp simd reduction(| : any)
+        for (long k = 0; k < n; ++k)
+            any |= static_cast<unsigned long>(p[k]) >= static_cast<unsigned long>(limit);
+        outside = any;
+    });
+    if (outside)
         descriptor_misfit();
 }
 

@@ -23,7 +23,11 @@ template <class T, class S> void int_cast(const zo_obj& x, zo_obj& result)
         frame::warning(complex_to_integer);
     const auto& src = x.get<matrix<S>>();
     auto dst = std::make_shared<matrix<T>>(src.dims(), uninitialized);
-    frame::map_elements(src.data(), dst->data(), src.numel(), [](S v) { return rules::to_integer<T>(v); });
+    auto rule = [](S v) { return rules::to_integer<T>(v); };
+    if constexpr (std::is_floating_point_v<S>)
+        frame::map_elements_widest(src.data(), dst->data(), src.numel(), rule);
+    else
+        frame::map_elements(src.data(), dst->data(), src.numel(), rule);
     result = zo_obj(class_code_v<T>, std::move(dst));
 }
 

@@ -74,12 +74,27 @@ void to_logical(Ins& in, Outs& out)
 template <class F> void logical_from_float(const F* src, logical* dst, long n)
 {
     int nan = 0;
-    const int team = frame::loop_team(n);
-#pragma omp parallel for simd schedule(static) reduction(| : nan) num_threads(team) if (parallel : team > 1)
-    for (long i = 0; i < n; ++i) {
-        dst[i] = src[i] != F(0);
-        nan |= rules::is_nan(src[i]);
-    }
+    // Stored as the bytes 0 and 1, which vectorise where bool stores do not.
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(dst);
+    frame::split_among_team(n, [&](long from, long to) {
+        int seen = 0;
+        frame::run_widest([&]() __attribute__((always_inline)) {
+            // Locals: a byte store could otherwise change what the captures point to.
+            const F* s = src;
+            unsigned char* b = bytes;
+            int any = 0;
+#pragma omp simd reduction(| : any)
+            for (long i = from; i < to; ++i) {
+                b[i] = static_cast<unsigned char>(s[i] != F(0));
+                any |= rules::is_nan(s[i]);
+            }
+            seen = any;
+        });
+        if (seen) {
+#pragma omp atomic write
+            nan = 1;
+        }
+    });
     if (nan)
         frame::user_error(convert_msg::nan_to_logical);
 }

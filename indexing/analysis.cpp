@@ -143,17 +143,21 @@ void read_one(subscript_info& info, const zo_obj& sub, bool check)
     info.other_cols = info.other_dims[1];
 }
 
-void rows_cols_positions(subscript_info& info, const std::vector<long>& r, const std::vector<long>& c)
+void rows_cols_positions(subscript_info& info, const position_list& r, const position_list& c)
 {
-    info.positions.reserve(r.size() * c.size());
-    for (long q : c)
-        for (long p : r)
-            info.positions.push_back(p + info.rows * q);
+    const long nr = static_cast<long>(r.size()), nc = static_cast<long>(c.size());
+    info.positions.resize(static_cast<std::size_t>(nr * nc));
+    long* out = info.positions.data();
+    for (long j = 0; j < nc; ++j) {
+        const long base = info.rows * c[static_cast<std::size_t>(j)];
+        for (long i = 0; i < nr; ++i)
+            out[i + j * nr] = r[static_cast<std::size_t>(i)] + base;
+    }
 }
 
 void read_two(subscript_info& info, const zo_obj& s0, const zo_obj& s1, bool check)
 {
-    std::vector<long> r, c;
+    position_list r, c;
     std::int32_t kr = mode_none, kc = mode_none;
     const long top_r = parse_subscript(r, s0, kr, check, info.rows);
     const long top_c = parse_subscript(c, s1, kc, check, info.cols);
@@ -271,7 +275,7 @@ long colon_extent_from_value(const subscript_info& info, long along, long n)
 
 void assign_two(subscript_info& info, const zo_obj& s0, const zo_obj& s1)
 {
-    std::vector<long> r, c;
+    position_list r, c;
     std::int32_t kr = mode_none, kc = mode_none;
     const long top_r = parse_subscript(r, s0, kr, false, 0);
     const long top_c = parse_subscript(c, s1, kc, false, 0);
@@ -285,7 +289,7 @@ void assign_two(subscript_info& info, const zo_obj& s0, const zo_obj& s1)
         }
     } else if (kr == mode_colon || kc == mode_colon) {
         const bool columns = kr == mode_colon;
-        std::vector<long>& listed = columns ? c : r;
+        position_list& listed = columns ? c : r;
         long& along = columns ? info.rows : info.cols;
         long& across = columns ? info.cols : info.rows;
         info.mode = columns ? mode_colon_cols : mode_rows_colon;

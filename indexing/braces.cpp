@@ -62,7 +62,7 @@ void list_to_output(std::vector<W> items, Outs& out)
 
 std::vector<W> gather_copies(const cell_array& c, const subscript_info& info)
 {
-    const std::vector<long>& pos = info.positions;
+    const position_list& pos = info.positions;
     const long rows = c.rows(), cols = c.cols();
     const long row_stride = c.strides()[0], col_stride = c.strides()[1];
     std::vector<W> items;

@@ -113,7 +113,7 @@ void write_codes(categorical& a, const std::vector<int64>& codes, const subscrip
 {
     int64* dst = a.codes().data();
     const bool one = codes.size() == 1;
-    const std::vector<long>& pos = info.positions;
+    const position_list& pos = info.positions;
     const long npos = static_cast<long>(pos.size()), rows = a.rows(), cols = a.cols();
     std::size_t next = 0;
     auto take = [&] { return codes[one ? 0 : next++]; };

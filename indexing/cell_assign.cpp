@@ -41,7 +41,7 @@ void cell_index_assign(zo_obj& target, const zo_obj& value, const subscript_info
     }
     const auto& b = value.get<cell_array>();
     const long n = b.numel();
-    const std::vector<long>& pos = info.positions;
+    const position_list& pos = info.positions;
     const long npos = static_cast<long>(pos.size());
     auto source = [&](long k) -> const W& { return b[n == 1 ? 0 : k]; };
     auto fill_all = [&] {

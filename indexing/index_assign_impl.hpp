@@ -50,7 +50,7 @@ template <class T> matrix<T> unfilled(const dim_vec& dims)
 template <class T> void delete_elements(matrix<T>& a, const subscript_info& info, const growth<T>& g)
 {
     const dim_vec& dims = info.shape_dims();
-    const std::vector<long>& pos = info.positions;
+    const position_list& pos = info.positions;
     if (info.mode == mode_whole || pos.empty()) {
         g.keep(a, dims);
         a.compress_dims();
@@ -162,20 +162,27 @@ void prepare_positions(matrix<T>& a, const value_shape& b, const subscript_info&
 
 // Storage is contiguous column-major (stride 1 down a column), so a listed
 // column is one run and a listed row a scatter with offset c * stride1.
-template <class T> void fill_columns(matrix<T>& a, const std::vector<long>& cols, const T& x)
+template <class T> void fill_columns(matrix<T>& a, const position_list& cols, const T& x)
 {
     const long r_count = a.rows(), s1 = a.strides()[1];
     for (long p : cols)
         std::fill_n(a.data() + p * s1, r_count, x);
 }
 
-template <class T> void fill_positions(T* d, const std::vector<long>& pos, const T& x)
+// Random positions wait on memory: the stores ask for their lines a little ahead.
+inline constexpr long store_lookahead = 16;
+
+template <class T> void fill_positions(T* d, const position_list& pos, const T& x)
 {
-    for (long p : pos)
-        d[p] = x;
+    const long n = static_cast<long>(pos.size());
+    for (long k = 0; k < n; ++k) {
+        if (k + store_lookahead < n)
+            __builtin_prefetch(d + pos[k + store_lookahead], 1);
+        d[pos[k]] = x;
+    }
 }
 
-template <class T> void fill_rows(matrix<T>& a, const std::vector<long>& rows, const T& x)
+template <class T> void fill_rows(matrix<T>& a, const position_list& rows, const T& x)
 {
     const long c_count = a.cols(), s1 = a.strides()[1];
     for (long c = 0; c < c_count; ++c)
@@ -192,11 +199,14 @@ template <class T, class U> [[gnu::noinline]] void convert_into(T* dst, const U*
         std::transform(src, src + n, dst, [](const U& u) { return rules::assign_element<T>(u); });
 }
 
-template <class T, class U> [[gnu::noinline]] void scatter_into(T* dst, const std::vector<long>& pos, const U* src)
+template <class T, class U> [[gnu::noinline]] void scatter_into(T* dst, const position_list& pos, const U* src)
 {
     const long n = static_cast<long>(pos.size());
-    for (long k = 0; k < n; ++k)
+    for (long k = 0; k < n; ++k) {
+        if (k + store_lookahead < n)
+            __builtin_prefetch(dst + pos[k + store_lookahead], 1);
         dst[pos[k]] = rules::assign_element<T>(src[k]);
+    }
 }
 
 template <class T, class U>
@@ -209,7 +219,7 @@ void assign(matrix<T>& a, const matrix<U>& b, const subscript_info& info, const 
     }
     const value_shape shape{b.rows(), b.cols(), b.ndims(), b.numel()};
     const U* v = b.data();
-    const std::vector<long>& pos = info.positions;
+    const position_list& pos = info.positions;
     switch (info.mode) {
     case mode_colon:
     case mode_colon_colon:

@@ -88,7 +88,7 @@ template <class T> bool gather_positions(const T* src, long limit, const long* p
 
 template <class T> void gather(const T* src, const payload_base& a, T* dst, const subscript_info& info)
 {
-    const std::vector<long>& pos = info.positions;
+    const position_list& pos = info.positions;
     const long npos = static_cast<long>(pos.size()), rows = a.rows();
     switch (info.mode) {
     case mode_colon:

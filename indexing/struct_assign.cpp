@@ -74,7 +74,7 @@ void check_sizes(const structure& a, const structure& b, const subscript_info& i
 void copy_field(matrix<W>& dst, const matrix<W>& src, const subscript_info& info)
 {
     const bool scalar = src.numel() == 1;
-    const std::vector<long>& pos = info.positions;
+    const position_list& pos = info.positions;
     const long npos = static_cast<long>(pos.size());
     long next = 0;
     auto take = [&]() -> const W& { return src[scalar ? 0 : next++]; };
@@ -107,7 +107,7 @@ void assign_structs(structure& a, const structure& b, bool merge, const subscrip
     if (!merge && !field_names_equal(a.data(), b.data()))
         frame::user_error(msg::struct_fields_differ);
     check_sizes(a, b, info);
-    const std::vector<long>& pos = info.positions;
+    const position_list& pos = info.positions;
     const bool whole = info.mode == mode_colon || info.mode == mode_colon_colon || info.mode == mode_whole;
     if (info.mode == mode_colon_cols)
         require_positions_below(pos, info.cols);

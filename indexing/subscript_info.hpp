@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "indexing/position_list.hpp"
 #include "zenvol/zenvol.hpp"
 
 namespace zenvol {
@@ -37,7 +38,7 @@ struct subscript_info {
     bool for_lhs = false;
     bool is_delete = false;
     std::int32_t mode = mode_none;
-    std::vector<long> positions;
+    position_list positions;
 
     // The shape a kernel builds: the result of a read, else the target.
     long shape_rows() const { return is_read ? other_rows : rows; }
@@ -57,6 +58,7 @@ void subscript_dims(const zo_obj& v, long& rows, long& cols, long& ndims, dim_ve
 // Appends the 0-based positions one subscript selects and stores its kind
 // (mode_colon, mode_numeric or mode_logical); returns the largest position
 // appended, -1 when none. Subscripts are read as 64-bit integers.
+long parse_subscript(position_list& positions, const zo_obj& sub, std::int32_t& kind, bool check_bounds, long bound);
 long parse_subscript(std::vector<long>& positions, const zo_obj& sub, std::int32_t& kind, bool check_bounds, long bound);
 
 void sort_unique_positions(std::vector<long>& positions);
@@ -69,7 +71,7 @@ long binary_search_position(const long* a, long lo, long hi, long key);
 
 // Linear positions of the cartesian product of per-dimension lists, first
 // dimension fastest; strides are the cumulative products d0, d0*d1, ...
-void expand_nd_positions(const std::vector<std::vector<long>>& lists, const dim_vec& strides, std::vector<long>& out);
+void expand_nd_positions(const std::vector<std::vector<long>>& lists, const dim_vec& strides, position_list& out);
 
 // The cumulative products of a dimension list, one entry fewer than it has.
 dim_vec cumulative_strides(const dim_vec& dims);
@@ -80,6 +82,6 @@ long folded_extent(const dim_vec& dims, long k);
 // Kernels refuse a descriptor whose positions reach outside their payload (a
 // fault of the descriptor's maker) before they touch anything.
 [[noreturn]] void descriptor_misfit();
-void require_positions_below(const std::vector<long>& positions, long limit);
+void require_positions_below(const position_list& positions, long limit);
 
 } // namespace zenvol

@@ -8,6 +8,7 @@
 
 #include "frame/dispatch.hpp"
 #include "frame/frame.hpp"
+#include "frame/loops.hpp"
 #include "indexing/analysis.hpp"
 #include "indexing/messages.hpp"
 #include "indexing/reconcile.hpp"
@@ -26,7 +27,7 @@ bool has_indexable_shape(int code)
 }
 
 // The last true element of a mask, or -1; the mask is read once more only when it has one.
-long parse_mask(std::vector<long>& positions, const matrix<logical>& mask, bool check_bounds, long bound)
+template <class List> long parse_mask(List& positions, const matrix<logical>& mask, bool check_bounds, long bound)
 {
     const long n = mask.numel();
     const logical* m = mask.data();
@@ -102,37 +103,58 @@ constexpr double two_52 = 4503599627370496.0;
 // for floating classes below 2^52. top receives the largest element.
 template <class T> bool quick_positions(const T* c, long n, long limit, long* out, long& top)
 {
+    using Big = std::conditional_t<std::is_floating_point_v<T>, double, long>;
     int bad = 0;
-    if constexpr (std::is_floating_point_v<T>) {
-        const double high = static_cast<double>(std::min(limit, static_cast<long>(two_52) - 1));
-        // Wrapping arithmetic: an element that fails the check may give any bits.
-        const unsigned long offset = std::bit_cast<unsigned long>(two_52) + 1;
-        double largest = 0;
-        for (long k = 0; k < n; ++k) {
-            const double x = c[k];
-            const double sum = x + two_52;
-            bad |= !((x >= 1.0) & (x <= high) & (sum - two_52 == x));
-            out[k] = static_cast<long>(std::bit_cast<unsigned long>(sum) - offset);
-            largest = x > largest ? x : largest;
+    Big largest = 0;
+    frame::split_among_team(n, [&](long from, long to) {
+        int share_bad = 0;
+        Big share_largest = 0;
+        frame::run_widest([&]() __attribute__((always_inline)) {
+            const T* src = c;
+            long* dst = out;
+            int b = 0;
+            Big big = 0;
+            if constexpr (std::is_floating_point_v<T>) {
+                const double high = static_cast<double>(std::min(limit, static_cast<long>(two_52) - 1));
+                // Wrapping arithmetic: an element that fails the check may give any bits.
+                const unsigned long offset = std::bit_cast<unsigned long>(two_52) + 1;
+#pragma omp simd reduction(| : b) reduction(max : big)
+                for (long k = from; k < to; ++k) {
+                    const double x = src[k];
+                    const double sum = x + two_52;
+                    b |= !((x >= 1.0) & (x <= high) & (sum - two_52 == x));
+                    dst[k] = static_cast<long>(std::bit_cast<unsigned long>(sum) - offset);
+                    big = x > big ? x : big;
+                }
+            } else {
+#pragma omp simd reduction(| : b) reduction(max : big)
+                for (long k = from; k < to; ++k) {
+                    long v = 0;
+                    b |= !integer_value(src[k], v);
+                    b |= !((v >= 1) & (v <= limit));
+                    dst[k] = static_cast<long>(static_cast<unsigned long>(v) - 1);
+                    big = v > big ? v : big;
+                }
+            }
+            share_bad = b;
+            share_largest = big;
+        });
+#pragma omp critical(zv_subscript_shares)
+        {
+            bad |= share_bad;
+            largest = std::max(largest, share_largest);
         }
-        // largest may be far beyond a long when the check failed.
+    });
+    // A floating largest may be far beyond a long when the check failed.
+    if constexpr (std::is_floating_point_v<T>)
         top = bad ? -1 : static_cast<long>(largest) - 1;
-    } else {
-        long largest = 0;
-        for (long k = 0; k < n; ++k) {
-            long v = 0;
-            bad |= !integer_value(c[k], v);
-            bad |= !((v >= 1) & (v <= limit));
-            out[k] = static_cast<long>(static_cast<unsigned long>(v) - 1);
-            largest = v > largest ? v : largest;
-        }
+    else
         top = largest - 1;
-    }
     return bad == 0;
 }
 
 // The largest position appended, or -1.
-long parse_numbers(std::vector<long>& positions, const zo_obj& sub, bool check_bounds, long bound)
+template <class List> long parse_numbers(List& positions, const zo_obj& sub, bool check_bounds, long bound)
 {
     long top = -1;
     auto read = [&](auto t) {
@@ -172,7 +194,9 @@ void subscript_dims(const zo_obj& v, long& rows, long& cols, long& ndims, dim_ve
     ndims = static_cast<long>(dims.size());
 }
 
-long parse_subscript(std::vector<long>& positions, const zo_obj& sub, std::int32_t& kind, bool check_bounds, long bound)
+namespace {
+
+template <class List> long parse_subscript_into(List& positions, const zo_obj& sub, std::int32_t& kind, bool check_bounds, long bound)
 {
     if (internal::is_colon(sub)) {
         kind = mode_colon;
@@ -184,6 +208,18 @@ long parse_subscript(std::vector<long>& positions, const zo_obj& sub, std::int32
     }
     kind = mode_numeric;
     return parse_numbers(positions, sub, check_bounds, bound);
+}
+
+} // namespace
+
+long parse_subscript(position_list& positions, const zo_obj& sub, std::int32_t& kind, bool check_bounds, long bound)
+{
+    return parse_subscript_into(positions, sub, kind, check_bounds, bound);
+}
+
+long parse_subscript(std::vector<long>& positions, const zo_obj& sub, std::int32_t& kind, bool check_bounds, long bound)
+{
+    return parse_subscript_into(positions, sub, kind, check_bounds, bound);
 }
 
 void analyze_subscripts(subscript_info& info, const Ins& in, int request)
@@ -260,21 +296,30 @@ void descriptor_misfit()
     frame::internal_error("indexing: the subscript descriptor does not fit the array");
 }
 
-void require_positions_below(const std::vector<long>& positions, long limit)
+void require_positions_below(const position_list& positions, long limit)
 {
-    long lo = 0, hi = -1;
-    for (long p : positions) {
-        lo = std::min(lo, p);
-        hi = std::max(hi, p);
-    }
-    if (lo < 0 || hi >= limit)
+    if (limit < 0)
+        descriptor_misfit();
+    const long* pos = positions.data();
+    const long n = static_cast<long>(positions.size());
+    int outside = 0;
+    // A negative position is a huge unsigned one: one compare finds both.
+    frame::run_widest([&]() __attribute__((always_inline)) {
+        const long* p = pos;
+        int any = 0;
+#pragma omp simd reduction(| : any)
+        for (long k = 0; k < n; ++k)
+            any |= static_cast<unsigned long>(p[k]) >= static_cast<unsigned long>(limit);
+        outside = any;
+    });
+    if (outside)
         descriptor_misfit();
 }
 
 namespace {
 
 // Dimension d (the last one outermost) adds its choices to base.
-void expand_dimension(const std::vector<std::vector<long>>& lists, const dim_vec& strides, std::vector<long>& out,
+void expand_dimension(const std::vector<std::vector<long>>& lists, const dim_vec& strides, position_list& out,
                       std::size_t d, long base)
 {
     const long stride = d == 0 ? 1 : (d - 1 < strides.size() ? strides[d - 1] : 0);
@@ -290,7 +335,7 @@ void expand_dimension(const std::vector<std::vector<long>>& lists, const dim_vec
 
 } // namespace
 
-void expand_nd_positions(const std::vector<std::vector<long>>& lists, const dim_vec& strides, std::vector<long>& out)
+void expand_nd_positions(const std::vector<std::vector<long>>& lists, const dim_vec& strides, position_list& out)
 {
     if (lists.empty())
         return;

@@ -33,7 +33,7 @@ protected:
         info.rows = dims[0];
         info.cols = dims[1];
         info.dims = std::move(dims);
-        info.positions = std::move(positions);
+        info.positions.assign(positions.begin(), positions.end());
         return info;
     }
 

@@ -25,7 +25,7 @@ template <class T> W vector_of(const std::vector<T>& v)
 
 struct reading {
     std::string error = "(no error)";
-    std::vector<long> positions;
+    position_list positions;
     long top = -1;
     bool operator==(const reading&) const = default;
 };
@@ -91,6 +91,21 @@ TEST(Subscripts, OnePassReadingMatchesTheReferenceOnRandomData)
         }
 }
 
+// Long lists take storage a thread keeps between lists: lists alive together,
+// and each larger or smaller than the block the one before it left, keep their values.
+TEST(Subscripts, LongListsKeepTheirValuesWhileOthersComeAndGo)
+{
+    std::mt19937_64 gen(12);
+    const long bound = 1000000;
+    for (long n : {400000L, 150000L, 900000L, 150000L}) {
+        const std::vector<double> a = random_subscripts(n, bound, gen), b = random_subscripts(n / 2 + 1, bound, gen);
+        const reading ra = parse(a, true, bound);
+        const reading rb = parse(b, false, 0);
+        EXPECT_EQ(ra, reference(a, true, bound)) << n;
+        EXPECT_EQ(rb, reference(b, false, 0)) << n;
+    }
+}
+
 TEST(Subscripts, FirstBadElementDecidesAtTheStartMiddleAndEnd)
 {
     const long n = 100000, bound = 500;
@@ -126,12 +141,12 @@ TEST(Subscripts, PositionsBeyondTwoToTheThirtyOne)
     const std::vector<double> v{two31, two31 + 1, 1099511627776.0, two53 + 2, 4611686018427387904.0};
     const reading r = parse(v, false, 0);
     EXPECT_EQ(r.error, "(no error)");
-    EXPECT_EQ(r.positions, (std::vector<long>{2147483647L, 2147483648L, 1099511627775L, 9007199254740993L,
+    EXPECT_EQ(r.positions, (position_list{2147483647L, 2147483648L, 1099511627775L, 9007199254740993L,
                                               4611686018427387903L}));
     EXPECT_EQ(r.top, 4611686018427387903L);
     EXPECT_EQ(parse(v, true, 1099511627776L).error, "索引超出数组元素的边界(1099511627776)。");
     EXPECT_EQ(parse(std::vector<int64>{2147483648L, 5}, true, 3000000000L).positions,
-              (std::vector<long>{2147483647L, 4}));
+              (position_list{2147483647L, 4}));
     EXPECT_EQ(parse(std::vector<uint64>{std::numeric_limits<uint64>::max()}, false, 0).error, msg::index_unreadable);
     EXPECT_EQ(parse(std::vector<double>{-3e9}, false, 0).error, msg::index_not_positive);
 }
@@ -146,7 +161,7 @@ TEST(Subscripts, AssignmentDescriptorBeyondTwoToTheThirtyOne)
     analyze_subscripts(one, Ins{a, vector_of(std::vector<double>{3000000001.0}), value}, 0);
     EXPECT_EQ(one.mode, mode_linear);
     EXPECT_EQ(one.dims, (dim_vec{1, 3000000001L}));
-    EXPECT_EQ(one.positions, (std::vector<long>{3000000000L}));
+    EXPECT_EQ(one.positions, (position_list{3000000000L}));
 
     subscript_info two;
     analyze_subscripts(two, Ins{a, vector_of(std::vector<double>{1}), vector_of(std::vector<double>{2147483649.0}),
@@ -154,7 +169,7 @@ TEST(Subscripts, AssignmentDescriptorBeyondTwoToTheThirtyOne)
                        0);
     EXPECT_EQ(two.mode, mode_rows_cols);
     EXPECT_EQ(two.dims, (dim_vec{1, 2147483649L}));
-    EXPECT_EQ(two.positions, (std::vector<long>{2147483648L}));
+    EXPECT_EQ(two.positions, (position_list{2147483648L}));
 
     // Growth that no position can count is the length error of a too large array.
     subscript_info three;

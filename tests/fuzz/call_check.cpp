@@ -13,6 +13,10 @@ call_form form_of(const std::string& name, unsigned choice)
     bool shared = (choice & 0x40) == 0;
     if (base == "brace_set" || base == "setfield_inplace")
         return {true, 1, shared};
+    // [C{s}] = ... : the host hands brace_get_ref a working copy of the
+    // variable, which the call grows and gives references into.
+    if (base == "brace_get_ref")
+        return {true, 1, false};
     if (base == "struct_set_merge")
         return {true, 0, shared};
     if (base == "block" && (choice & 0x80))

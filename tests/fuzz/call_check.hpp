@@ -10,7 +10,7 @@ namespace zv::fuzz {
 // one slot holding the void placeholder when slots is 0. in_place: input 0
 // is the variable the call changes, and the call gets exactly `slots`
 // fresh slots (block's assignment form and struct_set_merge none,
-// brace_set and setfield_inplace one).
+// brace_set, setfield_inplace and brace_get_ref one).
 struct call_form {
     bool in_place = false;
     std::size_t slots = 1;

@@ -178,36 +178,30 @@ void intersect_dispatch(Ins& in, Outs& out, const bool& sorted, const bool& rows
     }
     if (a == tc_string && b == tc_string)
         return run_driver<matrix<std::string>, matrix<std::string>>(in, out, sorted, rows);
+    auto by_partner = [&]<template <class> class Own, template <class> class Other>(auto t, int partner) {
+        using T = typename decltype(t)::type;
+        if constexpr (std::is_same_v<T, logical>) {
+            unsupported();
+        } else {
+            if (b == a)
+                return run_driver<Own<T>, Own<T>>(in, out, sorted, rows);
+            // Only the floating classes have both storages.
+            if constexpr (std::is_floating_point_v<T> || is_complex_v<T>)
+                if (b == partner)
+                    return run_driver<Own<T>, Other<T>>(in, out, sorted, rows);
+            unsupported();
+        }
+    };
     frame::dispatch_dense(
         a,
         [&](auto t) {
-            using T = typename decltype(t)::type;
-            if constexpr (std::is_same_v<T, logical>) {
-                unsupported();
-            } else {
-                if (b == a)
-                    return run_driver<matrix<T>, matrix<T>>(in, out, sorted, rows);
-                if constexpr (std::is_floating_point_v<T> || is_complex_v<T>)
-                    if (b == sparse_code<T>::value)
-                        return run_driver<matrix<T>, sparse_matrix<T>>(in, out, sorted, rows);
-                unsupported();
-            }
+            by_partner.template operator()<matrix, sparse_matrix>(t, sparse_code<typename decltype(t)::type>::value);
         },
         [&] {
             frame::dispatch_sparse(
                 a,
                 [&](auto t) {
-                    using T = typename decltype(t)::type;
-                    if constexpr (std::is_same_v<T, logical>) {
-                        unsupported();
-                    } else {
-                        if (b == a)
-                            run_driver<sparse_matrix<T>, sparse_matrix<T>>(in, out, sorted, rows);
-                        else if (b == class_code_v<T>)
-                            run_driver<sparse_matrix<T>, matrix<T>>(in, out, sorted, rows);
-                        else
-                            unsupported();
-                    }
+                    by_partner.template operator()<sparse_matrix, matrix>(t, class_code_v<typename decltype(t)::type>);
                 },
                 unsupported);
         });

@@ -8,8 +8,8 @@
 // zeros and complex parts of equal magnitude and angle).
 //
 // The element kernels sort both lists into runs of equal values instead of
-// filling ordered trees: same results, a vector sort instead of a lookup
-// per element. The row kernels keep the trees, keyed by references to the
+// filling ordered trees (strings: B hashed, only the common ones sorted):
+// same results, a vector sort instead of a tree lookup per element. The row kernels keep the trees, keyed by references to the
 // rows.
 #include <algorithm>
 #include <array>
@@ -18,6 +18,8 @@
 #include <map>
 #include <set>
 #include <span>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "sets/runs.hpp"
@@ -87,6 +89,33 @@ struct common_entry {
     std::int64_t a_first, a_last, b_first;
 };
 
+// Strings are equal only when identical: B's first places are hashed and A
+// is read once, so that only the common values are sorted.
+template <class AAt, class BAt>
+std::vector<common_entry> common_texts(std::int64_t na, AAt a_at, std::int64_t nb, BAt b_at, bool sorted)
+{
+    std::unordered_map<std::string_view, std::int64_t> b_first, slot;
+    b_first.reserve(std::size_t(nb));
+    for (std::int64_t p = 0; p < nb; ++p)
+        b_first.try_emplace(std::string_view(b_at(p)), p);
+    std::vector<common_entry> out;
+    for (std::int64_t p = 0; p < na; ++p) {
+        const std::string_view v(a_at(p));
+        const auto in_b = b_first.find(v);
+        if (in_b == b_first.end())
+            continue;
+        const auto [at, fresh] = slot.try_emplace(v, std::int64_t(out.size()));
+        if (fresh)
+            out.push_back({p, p, in_b->second});
+        else
+            out[std::size_t(at->second)].a_last = p;
+    }
+    if (sorted)
+        std::sort(out.begin(), out.end(),
+                  [&](const common_entry& x, const common_entry& y) { return a_at(x.a_first) < a_at(y.a_first); });
+    return out;
+}
+
 // The common values of two lists, in C's order.
 template <class T, class AAt, class BAt>
 std::vector<common_entry> common_values(std::int64_t na, AAt a_at, std::int64_t nb, BAt b_at, bool sorted)
@@ -94,6 +123,8 @@ std::vector<common_entry> common_values(std::int64_t na, AAt a_at, std::int64_t 
     std::vector<common_entry> out;
     if (na == 0 || nb == 0)
         return out;
+    if constexpr (std::is_same_v<T, std::string>)
+        return common_texts(na, a_at, nb, b_at, sorted);
     const list_runs ra = runs_of_list<T>(na, a_at);
     const list_runs rb = runs_of_list<T>(nb, b_at);
     const std::int64_t ga = ra.r.count(), gb = rb.r.count();

@@ -390,6 +390,36 @@ def sortrows():
 
 JOBS['sortrows'] = sortrows
 
+# ---- intersect (bench/intersect_bench) --------------------------------------------------
+# [C, ia, ib] = intersect(A, B): np.intersect1d with return_indices=True on
+# columns drawn from n/10 values (A and B seeded apart); strings 'item<k>';
+# the sparse job gives numpy the dense twins of the two 1%-dense matrices.
+# Per element of A.
+
+def intersect():
+    for n in (10**5, 10**6, 10**7):
+        rep = 5 if n < 10**7 else 1
+        ga, gb = np.random.default_rng(1), np.random.default_rng(2)
+        a = ga.integers(0, n // 10, n).astype(np.float64)
+        b = gb.integers(0, n // 10, n).astype(np.float64)
+        print(f"intersect double n={n}: "
+              f"{per_element(lambda: np.intersect1d(a, b, return_indices=True), n, rep):.3f} ns")
+        ai, bi = a.astype(np.int32), b.astype(np.int32)
+        print(f"intersect int32 n={n}: "
+              f"{per_element(lambda: np.intersect1d(ai, bi, return_indices=True), n, rep):.3f} ns")
+        sa = np.array(['item%d' % k for k in ai])
+        sb = np.array(['item%d' % k for k in bi])
+        print(f"intersect string n={n}: "
+              f"{per_element(lambda: np.intersect1d(sa, sb, return_indices=True), n, 1):.3f} ns")
+        da, db = np.zeros(n), np.zeros(n)
+        for d, g in ((da, ga), (db, gb)):
+            d[g.integers(0, n, n // 100)] = g.integers(1, 1000, n // 100)
+        print(f"intersect sparse 1% (dense twin) n={n}: "
+              f"{per_element(lambda: np.intersect1d(da, db, return_indices=True), n, rep):.3f} ns")
+
+
+JOBS['intersect'] = intersect
+
 
 # ---- membership (bench/membership_bench) ------------------------------------------
 # A of n values and B of n/10, both drawn from 0..n-1: np.isin (LIA) and the

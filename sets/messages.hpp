@@ -12,6 +12,12 @@ inline constexpr const char* cell_not_char_rows = "输入的cell数据必须为�
 inline constexpr const char* rows_need_2d = "指定 'rows' 选项时，输入必须为二维矩阵。";
 inline constexpr const char* not_string_mat = "无法转换为字符串矩阵。";
 
+// intersect
+inline constexpr const char* rows_flag_twice = "不能多次指定 'rows' 标志。";
+inline constexpr const char* intersect_numeric_pair = "如果是不同数值类型取交集，必须有一个是double类型！";
+inline constexpr const char* intersect_unsupported_pair = "不支持这两种类型取交集！";
+inline constexpr const char* rows_columns_differ = "如果指定 'rows' 选项，则 A 和 B 的列数必须相同！";
+
 // uniquetol
 inline constexpr const char* tol_real_full = "第一个参数必须为单精度或双精度类型的实数满矩阵。";
 inline constexpr const char* unknown_option = "指定了未知选项。";

@@ -50,6 +50,15 @@ std::int64_t sparse_last_zero_index_complex(const sparse_matrix<complex_double>&
 std::int64_t sparse_last_zero_index_complex_single(const sparse_matrix<complex_single>& a);
 std::int64_t sparse_last_zero_index_logical(const sparse_matrix<logical>& a);
 
+// [C, ia, ib] = intersect(A, B, options...). Direct callers read the slots
+// afterwards (C may be a new value); positions 0 and 1 of in then hold A and
+// B as they were compared (converted to the class of the comparison).
+void builtin_intersect(Ins& in, Outs& out);
+
+// The class of C for two operand classes (equal codes give that code), 0
+// for a pair that intersect refuses.
+int intersect_common_type(int x, int y);
+
 // A text as a string matrix: a char array gives one string per row, a cell of
 // char rows a string array of its dims, a string array itself (the same
 // value); any other value throws std::invalid_argument.

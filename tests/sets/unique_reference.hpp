@@ -12,42 +12,14 @@
 
 #include "frame/frame.hpp"
 #include "sets/sets.hpp"
+#include "reference_orders.hpp"
 
 namespace unique_reference {
 
 using namespace zenvol;
 
-// ---- element order of the references -----------------------------------------------------
-
-template <class T> bool ref_nan(const T& v)
-{
-    if constexpr (is_complex_v<T>)
-        return std::isnan(v.real()) || std::isnan(v.imag());
-    else if constexpr (std::is_floating_point_v<T>)
-        return std::isnan(v);
-    else
-        return false;
-}
-
-// Key order of the position maps: numbers, char as signed bytes, complex
-// by magnitude then angle, strings by unsigned bytes.
-template <class T> struct ref_less {
-    bool operator()(const T& a, const T& b) const
-    {
-        if constexpr (is_complex_v<T>) {
-            const auto ma = std::hypot(a.real(), a.imag()), mb = std::hypot(b.real(), b.imag());
-            if (ma != mb)
-                return ma < mb;
-            return std::atan2(a.imag(), a.real()) < std::atan2(b.imag(), b.real());
-        } else if constexpr (std::is_same_v<T, char>) {
-            return static_cast<signed char>(a) < static_cast<signed char>(b);
-        } else if constexpr (std::is_same_v<T, std::string>) {
-            return a.compare(b) < 0;
-        } else {
-            return a < b;
-        }
-    }
-};
+using set_reference::ref_less;
+using set_reference::ref_nan;
 
 struct ref_result {
     std::vector<std::int64_t> c_pos; // the position whose element C holds (element kernels), or row

@@ -1,0 +1,233 @@
+// intersect's element kernels, which sort into runs, against the ordered maps
+// and sets that the element orders describe, on random lists with
+// duplicates, NaN, signed zeros and complex values of equal magnitude and
+// angle; and what a direct caller of intersect relies on.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <random>
+#include <set>
+
+#include "frame/frame.hpp"
+#include "sets/intersect_kernels.hpp"
+#include "sets/sets.hpp"
+#include "reference_orders.hpp"
+
+using namespace zenvol;
+using set_reference::ref_less;
+using set_reference::ref_nan;
+
+namespace {
+
+struct ref_result {
+    std::vector<double> ia, ib;
+};
+
+// The element kernel as the maps and sets of the element order do it.
+template <class T>
+void ref_intersect(const std::vector<T>& a, const std::vector<T>& b, std::vector<T>& c, ref_result& r, bool sorted,
+                   int count)
+{
+    using map = std::map<T, double, ref_less<T>>;
+    using set = std::set<T, ref_less<T>>;
+    if (count >= 1) {
+        auto fill = [](const std::vector<T>& v, map& m) {
+            for (std::size_t p = v.size(); p-- > 0;)
+                if (!ref_nan(v[p])) {
+                    auto [it, fresh] = m.try_emplace(v[p], double(p));
+                    if (!fresh)
+                        it->second = double(p);
+                }
+        };
+        map bm, am;
+        fill(b, bm);
+        auto emit = [&](const T& v, double pa, double pb) {
+            c.push_back(v);
+            r.ia.push_back(pa + 1);
+            if (count >= 2)
+                r.ib.push_back(pb + 1);
+        };
+        if (sorted) {
+            fill(a, am);
+            for (const auto& [k, pa] : am)
+                if (auto it = bm.find(k); it != bm.end())
+                    emit(k, pa, it->second);
+        } else {
+            set seen;
+            for (std::size_t i = 0; i < a.size(); ++i)
+                if (auto it = ref_nan(a[i]) ? bm.end() : bm.find(a[i]); it != bm.end() && seen.insert(a[i]).second)
+                    emit(a[i], double(i), it->second);
+        }
+        return;
+    }
+    set bs, as, seen;
+    for (const T& v : b)
+        if (!ref_nan(v))
+            bs.insert(v);
+    if (sorted) {
+        for (const T& v : a)
+            if (!ref_nan(v))
+                as.insert(v);
+        for (const T& v : as)
+            if (bs.count(v))
+                c.push_back(v);
+    } else {
+        for (const T& v : a)
+            if (!ref_nan(v) && bs.count(v) && seen.insert(v).second)
+                c.push_back(v);
+    }
+}
+
+// Values of few kinds, so that lists repeat, with the class's special values.
+template <class T> T draw(std::mt19937& g)
+{
+    std::uniform_int_distribution<int> pick(0, 11);
+    const int k = pick(g);
+    if constexpr (std::is_same_v<T, std::string>) {
+        static const char* words[] = {"", "a", "ab", "B", "b", "é", "abc", "z"};
+        return words[k % 8];
+    } else if constexpr (is_complex_v<T>) {
+        using F = typename T::value_type;
+        const F inf = std::numeric_limits<F>::infinity(), nan = std::numeric_limits<F>::quiet_NaN();
+        const T special[] = {T(-1, F(0)), T(-1, -F(0)), T(1, -F(0)), T(F(0), F(0)), T(-F(0), F(0)), T(inf, 1),
+                             T(inf, 2),   T(nan, 1),    T(0, 1),     T(3, 4),       T(5, 0),        T(-4, 3)};
+        return special[k];
+    } else if constexpr (std::is_floating_point_v<T>) {
+        const T special[] = {T(0), -T(0), T(1), T(-1), std::numeric_limits<T>::quiet_NaN(),
+                             std::numeric_limits<T>::infinity(), -std::numeric_limits<T>::infinity(), T(2.5),
+                             T(7), T(-3), T(1e-30), T(4)};
+        return special[k];
+    } else if constexpr (std::is_same_v<T, char>) {
+        const char special[] = {'a', 'b', char(0xE4), char(0xC3), char(0x80), char(0x7F), 0, 'z', 'A', 'b', 'a', ' '};
+        return special[k];
+    } else {
+        const T special[] = {std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), T(0), T(1), T(2), T(3),
+                             T(5), T(7), T(9), T(11), T(13), T(100)};
+        return special[k];
+    }
+}
+
+template <class T> bool same_bits(const T& x, const T& y)
+{
+    if constexpr (std::is_same_v<T, std::string>)
+        return x == y;
+    else
+        return std::memcmp(&x, &y, sizeof(T)) == 0;
+}
+
+template <class T> void compare_with_reference(unsigned seed)
+{
+    std::mt19937 g(seed);
+    std::uniform_int_distribution<int> len(0, 40);
+    for (int trial = 0; trial < 300; ++trial) {
+        std::vector<T> a(std::size_t(len(g))), b(std::size_t(len(g)));
+        for (T& v : a)
+            v = draw<T>(g);
+        for (T& v : b)
+            v = draw<T>(g);
+        for (int count = 0; count <= 2; ++count)
+            for (bool sorted : {true, false}) {
+                std::vector<T> c, rc;
+                sets::index_lists idx(static_cast<std::size_t>(count));
+                ref_result r;
+                sets::intersect_elements<T>(a, b, c, idx, sorted, std::int64_t(count));
+                ref_intersect(a, b, rc, r, sorted, count);
+                ASSERT_EQ(c.size(), rc.size()) << "trial " << trial << " count " << count << " sorted " << sorted;
+                for (std::size_t k = 0; k < c.size(); ++k)
+                    EXPECT_TRUE(same_bits(c[k], rc[k])) << "trial " << trial << " entry " << k;
+                if (count >= 1)
+                    EXPECT_EQ(idx[0], r.ia);
+                if (count >= 2)
+                    EXPECT_EQ(idx[1], r.ib);
+            }
+    }
+}
+
+TEST(IntersectElements, DoubleMatchesOrderedMaps) { compare_with_reference<double>(1); }
+TEST(IntersectElements, SingleMatchesOrderedMaps) { compare_with_reference<float>(2); }
+TEST(IntersectElements, ComplexMatchesOrderedMaps) { compare_with_reference<complex_double>(3); }
+TEST(IntersectElements, ComplexSingleMatchesOrderedMaps) { compare_with_reference<complex_single>(4); }
+TEST(IntersectElements, IntegersMatchOrderedMaps)
+{
+    compare_with_reference<int8>(5);
+    compare_with_reference<int32>(6);
+    compare_with_reference<uint64>(7);
+    compare_with_reference<int64>(8);
+}
+TEST(IntersectElements, CharAndStringsMatchOrderedMaps)
+{
+    compare_with_reference<char>(9);
+    compare_with_reference<std::string>(10);
+}
+
+// Long lists take the sort paths that short ones do not (wide keys, many runs).
+TEST(IntersectElements, LongListsMatchOrderedMaps)
+{
+    std::mt19937 g(11);
+    std::uniform_int_distribution<int> v(-3000, 3000);
+    std::vector<double> a(20000), b(15000);
+    for (double& x : a)
+        x = v(g) == 0 ? NAN : v(g) * 0.5;
+    for (double& x : b)
+        x = v(g) * 0.5;
+    for (bool sorted : {true, false}) {
+        std::vector<double> c, rc;
+        sets::index_lists idx(2);
+        ref_result r;
+        sets::intersect_elements<double>(a, b, c, idx, sorted, 2);
+        ref_intersect(a, b, rc, r, sorted, 2);
+        EXPECT_EQ(c, rc);
+        EXPECT_EQ(idx[0], r.ia);
+        EXPECT_EQ(idx[1], r.ib);
+    }
+}
+
+TEST(IntersectFill, SparseRowsAndFullValues)
+{
+    const sparse_matrix<double> s(std::vector<triplet<double>>{{0, 1, 7}, {1, 0, 4}}, 2, 3);
+    std::vector<double> full(6, 0.0);
+    sets::sparse_full_values(s, full);
+    EXPECT_EQ(full, (std::vector<double>{0, 4, 7, 0, 0, 0}));
+    std::vector<std::vector<double>> rows(2, std::vector<double>(3, 0.0));
+    sets::sparse_column_vectors(s.transpose(), rows);
+    EXPECT_EQ(rows[0], (std::vector<double>{0, 7, 0}));
+    EXPECT_EQ(rows[1], (std::vector<double>{4, 0, 0}));
+}
+
+TEST(IntersectCommonType, EqualCodesAndSymmetry)
+{
+    for (int code : {0, 1, 9, 13, 17, 25, 30, 38})
+        EXPECT_EQ(intersect_common_type(code, code), code);
+    EXPECT_EQ(intersect_common_type(tc_double, tc_sparse_complex_double), tc_sparse_double);
+    EXPECT_EQ(intersect_common_type(tc_sparse_complex_double, tc_double), tc_sparse_double);
+    EXPECT_EQ(intersect_common_type(tc_complex_double, tc_sparse_double), tc_sparse_double);
+    EXPECT_EQ(intersect_common_type(tc_int8, tc_complex_double), tc_int8);
+    EXPECT_EQ(intersect_common_type(tc_int8, tc_int16), 0);
+    EXPECT_EQ(intersect_common_type(tc_char, tc_logical), 0);
+}
+
+// The set builtins that call intersect read the operands it compared.
+TEST(IntersectDirectCall, InputsHoldTheComparedOperands)
+{
+    auto a = zo_obj::make_matrix<int8>(1, 3);
+    for (long k = 0; k < 3; ++k)
+        a->get<matrix<int8>>()[k] = int8(k + 1);
+    auto b = zo_obj::make_matrix<double>(1, 2);
+    b->get<matrix<double>>()[0] = 3;
+    b->get<matrix<double>>()[1] = 9;
+    Ins in{a, b};
+    Outs out = frame::fresh_slots(1);
+    builtin_intersect(in, out);
+    EXPECT_EQ(out[0]->type, tc_int8);
+    ASSERT_EQ(out[0]->get<matrix<int8>>().numel(), 1);
+    EXPECT_EQ(out[0]->get<matrix<int8>>()[0], 3);
+    EXPECT_EQ(in[0]->type, tc_double);
+    EXPECT_EQ(in[0]->get<matrix<double>>()[2], 3.0);
+    EXPECT_EQ(in[1].get(), b.get());
+    // The caller's own value is unchanged.
+    EXPECT_EQ(a->type, tc_int8);
+}
+
+} // namespace

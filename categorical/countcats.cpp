@@ -21,7 +21,7 @@ namespace {
 // A dimension beyond this one would need a dimension vector of that length.
 constexpr int64 countcats_dim_limit = 65536;
 // Elements per thread below which another thread costs more than it saves.
-constexpr long countcats_grain = 32768;
+constexpr long countcats_grain = 1L << 20;
 
 } // namespace
 

@@ -83,11 +83,8 @@ struct derived_categories {
 template <class Traits> derived_categories categories_of_numbers(const V& data)
 {
     derived_categories r;
-    std::vector<int64> first;
-    auto values = Traits::unique_values(data, first, r.codes);
-    const auto& m = data->template get<matrix<typename Traits::values_t::value_type>>();
-    drop_missing_categories(values, r.codes, first,
-                            [&](std::size_t, int64 at) { return Traits::is_missing(m[static_cast<long>(at)]); });
+    typename Traits::values_t values;
+    Traits::categories(data, values, r.codes);
     r.names = Traits::default_names(values);
     return r;
 }

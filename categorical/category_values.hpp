@@ -135,6 +135,57 @@ template <class T> std::string complex_duplicate_text(const T& x)
            general_number_text(static_cast<double>(x.imag()), 6) + "i";
 }
 
+// The distinct values of real data by hashing, when they are few: the
+// ascending values (first occurrence of each, -0 and 0 one value) and the
+// 1-based code of every element, 0 for NaN. False, with nothing written,
+// when the data hold more than `limit` distinct values.
+template <class T>
+bool hashed_categories(const matrix<T>& data, std::size_t limit, std::vector<T>& values, std::vector<int64>& codes)
+{
+    std::size_t capacity = 64;
+    while (capacity < 2 * limit)
+        capacity *= 2;
+    std::vector<T> keys(capacity);
+    std::vector<int32> slot_id(capacity, -1);
+    std::vector<T> found;
+    std::vector<int32> ids(static_cast<std::size_t>(data.numel()));
+    const number_hash<T> hash;
+    const std::size_t mask = capacity - 1;
+    for (long i = 0; i < data.numel(); ++i) {
+        const T& x = data[i];
+        if (number_is_nan(x)) {
+            ids[static_cast<std::size_t>(i)] = -1;
+            continue;
+        }
+        const T key = number_key<T>::of(x);
+        std::size_t h = hash(key) * 0x9E3779B97F4A7C15ull >> 20 & mask;
+        while (slot_id[h] >= 0 && !(keys[h] == key))
+            h = (h + 1) & mask;
+        if (slot_id[h] < 0) {
+            if (found.size() == limit)
+                return false;
+            keys[h] = key;
+            slot_id[h] = static_cast<int32>(found.size());
+            found.push_back(x);
+        }
+        ids[static_cast<std::size_t>(i)] = slot_id[h];
+    }
+    std::vector<int32> order(found.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        order[k] = static_cast<int32>(k);
+    std::sort(order.begin(), order.end(), [&](int32 a, int32 b) { return found[a] < found[b]; });
+    std::vector<int64> rank(found.size());
+    values.resize(found.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        rank[static_cast<std::size_t>(order[k])] = static_cast<int64>(k) + 1;
+        values[k] = found[static_cast<std::size_t>(order[k])];
+    }
+    codes.resize(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        codes[i] = ids[i] < 0 ? 0 : rank[static_cast<std::size_t>(ids[i])];
+    return true;
+}
+
 template <class T> struct number_categories {
     using values_t = std::vector<T>;
 
@@ -150,6 +201,22 @@ template <class T> struct number_categories {
     }
 
     static bool is_missing(const T& x) { return number_is_nan(x); }
+
+    // The categories of DATA alone: ascending non-missing values and codes.
+    static void categories(const V& data, values_t& values, std::vector<int64>& codes)
+    {
+        const auto& m = data->get<matrix<T>>();
+        if constexpr (!is_complex_v<T>) {
+            // Few distinct values are found by hashing; many go through unique's sort.
+            const std::size_t limit = static_cast<std::size_t>(std::max<long>(256, m.numel() / 64));
+            if (m.numel() >= 4096 && limit <= (1u << 20) && hashed_categories(m, limit, values, codes))
+                return;
+        }
+        std::vector<int64> first;
+        values = unique_values(data, first, codes);
+        drop_missing_categories(values, codes, first,
+                                [&](std::size_t, int64 at) { return is_missing(m[static_cast<long>(at)]); });
+    }
 
     static std::vector<std::string> default_names(const values_t& values)
     {
@@ -284,6 +351,12 @@ struct logical_categories {
         return values_t(c.begin(), c.end());
     }
     static bool is_missing(bool) { return false; }
+    static void categories(const V& data, values_t& values, std::vector<int64>& codes)
+    {
+        std::vector<int64> first;
+        values = unique_values(data, first, codes);
+        drop_missing_categories(values, codes, first, [](std::size_t, int64) { return false; });
+    }
     static std::vector<std::string> default_names(const values_t& values)
     {
         std::vector<std::string> names;

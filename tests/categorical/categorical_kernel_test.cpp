@@ -54,7 +54,7 @@ template <class T> T draw(std::mt19937_64& g)
         auto part = [&](int x) { return x == 21 ? P(NAN) : x == 22 ? P(-0.0) : P(x % 5); };
         return T(part(r), part(static_cast<int>(g() % 23)));
     } else if constexpr (std::is_floating_point_v<T>) {
-        return r == 21 ? T(NAN) : r == 22 ? T(-0.0) : T(r);
+        return r == 21 ? T(NAN) : r == 22 ? T(-0.0) : T(r) / T(2);
     } else {
         return static_cast<T>(r);
     }
@@ -96,6 +96,50 @@ TEST(categorical_codes, hashed_texts_match_plain_search)
             n = pool[g() % pool.size()];
         EXPECT_EQ(text_to_category_codes(texts, names), text_to_category_codes_linear(texts, names));
     }
+}
+
+// The hashed categories of real data against unique's sort: the same
+// values (first occurrence of a zero, so the same names) and codes.
+template <class T> void hashed_categories_match_unique()
+{
+    std::mt19937_64 g(11);
+    for (int round = 0; round < 20; ++round) {
+        const long n = 5000 + static_cast<long>(g() % 100);
+        auto m = std::make_shared<matrix<T>>(dim_vec{n, 1});
+        for (T& x : *m)
+            x = draw<T>(g);
+        const V data = std::make_shared<const zo_obj>(class_code_v<T>, m);
+        std::vector<T> fast, slow;
+        std::vector<int64> fast_codes, slow_codes, first;
+        ASSERT_TRUE(hashed_categories(*m, 256, fast, fast_codes));
+        slow = number_categories<T>::unique_values(data, first, slow_codes);
+        drop_missing_categories(slow, slow_codes, first,
+                                [&](std::size_t, int64 at) { return number_is_nan((*m)[static_cast<long>(at)]); });
+        EXPECT_EQ(fast_codes, slow_codes);
+        EXPECT_EQ(number_categories<T>::default_names(fast), number_categories<T>::default_names(slow));
+    }
+}
+
+TEST(categorical_codes, hashed_categories_match_unique)
+{
+    hashed_categories_match_unique<int8>();
+    hashed_categories_match_unique<int32>();
+    hashed_categories_match_unique<uint64>();
+    hashed_categories_match_unique<double>();
+    hashed_categories_match_unique<single>();
+}
+
+TEST(categorical_codes, hashed_categories_give_up_on_many_values)
+{
+    matrix<int32> m(dim_vec{1000, 1});
+    for (long i = 0; i < 1000; ++i)
+        m[i] = static_cast<int32>(i);
+    std::vector<int32> values;
+    std::vector<int64> codes;
+    EXPECT_FALSE(hashed_categories(m, 999, values, codes));
+    EXPECT_TRUE(codes.empty());
+    EXPECT_TRUE(hashed_categories(m, 1000, values, codes));
+    EXPECT_EQ(codes[999], 1000);
 }
 
 } // namespace

@@ -395,6 +395,32 @@ def categorical():
 JOBS['categorical'] = categorical
 
 
+# ---- discretize (bench/discretize_bench) -----------------------------------------------
+# discretize(x, edges) with 100 edges: np.searchsorted (side='right') with the
+# last edge closed and NaN outside; discretize(x, 10): np.histogram_bin_edges
+# and the same search. Data: n values from 0 to 1000 in steps of 0.001.
+
+def discretize():
+    rng = np.random.default_rng(1)
+    edges = np.arange(100) * 10.0
+
+    def bins(x, e):
+        k = np.searchsorted(e, x, side='right').astype(np.float64)
+        k[x == e[-1]] = len(e) - 1
+        k[(x < e[0]) | (x > e[-1])] = np.nan
+        return k
+    for n in (10**5, 10**6, 10**7):
+        rep = 5 if n < 10**7 else 2
+        for kind in (np.float64, np.int32):
+            x = (rng.integers(0, 1000000, n) / 1000.0).astype(kind)
+            print(f"discretize edges100 {np.dtype(kind).name} n={n}: {per_element(lambda: bins(x, edges), n, rep):.3f} ns")
+            print(f"discretize count10 {np.dtype(kind).name} n={n}: "
+                  f"{per_element(lambda: bins(x, np.histogram_bin_edges(x, 10)), n, rep):.3f} ns")
+
+
+JOBS['discretize'] = discretize
+
+
 def main(names):
     for name in names or JOBS:
         JOBS[name]()

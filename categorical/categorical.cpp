@@ -5,6 +5,7 @@
 #include "frame/frame.hpp"
 #include "categorical/categorical.hpp"
 #include "categorical/category_rules.hpp"
+#include "categorical/categorical_flow.hpp"
 #include "categorical/category_values.hpp"
 #include "categorical/messages.hpp"
 #include "zenvol/helpers.hpp"
@@ -74,21 +75,6 @@ std::pair<int, std::size_t> categorical_option_scan(const Ins& in)
 
 // ---- the flow every DATA class shares ------------------------------------------------------
 
-struct derived_categories {
-    std::vector<std::string> names;
-    std::vector<int64> codes;
-};
-
-// Categories from DATA alone.
-template <class Traits> derived_categories categories_of_numbers(const V& data)
-{
-    derived_categories r;
-    typename Traits::values_t values;
-    Traits::categories(data, values, r.codes);
-    r.names = Traits::default_names(values);
-    return r;
-}
-
 derived_categories categories_of_texts(const V& data)
 {
     derived_categories r;
@@ -98,37 +84,6 @@ derived_categories categories_of_texts(const V& data)
     // Texts are trimmed first: an empty or blank text is undefined.
     drop_missing_categories(names, r.codes, first, [&](std::size_t i, int64) { return names[i].empty(); });
     r.names = text_categories::default_names(names);
-    return r;
-}
-
-// CATEGORYNAMES: names of the categories; equal names share one category.
-void apply_category_names(const V& given, std::size_t value_count, derived_categories& r)
-{
-    if (given->type != tc_string && !(given->type == tc_cell && given->is_cell_of_char_vector()))
-        frame::user_error(categorical_msg::categorynames_class);
-    std::vector<int64> first, index;
-    std::vector<std::string> names = given->type == tc_cell ? category_names_from_cell(given, true, first, index)
-                                                            : category_names_from_strings(given, true, first, index);
-    if (index.size() != value_count)
-        frame::user_error(categorical_msg::categorynames_length);
-    validate_category_names(names, names_only, "CATEGORYNAMES");
-    if (names.size() < value_count)
-        for (int64& c : r.codes)
-            if (c != 0)
-                c = index[static_cast<std::size_t>(c - 1)] + 1;
-    r.names = std::move(names);
-}
-
-// Categories from VALUESET (and CATEGORYNAMES) for the class of Traits.
-template <class Traits> derived_categories categories_from_valueset(const Ins& in, std::size_t positional, int code)
-{
-    derived_categories r;
-    auto set = Traits::validate_valueset(in[1], code);
-    if (positional == 2)
-        r.names = Traits::default_names(set);
-    r.codes = Traits::to_codes(Traits::as_vector(*in[0]), set);
-    if (positional == 3)
-        apply_category_names(in[2], set.size(), r);
     return r;
 }
 
@@ -199,19 +154,7 @@ derived_categories derive_categories(const Ins& in, std::size_t positional, int 
             frame::user_error(categorical_msg::cell_not_char_rows);
         return categories_of_texts(data);
     }
-    return frame::dispatch_dense(
-        code,
-        [&](auto tag) -> derived_categories {
-            using T = typename decltype(tag)::type;
-            if constexpr (std::is_same_v<T, char> || std::is_same_v<T, logical>) {
-                frame::user_error(categorical_msg::unsupported_data);
-            } else {
-                using Traits = number_categories<T>;
-                return positional == 1 ? categories_of_numbers<Traits>(data)
-                                       : categories_from_valueset<Traits>(in, positional, code);
-            }
-        },
-        []() -> derived_categories { frame::user_error(categorical_msg::unsupported_data); });
+    return number_categories_of(in, positional, code);
 }
 
 bool supported_data(int code)
@@ -221,6 +164,24 @@ bool supported_data(int code)
 }
 
 } // namespace
+
+// CATEGORYNAMES: names of the categories; equal names share one category.
+void apply_category_names(const V& given, std::size_t value_count, derived_categories& r)
+{
+    if (given->type != tc_string && !(given->type == tc_cell && given->is_cell_of_char_vector()))
+        frame::user_error(categorical_msg::categorynames_class);
+    std::vector<int64> first, index;
+    std::vector<std::string> names = given->type == tc_cell ? category_names_from_cell(given, true, first, index)
+                                                            : category_names_from_strings(given, true, first, index);
+    if (index.size() != value_count)
+        frame::user_error(categorical_msg::categorynames_length);
+    validate_category_names(names, names_only, "CATEGORYNAMES");
+    if (names.size() < value_count)
+        for (int64& c : r.codes)
+            if (c != 0)
+                c = index[static_cast<std::size_t>(c - 1)] + 1;
+    r.names = std::move(names);
+}
 
 void builtin_categorical(Ins& in, Outs& out)
 {

@@ -457,6 +457,65 @@ def membership():
 JOBS['membership'] = membership
 
 
+# ---- categorical (bench/categorical_bench) -------------------------------------------
+# categorical(x): np.unique with return_inverse on int32 and double data drawn
+# from 100 values, and on a list of texts from 100 names (numpy's string
+# array); categorical(x, valueset) with 1000 values: np.searchsorted of the
+# sorted values and a check of the match; countcats: np.bincount of the codes.
+
+def categorical():
+    rng = np.random.default_rng(1)
+    for n in (10**5, 10**6, 10**7):
+        rep = 5 if n < 10**7 else 2
+        for kind in (np.int32, np.float64):
+            x = rng.integers(0, 100, n).astype(kind)
+            print(f"categorical {np.dtype(kind).name} n={n}: "
+                  f"{per_element(lambda: np.unique(x, return_inverse=True), n, rep):.3f} ns")
+        x = rng.integers(0, 2000, n).astype(np.float64)
+        vs = np.arange(1000, dtype=np.float64)
+
+        def lookup():
+            order = np.argsort(vs, kind='stable')
+            s = vs[order]
+            i = np.minimum(np.searchsorted(s, x), len(s) - 1)
+            return np.where(s[i] == x, order[i] + 1, 0)
+        print(f"categorical valueset 1000 n={n}: {per_element(lookup, n, rep):.3f} ns")
+        codes = rng.integers(0, 101, n)
+        print(f"countcats n={n}: {per_element(lambda: np.bincount(codes, minlength=101)[1:].astype(np.float64), n, rep):.3f} ns")
+    for n in (10**5, 10**6):
+        t = np.array(["name" + str(v) for v in rng.integers(0, 100, n)])
+        print(f"categorical texts n={n}: {per_element(lambda: np.unique(t, return_inverse=True), n, 3):.3f} ns")
+
+
+JOBS['categorical'] = categorical
+
+
+# ---- discretize (bench/discretize_bench) -----------------------------------------------
+# discretize(x, edges) with 100 edges: np.searchsorted (side='right') with the
+# last edge closed and NaN outside; discretize(x, 10): np.histogram_bin_edges
+# and the same search. Data: n values from 0 to 1000 in steps of 0.001.
+
+def discretize():
+    rng = np.random.default_rng(1)
+    edges = np.arange(100) * 10.0
+
+    def bins(x, e):
+        k = np.searchsorted(e, x, side='right').astype(np.float64)
+        k[x == e[-1]] = len(e) - 1
+        k[(x < e[0]) | (x > e[-1])] = np.nan
+        return k
+    for n in (10**5, 10**6, 10**7):
+        rep = 5 if n < 10**7 else 2
+        for kind in (np.float64, np.int32):
+            x = (rng.integers(0, 1000000, n) / 1000.0).astype(kind)
+            print(f"discretize edges100 {np.dtype(kind).name} n={n}: {per_element(lambda: bins(x, edges), n, rep):.3f} ns")
+            print(f"discretize count10 {np.dtype(kind).name} n={n}: "
+                  f"{per_element(lambda: bins(x, np.histogram_bin_edges(x, 10)), n, rep):.3f} ns")
+
+
+JOBS['discretize'] = discretize
+
+
 def main(names):
     for name in names or JOBS:
         JOBS[name]()

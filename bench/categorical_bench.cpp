@@ -1,0 +1,82 @@
+// categorical of numbers and texts, with and without VALUESET, and countcats
+// with one thread and with all (numpy's np.unique with return_inverse and
+// np.bincount in bench/numpy_ref.py do the nearest jobs).
+#include <omp.h>
+
+#include "builtin_bench.hpp"
+
+using namespace zenvol;
+
+namespace {
+
+// n values drawn from `distinct` whole values.
+template <class T> V draws(long n, long distinct, unsigned seed)
+{
+    std::mt19937_64 g(seed);
+    auto m = std::make_shared<matrix<T>>(dim_vec{n, 1});
+    for (T& x : *m)
+        x = static_cast<T>(g() % static_cast<std::uint64_t>(distinct));
+    return std::make_shared<zo_obj>(class_code_v<T>, m);
+}
+
+template <class T> V first_values(long n)
+{
+    auto m = std::make_shared<matrix<T>>(dim_vec{1, n});
+    for (long i = 0; i < n; ++i)
+        (*m)[i] = static_cast<T>(i);
+    return std::make_shared<zo_obj>(class_code_v<T>, m);
+}
+
+// A cell of n texts drawn from 100 names.
+V texts(long n)
+{
+    std::mt19937_64 g(3);
+    auto c = std::make_shared<cell_array>(dim_vec{n, 1});
+    for (W& x : *c)
+        x = std::make_shared<zo_obj>(("name" + std::to_string(g() % 100)).c_str(), tc_char);
+    return std::make_shared<zo_obj>(tc_cell, c);
+}
+
+void categorical_int32(benchmark::State& state)
+{
+    zvbench::run(state, "categorical", draws<int32>(state.range(0), 100, 1));
+}
+void categorical_double(benchmark::State& state)
+{
+    zvbench::run(state, "categorical", draws<double>(state.range(0), 100, 2));
+}
+void categorical_double_valueset(benchmark::State& state)
+{
+    zvbench::run(state, "categorical", Ins{draws<double>(state.range(0), 2000, 4), first_values<double>(1000)},
+                 state.range(0));
+}
+void categorical_cell(benchmark::State& state) { zvbench::run(state, "categorical", texts(state.range(0))); }
+
+V categories_of(long n)
+{
+    zvbench::lib();
+    Ins in{draws<int32>(n, 100, 5)};
+    Outs out{std::make_shared<zo_obj>()};
+    lookup_builtin_function("categorical")(in, out);
+    return out[0];
+}
+
+void countcats_one_thread(benchmark::State& state)
+{
+    const int all = omp_get_max_threads();
+    omp_set_num_threads(1);
+    zvbench::run(state, "countcats", categories_of(state.range(0)));
+    omp_set_num_threads(all);
+}
+void countcats_all_threads(benchmark::State& state) { zvbench::run(state, "countcats", categories_of(state.range(0))); }
+
+} // namespace
+
+BENCHMARK(categorical_int32)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(categorical_double)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(categorical_double_valueset)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(categorical_cell)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(countcats_one_thread)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(countcats_all_threads)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

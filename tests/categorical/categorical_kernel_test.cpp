@@ -1,0 +1,145 @@
+// The threaded countcats against the plain loops, and the hashed lookups of
+// the constructor against plain searches, on random data.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "categorical/categorical.hpp"
+#include "categorical/category_rules.hpp"
+#include "categorical/category_values.hpp"
+
+using namespace zenvol;
+
+namespace {
+
+std::vector<int64> random_codes(long n, long k, unsigned seed)
+{
+    std::mt19937_64 g(seed);
+    std::vector<int64> c(static_cast<std::size_t>(n));
+    for (int64& x : c)
+        x = static_cast<int64>(g() % static_cast<std::uint64_t>(k + 1));
+    return c;
+}
+
+// Every layout path of the threads: many slabs, long rows, and few slabs
+// of short rows; sizes on both sides of 1000 elements.
+TEST(countcats, threads_match_plain_loops)
+{
+    struct layout {
+        long before, n, after, k;
+    };
+    const layout layouts[] = {{1, 1001, 1, 3},    {1, 999, 1, 3},    {1, 200000, 1, 7},  {3, 50000, 1, 5},
+                              {1, 1000, 64, 4},   {5000, 40, 1, 6},  {5000, 40, 3, 2},   {2, 30000, 2, 0},
+                              {7, 3, 20000, 9},   {1, 100000, 3, 1}, {4096, 300, 1, 3}};
+    for (const layout& l : layouts)
+        for (int threads : {2, 3, 8}) {
+            const std::vector<int64> codes = random_codes(l.before * l.n * l.after, l.k, 17);
+            const std::size_t size = static_cast<std::size_t>(l.before * l.k * l.after);
+            std::vector<double> plain(size, 0.0), parallel(size, 0.0);
+            countcats_plain(codes.data(), l.before, l.n, l.after, l.k, plain.data());
+            countcats_parallel(codes.data(), l.before, l.n, l.after, l.k, parallel.data(), threads);
+            EXPECT_EQ(plain, parallel) << l.before << "x" << l.n << "x" << l.after << " k=" << l.k << " threads "
+                                       << threads;
+        }
+}
+
+template <class T> T draw(std::mt19937_64& g)
+{
+    // Few distinct values with signed zeros and NaN among them.
+    const int r = static_cast<int>(g() % 23);
+    if constexpr (is_complex_v<T>) {
+        using P = typename T::value_type;
+        auto part = [&](int x) { return x == 21 ? P(NAN) : x == 22 ? P(-0.0) : P(x % 5); };
+        return T(part(r), part(static_cast<int>(g() % 23)));
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return r == 21 ? T(NAN) : r == 22 ? T(-0.0) : T(r) / T(2);
+    } else {
+        return static_cast<T>(r);
+    }
+}
+
+template <class T> void hashed_codes_match_search()
+{
+    std::mt19937_64 g(5);
+    for (int round = 0; round < 40; ++round) {
+        std::vector<T> data(500), set;
+        for (T& x : data)
+            x = draw<T>(g);
+        const std::size_t size = 1 + g() % 40;
+        for (std::size_t k = 0; k < size; ++k)
+            set.push_back(draw<T>(g));
+        EXPECT_EQ(number_categories<T>::to_codes(data, set), number_categories<T>::to_codes_linear(data, set));
+    }
+}
+
+TEST(categorical_codes, hashed_numbers_match_plain_search)
+{
+    hashed_codes_match_search<int8>();
+    hashed_codes_match_search<uint64>();
+    hashed_codes_match_search<double>();
+    hashed_codes_match_search<single>();
+    hashed_codes_match_search<complex_double>();
+    hashed_codes_match_search<complex_single>();
+}
+
+TEST(categorical_codes, hashed_texts_match_plain_search)
+{
+    std::mt19937_64 g(9);
+    const std::vector<std::string> pool{"", "a", "b", "ab", "a ", " a", "<undefined>", "\xc3\xa9", "B", "ba"};
+    for (int round = 0; round < 40; ++round) {
+        std::vector<std::string> texts(300), names(1 + g() % 30);
+        for (auto& t : texts)
+            t = pool[g() % pool.size()];
+        for (auto& n : names)
+            n = pool[g() % pool.size()];
+        EXPECT_EQ(text_to_category_codes(texts, names), text_to_category_codes_linear(texts, names));
+    }
+}
+
+// The hashed categories of real data against unique's sort: the same
+// values (first occurrence of a zero, so the same names) and codes.
+template <class T> void hashed_categories_match_unique()
+{
+    std::mt19937_64 g(11);
+    for (int round = 0; round < 20; ++round) {
+        const long n = 5000 + static_cast<long>(g() % 100);
+        auto m = std::make_shared<matrix<T>>(dim_vec{n, 1});
+        for (T& x : *m)
+            x = draw<T>(g);
+        const V data = std::make_shared<const zo_obj>(class_code_v<T>, m);
+        std::vector<T> fast, slow;
+        std::vector<int64> fast_codes, slow_codes, first;
+        ASSERT_TRUE(hashed_categories(*m, 256, fast, fast_codes));
+        slow = number_categories<T>::unique_values(data, first, slow_codes);
+        drop_missing_categories(slow, slow_codes, first,
+                                [&](std::size_t, int64 at) { return number_is_nan((*m)[static_cast<long>(at)]); });
+        EXPECT_EQ(fast_codes, slow_codes);
+        EXPECT_EQ(number_categories<T>::default_names(fast), number_categories<T>::default_names(slow));
+    }
+}
+
+TEST(categorical_codes, hashed_categories_match_unique)
+{
+    hashed_categories_match_unique<int8>();
+    hashed_categories_match_unique<int32>();
+    hashed_categories_match_unique<uint64>();
+    hashed_categories_match_unique<double>();
+    hashed_categories_match_unique<single>();
+}
+
+TEST(categorical_codes, hashed_categories_give_up_on_many_values)
+{
+    matrix<int32> m(dim_vec{1000, 1});
+    for (long i = 0; i < 1000; ++i)
+        m[i] = static_cast<int32>(i);
+    std::vector<int32> values;
+    std::vector<int64> codes;
+    EXPECT_FALSE(hashed_categories(m, 999, values, codes));
+    EXPECT_TRUE(codes.empty());
+    EXPECT_TRUE(hashed_categories(m, 1000, values, codes));
+    EXPECT_EQ(codes[999], 1000);
+}
+
+} // namespace

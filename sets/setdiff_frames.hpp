@@ -29,7 +29,7 @@ inline bool has_key(token_state s) { return s == token_state::value || s == toke
 // Lookups of ascending keys (U in sorted order) gallop on from the previous one.
 template <class K> class key_index {
 public:
-    key_index(const token<K>* t, long n)
+    [[gnu::noinline]] key_index(const token<K>* t, long n)
     {
         keys_.reserve(static_cast<std::size_t>(n));
         for (long j = 0; j < n; ++j)
@@ -78,7 +78,7 @@ template <class K> struct token_rows {
 };
 
 // The rows of a dense column-major matrix whose elements were read into t.
-template <class K> token_rows<K> dense_rows(const token<K>* t, long r, long c)
+template <class K> [[gnu::noinline]] token_rows<K> dense_rows(const token<K>* t, long r, long c)
 {
     token_rows<K> out;
     out.start.resize(static_cast<std::size_t>(r + 1));
@@ -94,15 +94,20 @@ template <class K> token_rows<K> dense_rows(const token<K>* t, long r, long c)
     return out;
 }
 
-// The rows of a sparse matrix from its transpose, whose stored values were read into t.
-template <class K, class T> token_rows<K> sparse_rows(const sparse_matrix<T>& tr, std::vector<token<K>>&& t)
+// The rows of a sparse matrix from its transpose (r columns, compressed
+// arrays jc and ir), whose stored values were read into t.
+template <class K>
+[[gnu::noinline]] token_rows<K> sparse_rows(const long* jc, const long* ir, long r, std::vector<token<K>>&& t)
 {
     token_rows<K> out;
-    const long r = tr.cols(), nnz = tr.nnz();
-    out.start.assign(tr.jc(), tr.jc() + r + 1);
-    out.col.assign(tr.ir(), tr.ir() + nnz);
+    out.start.assign(jc, jc + r + 1);
+    out.col.assign(ir, ir + jc[r]);
     out.tok = std::move(t);
     return out;
+}
+template <class K, class T> token_rows<K> sparse_rows(const sparse_matrix<T>& tr, std::vector<token<K>>&& t)
+{
+    return sparse_rows(tr.jc(), tr.ir(), tr.cols(), std::move(t));
 }
 
 // One column of a row of U against the same column of a row of B. An
@@ -141,7 +146,7 @@ template <class K> bool rows_match(const token_rows<K>& u, long iu, const token_
 // B's signatures sorted once; a row of B that holds an element that cannot
 // match is left out. Rows with an odd element (one that rounds to the zero
 // key) are compared column by column, as are tiny pairs.
-template <class K> std::vector<std::uint8_t> rows_found(const token_rows<K>& u, const token_rows<K>& b, long q)
+template <class K> [[gnu::noinline]] std::vector<std::uint8_t> rows_found(const token_rows<K>& u, const token_rows<K>& b, long q)
 {
     const long nu = u.rows(), nb = b.rows();
     std::vector<std::uint8_t> found(static_cast<std::size_t>(nu), 0);
@@ -237,7 +242,7 @@ template <class T> void deliver_sparse(Outs& out, const std::vector<triplet<T>>&
 // Dense U: writes the survivors of rows mode (found says which rows of U
 // occur in B) into r and idx.
 template <class U>
-long keep_dense_rows(const matrix<U>& u, const std::vector<std::uint8_t>& found, const matrix<double>& ia,
+[[gnu::noinline]] long keep_dense_rows(const matrix<U>& u, const std::vector<std::uint8_t>& found, const matrix<double>& ia,
                      matrix<U>& r, matrix<double>& idx)
 {
     const long m = u.rows(), q = u.cols();
@@ -257,7 +262,7 @@ long keep_dense_rows(const matrix<U>& u, const std::vector<std::uint8_t>& found,
 
 // Sparse U: the survivors of rows mode as triplets, from U's transpose.
 template <class U>
-long keep_sparse_rows(const sparse_matrix<U>& tr, const std::vector<std::uint8_t>& found, const matrix<double>& ia,
+[[gnu::noinline]] long keep_sparse_rows(const sparse_matrix<U>& tr, const std::vector<std::uint8_t>& found, const matrix<double>& ia,
                       std::vector<triplet<U>>& t, matrix<double>& idx)
 {
     long k = 0;
@@ -272,58 +277,77 @@ long keep_sparse_rows(const sparse_matrix<U>& tr, const std::vector<std::uint8_t
     return k;
 }
 
-// Sparse U in element mode: U's zero is unstored and its ia entry names A's
-// first or last zero; every other entry pairs with the next stored value,
-// whose token is ut[s]. A walk that runs out of stored values takes the rest
-// for that zero.
-template <class U, class K>
-void keep_sparse_elements(const V& a, const sparse_matrix<U>& ap, const sparse_matrix<U>& u,
-                          const std::vector<token<K>>& ut, key_index<K>& bk, bool zero_goes,
-                          const matrix<double>& ia, bool legacy, Outs& out, matrix<double>& idx)
+// Dense U in element mode: the positions of the elements that stay, in U's
+// order. An element goes when its key is among B's, or when it is zero and
+// B holds a zero that has no key (an unstored one).
+template <class K>
+[[gnu::noinline]] std::vector<long> dense_survivors(const std::vector<token<K>>& ut, key_index<K>& bk, bool b_zero)
 {
-    const std::int64_t z1 = first_zero(ap), z2 = last_zero(ap);
-    const long n = ia.numel(), nnz = u.nnz();
-    const bool row = legacy || internal::is_vector(a);
-    std::vector<triplet<U>> t;
-    long k = 0, p = 0;
+    std::vector<long> kept;
+    kept.reserve(ut.size());
+    for (std::size_t i = 0; i < ut.size(); ++i) {
+        const auto& t = ut[i];
+        if (!((b_zero && t.state == token_state::zero) || bk.contains(t)))
+            kept.push_back(static_cast<long>(i));
+    }
+    return kept;
+}
+
+// Writes the kept elements of a dense U and their ia entries: a row when row says so.
+template <class U>
+[[gnu::noinline]] void write_dense(const matrix<U>& u, const std::vector<long>& kept, const matrix<double>& ia,
+                                   bool row, bool legacy, matrix<U>& r, matrix<double>& idx)
+{
+    const long k = static_cast<long>(kept.size());
+    r.resize(row ? 1 : k, row ? k : 1);
+    for (long s = 0; s < k; ++s) {
+        r[s] = u.data()[kept[s]];
+        idx[s] = ia[kept[s]];
+    }
+    idx.conservative_resize(legacy ? 1 : k, legacy ? k : 1);
+}
+
+// Sparse U in element mode: U's zero is unstored and its ia entry names A's
+// first or last zero (z1, z2); every other entry pairs with the next stored
+// value, whose token is ut[s]. A walk that runs out of stored values takes
+// the rest for that zero. The survivors as (entry of ia, stored value or -1).
+template <class K>
+[[gnu::noinline]] std::vector<std::pair<long, long>>
+sparse_survivors(const matrix<double>& ia, std::int64_t z1, std::int64_t z2, const std::vector<token<K>>& ut,
+                 key_index<K>& bk, bool zero_goes)
+{
+    std::vector<std::pair<long, long>> kept;
+    const long n = ia.numel(), nnz = static_cast<long>(ut.size());
+    long p = 0;
     for (long i = 0; i < n; ++i) {
         const double v = ia[i];
         if ((z1 != -1 && (v == double(z1 + 1) || v == double(z2 + 1))) || p >= nnz) {
             if (!zero_goes)
-                idx[k++] = v;
+                kept.push_back({i, -1});
             continue;
         }
         const long s = p++;
-        if (bk.contains(ut[static_cast<std::size_t>(s)]))
-            continue;
-        idx[k] = v;
-        t.push_back(row ? triplet<U>{0, k, u.pr()[s]} : triplet<U>{k, 0, u.pr()[s]});
-        ++k;
+        if (!bk.contains(ut[static_cast<std::size_t>(s)]))
+            kept.push_back({i, s});
     }
-    deliver_sparse(out, t, row ? 1 : k, row ? k : 1);
-    idx.conservative_resize(legacy ? 1 : k, legacy ? k : 1);
+    return kept;
 }
 
-// Dense U in element mode: an element goes when its key is among B's, or
-// when it is zero and B holds a zero that has no key (an unstored one). The
-// survivors keep U's order; the result is a row when row says so.
-template <class U, class K>
-void keep_dense_elements(const matrix<U>& u, const std::vector<token<K>>& ut, key_index<K>& bk, bool b_zero,
-                         const matrix<double>& ia, bool row, bool legacy, matrix<U>& r, matrix<double>& idx)
+// Output 0 and the positions from the survivors of a sparse U's element walk.
+template <class U>
+[[gnu::noinline]] void write_sparse(const V& a, const U* pr, const std::vector<std::pair<long, long>>& kept,
+                                    const matrix<double>& ia, bool legacy, Outs& out, matrix<double>& idx)
 {
-    const long n = u.numel();
-    r.resize(1, n);
-    long k = 0;
-    for (long i = 0; i < n; ++i) {
-        const auto& t = ut[static_cast<std::size_t>(i)];
-        if ((b_zero && t.state == token_state::zero) || bk.contains(t))
-            continue;
-        r[k] = u.data()[i];
-        idx[k++] = ia[i];
+    const bool row = legacy || internal::is_vector(a);
+    const long k = static_cast<long>(kept.size());
+    std::vector<triplet<U>> t;
+    for (long j = 0; j < k; ++j) {
+        const auto [i, s] = kept[static_cast<std::size_t>(j)];
+        idx[j] = ia[i];
+        if (s >= 0)
+            t.push_back(row ? triplet<U>{0, j, pr[s]} : triplet<U>{j, 0, pr[s]});
     }
-    r.conservative_resize(1, k);
-    if (!row)
-        r.reshape(dim_vec{k, 1});
+    deliver_sparse(out, t, row ? 1 : k, row ? k : 1);
     idx.conservative_resize(legacy ? 1 : k, legacy ? k : 1);
 }
 
@@ -344,32 +368,29 @@ struct core_options {
 
 // ---- dense U, dense B ---------------------------------------------------------------
 
-template <class U, class K>
-void dense_dense_frame(const matrix<U>& u, const std::vector<token<K>>& ut, long br, long bc,
-                       const std::vector<token<K>>& bt, const V& ia, Outs& out, const core_options& o)
+template <class U, class B>
+void dense_core(const matrix<U>& u, const matrix<B>& b, const V& ia, Outs& out, options& opt)
 {
+    using K = key_of<U, B>;
+    out[0]->reset(class_code_v<U>, false);
+    const core_options o(opt);
     const auto& iam = ia->get<matrix<double>>();
     index_result idx(iam.numel(), o.legacy);
     out[0]->copy_on_write(false);
     auto& r = out[0]->get<matrix<U>>();
+    const auto ut = tokens_of<U, B, true>(u.data(), u.numel());
+    const auto bt = tokens_of<U, B, false>(b.data(), b.numel());
     if (o.rows) {
         idx.m->resize(iam.numel(), 1);
-        keep_dense_rows(u, rows_found(dense_rows(ut.data(), u.rows(), u.cols()), dense_rows(bt.data(), br, bc), bc),
+        keep_dense_rows(u,
+                        rows_found(dense_rows(ut.data(), u.rows(), u.cols()),
+                                   dense_rows(bt.data(), b.rows(), b.cols()), b.cols()),
                         iam, r, *idx.m);
     } else {
-        key_index<K> bk(bt.data(), br * bc);
-        keep_dense_elements(u, ut, bk, false, iam, o.legacy || u.rows() == 1, o.legacy, r, *idx.m);
+        key_index<K> bk(bt.data(), b.numel());
+        write_dense(u, dense_survivors(ut, bk, false), iam, o.legacy || u.rows() == 1, o.legacy, r, *idx.m);
     }
     idx.deliver(out);
-}
-
-template <class U, class B>
-void dense_core(const matrix<U>& u, const matrix<B>& b, const V& ia, Outs& out, options& opt)
-{
-    out[0]->reset(class_code_v<U>, false);
-    const core_options o(opt);
-    dense_dense_frame(u, tokens_of<U, B, true>(u.data(), u.numel()), b.rows(), b.cols(),
-                      tokens_of<U, B, false>(b.data(), b.numel()), ia, out, o);
 }
 
 // ---- sparse U, dense B ---------------------------------------------------------------
@@ -397,48 +418,44 @@ void sparse_dense_core(const V& a, const sparse_matrix<U>& ap, const sparse_matr
         for (std::size_t j = 0; j < bt.size() && !b_zero; ++j)
             b_zero = bt[j].state == token_state::zero;
         key_index<K> bk(bt.data(), b.numel());
-        keep_sparse_elements(a, ap, u, tokens_of<U, B, true>(u.pr(), u.nnz()), bk, b_zero, iam, o.legacy, out,
-                             *idx.m);
+        write_sparse(a, u.pr(),
+                     sparse_survivors(iam, first_zero(ap), last_zero(ap), tokens_of<U, B, true>(u.pr(), u.nnz()), bk,
+                                      b_zero),
+                     iam, o.legacy, out, *idx.m);
     }
     idx.deliver(out);
 }
 
 // ---- dense U, sparse B ---------------------------------------------------------------
 
-template <class U, class K>
-void dense_sparse_frame(const V& a, const matrix<U>& u, const std::vector<token<K>>& ut, bool b_zero,
-                        token_rows<K>&& brows, const V& ia, Outs& out, const core_options& o)
-{
-    const auto& iam = ia->get<matrix<double>>();
-    index_result idx(iam.numel(), o.legacy);
-    out[0]->copy_on_write(false);
-    auto& r = out[0]->get<matrix<U>>();
-    if (o.rows) {
-        idx.m->resize(iam.numel(), 1);
-        keep_dense_rows(u, rows_found(dense_rows(ut.data(), u.rows(), u.cols()), brows, u.cols()), iam, r, *idx.m);
-    } else {
-        // brows holds B's stored values as one row.
-        key_index<K> bk(brows.tok.data(), static_cast<long>(brows.tok.size()));
-        keep_dense_elements(u, ut, bk, b_zero, iam, o.legacy || internal::is_vector(a), o.legacy, r, *idx.m);
-    }
-    idx.deliver(out);
-}
-
 template <class U, class B>
 void dense_sparse_core(const V& a, const matrix<U>& u, const sparse_matrix<B>& b, const V& ia, Outs& out,
                        options& opt)
 {
+    using K = key_of<U, B>;
     out[0]->reset(class_code_v<U>, false);
     const core_options o(opt);
+    const auto& iam = ia->get<matrix<double>>();
+    index_result idx(iam.numel(), o.legacy);
+    out[0]->copy_on_write(false);
+    auto& r = out[0]->get<matrix<U>>();
     const auto ut = tokens_of<U, B, true>(u.data(), u.numel());
     if (o.rows) {
         const sparse_matrix<B> tr = b.transpose();
-        dense_sparse_frame(a, u, ut, false, sparse_rows(tr, tokens_of<U, B, false>(tr.pr(), tr.nnz())), ia, out, o);
+        idx.m->resize(iam.numel(), 1);
+        keep_dense_rows(u,
+                        rows_found(dense_rows(ut.data(), u.rows(), u.cols()),
+                                   sparse_rows(tr, tokens_of<U, B, false>(tr.pr(), tr.nnz())), u.cols()),
+                        iam, r, *idx.m);
     } else {
-        token_rows<key_of<U, B>> stored;
-        stored.tok = tokens_of<U, B, false>(b.pr(), b.nnz());
-        dense_sparse_frame(a, u, ut, first_zero(b) != -1, std::move(stored), ia, out, o);
+        const bool b_zero = first_zero(b) != -1;
+        const auto bt = tokens_of<U, B, false>(b.pr(), b.nnz());
+        key_index<K> bk(bt.data(), b.nnz());
+        // The survivors keep their order whatever the final orientation.
+        write_dense(u, dense_survivors(ut, bk, b_zero), iam, o.legacy || internal::is_vector(a), o.legacy, r,
+                    *idx.m);
     }
+    idx.deliver(out);
 }
 
 // ---- sparse U, sparse B --------------------------------------------------------------
@@ -476,8 +493,10 @@ void sparse_sparse_core(const V& a, const sparse_matrix<U>& ap, const sparse_mat
         const bool b_zero = first_zero(b) != -1;
         const auto bt = tokens_of<U, B, false>(b.pr(), b.nnz());
         key_index<K> bk(bt.data(), b.nnz());
-        keep_sparse_elements(a, ap, u, tokens_of<U, B, true>(u.pr(), u.nnz()), bk, b_zero, iam, o.legacy, out,
-                             *idx.m);
+        write_sparse(a, u.pr(),
+                     sparse_survivors(iam, first_zero(ap), last_zero(ap), tokens_of<U, B, true>(u.pr(), u.nnz()), bk,
+                                      b_zero),
+                     iam, o.legacy, out, *idx.m);
     }
     idx.deliver(out);
 }

@@ -9,6 +9,8 @@
 // the domain cannot hold), and two elements are equal exactly when both reads
 // succeed and give the same key. Keys of floating domains are ordered values
 // with -0 folded into +0, so equal keys are equal numbers and keys sort.
+// Keys come in three types only (a single-precision value is kept widened,
+// which is exact), so the frames that work on keys are built three times.
 #include <cstdint>
 #include <limits>
 #include <type_traits>
@@ -19,8 +21,8 @@
 namespace zenvol::sets::difference {
 
 // Both parts of a complex key, compared part by part.
-template <class F> struct complex_key {
-    F re, im;
+struct complex_key {
+    double re, im;
     friend bool operator==(const complex_key& a, const complex_key& b) { return a.re == b.re && a.im == b.im; }
     friend bool operator<(const complex_key& a, const complex_key& b)
     {
@@ -29,11 +31,11 @@ template <class F> struct complex_key {
 };
 
 // An ordered floating value as a key: NaN refuses, -0 becomes +0.
-template <class F> inline bool ordered_key(F x, F& k)
+template <class F> inline bool ordered_key(F x, double& k)
 {
     if (x != x)
         return false;
-    k = x == F(0) ? F(0) : x;
+    k = x == F(0) ? 0.0 : static_cast<double>(x);
     return true;
 }
 
@@ -52,7 +54,7 @@ template <class T> using precision_t = typename precision_of<T>::type;
 template <class F, class G> using wider_t = std::conditional_t<(sizeof(F) >= sizeof(G)), F, G>;
 
 // A floating element read in precision Q: a complex one only with imaginary part (+-)0.
-template <class Q, class T> inline bool real_key(const T& v, Q& k)
+template <class Q, class T> inline bool real_key(const T& v, double& k)
 {
     if constexpr (is_complex_v<T>) {
         if (!(v.imag() == 0))
@@ -62,7 +64,7 @@ template <class Q, class T> inline bool real_key(const T& v, Q& k)
         return ordered_key(static_cast<Q>(v), k);
 }
 
-template <class Q, class T> inline bool complex_key_of(const T& v, complex_key<Q>& k)
+template <class Q, class T> inline bool complex_key_of(const T& v, complex_key& k)
 {
     return ordered_key(static_cast<Q>(v.real()), k.re) && ordered_key(static_cast<Q>(v.imag()), k.im);
 }
@@ -72,7 +74,7 @@ inline int signed_byte(char c) { return static_cast<signed char>(c); }
 
 // Truth of an int8, uint8, char or logical element where a truth value is
 // compared: a negative number (a char byte from 0x80 up) is neither.
-template <class T> inline bool truth_key(T v, int& k)
+template <class T> inline bool truth_key(T v, std::int64_t& k)
 {
     if constexpr (std::is_same_v<T, char>) {
         if (signed_byte(v) < 0)
@@ -94,7 +96,7 @@ template <class U, class B, class = void> struct keys;
 template <class U, class B>
 struct keys<U, B, std::enable_if_t<is_float_elem<U> && !is_float_elem<B>>> {
     using P = precision_t<U>;
-    using key = P;
+    using key = double;
     static bool of_u(const U& u, key& k) { return real_key<P>(u, k); }
     static bool of_b(const B& b, key& k) { return ordered_key(rules::to_floating<P>(b), k); }
 };
@@ -106,7 +108,7 @@ template <class U, class B> struct keys<U, B, std::enable_if_t<is_float_elem<U> 
     static constexpr bool cu = is_complex_v<U>, cb = is_complex_v<B>;
     using Q = std::conditional_t<cu == cb, wider_t<precision_t<U>, precision_t<B>>,
                                  std::conditional_t<cu, precision_t<U>, precision_t<B>>>;
-    using key = std::conditional_t<cu && cb, complex_key<Q>, Q>;
+    using key = std::conditional_t<cu && cb, complex_key, double>;
     static bool of_u(const U& u, key& k)
     {
         if constexpr (cu && cb)
@@ -127,7 +129,7 @@ template <class U, class B> struct keys<U, B, std::enable_if_t<is_float_elem<U> 
 // the second operand's precision (rounded to nearest once).
 template <class U, class B> struct keys<U, B, std::enable_if_t<is_int_class<U> && is_float_elem<B>>> {
     using Q = precision_t<B>;
-    using key = Q;
+    using key = double;
     static bool of_u(const U& u, key& k) { return ordered_key(static_cast<Q>(u), k); }
     static bool of_b(const B& b, key& k) { return real_key<Q>(b, k); }
 };
@@ -136,13 +138,16 @@ template <class U, class B> struct keys<U, B, std::enable_if_t<is_int_class<U> &
 // negative number matches neither), the others the integers 0 and 1.
 template <class U> struct keys<U, logical, std::enable_if_t<is_int_class<U>>> {
     static constexpr bool truth = std::is_same_v<U, int8>;
-    using key = std::conditional_t<truth, int, U>;
+    using key = std::int64_t;
     static bool of_u(const U& u, key& k)
     {
         if constexpr (truth)
             return truth_key(u, k);
         else {
-            k = u;
+            if constexpr (std::is_same_v<U, uint64>)
+                if (u > 1)
+                    return false; // equals neither 0 nor 1
+            k = static_cast<key>(u);
             return true;
         }
     }
@@ -176,12 +181,12 @@ template <class B> struct keys<char, B, std::enable_if_t<is_int_class<B>>> {
 };
 template <class B> struct keys<char, B, std::enable_if_t<is_float_elem<B>>> {
     using Q = precision_t<B>;
-    using key = Q;
+    using key = double;
     static bool of_u(const char& u, key& k) { return ordered_key(rules::to_floating<Q>(u), k); }
     static bool of_b(const B& b, key& k) { return real_key<Q>(b, k); }
 };
 template <> struct keys<char, char> {
-    using key = int;
+    using key = std::int64_t;
     static bool of_u(const char& u, key& k)
     {
         k = signed_byte(u);
@@ -190,7 +195,7 @@ template <> struct keys<char, char> {
     static bool of_b(const char& b, key& k) { return of_u(b, k); }
 };
 template <> struct keys<char, logical> {
-    using key = int;
+    using key = std::int64_t;
     static bool of_u(const char& u, key& k) { return truth_key(u, k); }
     static bool of_b(const logical& b, key& k) { return truth_key(b, k); }
 };
@@ -200,7 +205,7 @@ template <> struct keys<char, logical> {
 // true; against floating storage false and true are 0 and 1 in its precision.
 template <class B> struct keys<logical, B, std::enable_if_t<!is_float_elem<B>>> {
     static constexpr bool truth = sizeof(B) == 1;
-    using key = int;
+    using key = std::int64_t;
     static bool of_u(const logical& u, key& k)
     {
         k = u ? 1 : 0;
@@ -220,10 +225,10 @@ template <class B> struct keys<logical, B, std::enable_if_t<!is_float_elem<B>>> 
 };
 template <class B> struct keys<logical, B, std::enable_if_t<is_float_elem<B>>> {
     using Q = precision_t<B>;
-    using key = Q;
+    using key = double;
     static bool of_u(const logical& u, key& k)
     {
-        k = u ? Q(1) : Q(0);
+        k = u ? 1.0 : 0.0;
         return true;
     }
     static bool of_b(const B& b, key& k) { return real_key<Q>(b, k); }

@@ -1,7 +1,7 @@
-// The set-difference cores of floating, char and logical first operands and
-// of sparse operands: the sorted-key lookups decide as the plain scans do on
-// random data full of boundary values, and the output slots are replaced or
-// kept as the callers expect.
+#pragma once
+// The set-difference cores written as the nested scans that their rules
+// describe, and random operands full of boundary values: the kernel tests
+// check the cores' sorted lookups against these scans.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,10 +17,9 @@
 #include "sets/unique_sparse.hpp"
 #include "zenvol/helpers.hpp"
 
+namespace setdiff_probe {
 using namespace zenvol;
 namespace sd = zenvol::sets::difference;
-
-namespace {
 
 // The cores as nested scans, step by step: the reference for the cores.
 namespace reference {
@@ -456,7 +455,7 @@ template <class T> std::shared_ptr<sparse_matrix<T>> sparse_one_zero(long n, std
     return std::make_shared<sparse_matrix<T>>(t, n, 1);
 }
 
-W positions(long n)
+inline W positions(long n)
 {
     auto m = new matrix<double>(n, 1);
     for (long i = 0; i < n; ++i)
@@ -464,7 +463,7 @@ W positions(long n)
     return std::make_shared<zo_obj>(tc_double, m);
 }
 
-Outs two_slots() { return Outs{std::make_shared<zo_obj>(), std::make_shared<zo_obj>()}; }
+inline Outs two_slots() { return Outs{std::make_shared<zo_obj>(), std::make_shared<zo_obj>()}; }
 
 // The bytes of a value's payload and its shape, for exact comparison (NaN bits included).
 template <class T> std::string dense_image(const zo_obj& v)
@@ -566,52 +565,18 @@ template <class U, class B> void sparse_sparse_agree(std::mt19937_64& g, bool ro
     }
 }
 
-} // namespace
+} // namespace setdiff_probe
 
-TEST(SetdiffMixed, SortedLookupsDecideAsNestedScans)
-{
-    std::mt19937_64 g(20261217);
-    for (bool rows : {false, true}) {
-#define ZV_AGREE_DD(UC, BC) dense_dense_agree<element_t<UC>, element_t<BC>>(g, rows);
-        ZV_FOR_PAIRS(FLOAT, DENSE, ZV_AGREE_DD)
-        ZV_FOR_PAIRS(CHAR_LOGICAL, DENSE, ZV_AGREE_DD)
-#define ZV_AGREE_SD(UC, BC) sparse_dense_agree<element_t<UC>, element_t<BC>>(g, rows);
-        ZV_FOR_PAIRS(SPARSE, DENSE, ZV_AGREE_SD)
-#define ZV_AGREE_DS(UC, BC) dense_sparse_agree<element_t<UC>, element_t<BC>>(g, rows);
-        ZV_FOR_PAIRS(DENSE, SPARSE, ZV_AGREE_DS)
-#define ZV_AGREE_SS(UC, BC) sparse_sparse_agree<element_t<UC>, element_t<BC>>(g, rows);
-        ZV_FOR_PAIRS(SPARSE, SPARSE, ZV_AGREE_SS)
-    }
-}
 
-TEST(SetdiffMixed, SlotsKeptOrReplaced)
-{
-    std::mt19937_64 g(7);
-    auto u = dense<double>(1, 5, g);
-    auto b = dense<double>(1, 2, g);
-    auto ia = positions(5);
-    Outs out = two_slots();
-    const auto slot0 = out[0], slot1 = out[1];
-    sd::options opt;
-    sd::dense_core<double, double>(*u, *b, ia, out, opt);
-    EXPECT_EQ(out[0], slot0); // dense output 0 is written into its value
-    EXPECT_NE(out[1], slot1);
-    EXPECT_EQ(out[1]->type, tc_double);
-    EXPECT_EQ(slot1->type, tc_none); // the value slot 1 held is left as it was
 
-    auto su = sparse<double>(1, 5, g);
-    V a = std::make_shared<zo_obj>(tc_sparse_double, su);
-    Outs sout = two_slots();
-    const auto s0 = sout[0], s1 = sout[1];
-    sd::sparse_dense_core<double, double>(a, *su, *su, *b, positions(5), sout, opt);
-    EXPECT_NE(sout[0], s0); // a sparse output 0 is a new value
-    EXPECT_EQ(s0->type, tc_sparse_double); // after the old one was reset
-    EXPECT_EQ(sout[0]->type, tc_sparse_double);
-    EXPECT_NE(sout[1], s1);
-
-    Outs one{std::make_shared<zo_obj>()};
-    sd::dense_sparse_core<double, double>(std::make_shared<zo_obj>(tc_double, u), *u, *su, positions(5), one, opt);
-    EXPECT_EQ(one.size(), 1u);
-    EXPECT_EQ(one[0]->type, tc_double);
-    EXPECT_EQ(opt.count("setOrder_or_legacy"), 1u); // reads leave the keys behind
-}
+// The classes of B, and of a dense U against a sparse B, that the
+// comparisons cover: one of each key type and reading rule.
+#define ZV_SETDIFF_PROBE_CLASSES(X, ...)                                                                   \
+    ZV_EACH(X, tc_uint64, __VA_ARGS__) ZV_EACH(X, tc_single, __VA_ARGS__)                                   \
+    ZV_EACH(X, tc_complex_single, __VA_ARGS__) ZV_EACH(X, tc_char, __VA_ARGS__) ZV_EACH(X, tc_logical, __VA_ARGS__)
+#define ZV_SETDIFF_PROBE_FIRST_CLASSES(X, ...)                                                             \
+    ZV_EACH(X, tc_int16, __VA_ARGS__) ZV_EACH(X, tc_double, __VA_ARGS__)                                    \
+    ZV_EACH(X, tc_complex_single, __VA_ARGS__) ZV_EACH(X, tc_char, __VA_ARGS__) ZV_EACH(X, tc_logical, __VA_ARGS__)
+#define ZV_SETDIFF_PROBE_SPARSE_CLASSES(X, ...)                                                 \
+    ZV_EACH(X, tc_sparse_double, __VA_ARGS__) ZV_EACH(X, tc_sparse_complex_single, __VA_ARGS__) \
+    ZV_EACH(X, tc_sparse_logical, __VA_ARGS__)

@@ -9,7 +9,7 @@
 #include "indexing/indexing.hpp"
 #include "indexing/messages.hpp"
 #include "indexing/reconcile.hpp"
-#include "indexing/sparse_subscript_info.hpp"
+#include "indexing/sparse_assign.hpp"
 #include "table/table.hpp"
 
 namespace zenvol {
@@ -183,13 +183,15 @@ void assign(working_target& target, const zo_obj& b, const subscript_info& info,
     }
 }
 
-// A sparse target: the call is analysed with a two-dimensional dense value;
-// the kernels that write it are not part of this build yet.
-void assign_sparse(const Ins& in, V b, sparse_subscript_info& info, const class_failure& class_message)
+// A sparse target. A dense value is analysed here, made two-dimensional for
+// two subscripts; a sparse one was analysed before the classes were reconciled.
+void assign_sparse(working_target& target, const Ins& in, V b, sparse_subscript_info& info, bool target_exists,
+                   const class_failure& class_message)
 {
     if (!is_dense_code(b->type) && !is_sparse_code(b->type))
         class_message.raise();
-    if (is_dense_code(b->type)) {
+    const bool dense_value = is_dense_code(b->type);
+    if (dense_value) {
         if (in.size() < 3)
             frame::user_error(msg::no_subscript);
         Ins call = in;
@@ -198,9 +200,32 @@ void assign_sparse(const Ins& in, V b, sparse_subscript_info& info, const class_
                 b = flat;
         call.back() = b;
         analyze_sparse_subscripts(info, call, 0);
-        missing_route("sparse assignment of dense values");
     }
-    missing_route("sparse assignment of sparse values");
+    zo_obj& a = target.detach();
+    frame::dispatch_sparse(
+        a.type,
+        [&](auto t) {
+            using T = typename decltype(t)::type;
+            auto& payload = a.get<sparse_matrix<T>>();
+            if (dense_value)
+                frame::dispatch_dense(
+                    b->type,
+                    [&](auto u) {
+                        using U = typename decltype(u)::type;
+                        sparse_index_assign<T, U>(payload, b->get<matrix<U>>(), info);
+                    },
+                    [] {});
+            else
+                frame::dispatch_sparse(
+                    b->type,
+                    [&](auto u) {
+                        using U = typename decltype(u)::type;
+                        sparse_sparse_index_assign<T, U>(payload, b->get<sparse_matrix<U>>(), info, target_exists);
+                    },
+                    [] {});
+        },
+        [] {});
+    target.settle();
 }
 
 } // namespace
@@ -268,7 +293,7 @@ void builtin_block(Ins& in, Outs& out)
         b = std::make_shared<zo_obj>(*b);
     convert_assign_rhs(target, b, target_exists);
     if (is_sparse_code(target.type()))
-        return assign_sparse(in, b, sparse_info, class_message);
+        return assign_sparse(target, in, b, sparse_info, target_exists, class_message);
     assign(target, *b, info, target_exists, class_message);
     target.settle();
 }

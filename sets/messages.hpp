@@ -28,3 +28,42 @@ inline constexpr const char* datascale_byrows_shape =
 inline constexpr const char* datascale_scalar = "未使用 'ByRows' 选项时，'DataScale' 值必须为标量。";
 
 } // namespace zenvol::sets_msg
+
+namespace zenvol::sets_msg {
+
+// setdiff
+inline constexpr const char* rows_given_twice = "不能多次指定 'rows' 标志。";
+inline constexpr const char* setdiff_unsupported_pair = "运算 'setdiff' 不支持输入类型为 %1$s 和 %2$s 的变量。";
+inline constexpr const char* setdiff_text_operand =
+    "A 和 B 其中一个入参的类型为 string 或 cell 时，另一个参数的类型必须为字符串、字符矩阵或字符向量元胞数组中的一种。";
+inline constexpr const char* setdiff_dims_failed = "获取输入参数维度失败。";
+inline constexpr const char* setdiff_legacy_vectors = "如果指定 'legacy'，A 和 B 必须为向量，或者必须同时指定 'rows'。";
+inline constexpr const char* setdiff_rows_columns = "如果指定 'rows'，则输入 A 和 B 必须是具有相同列数的矩阵。";
+
+} // namespace zenvol::sets_msg
+
+namespace zenvol::sets_msg {
+
+// ismember
+inline constexpr const char* ismember_bad_flag = "有效标志是 'rows'、'legacy'";
+inline constexpr const char* ismember_legacy_last = "'legacy' 参数必须放置在最后。";
+inline constexpr const char* ismember_rows_columns = "如果指定 'rows'，则输入的矩阵 A 和 B 必须具有相同的列数。";
+inline constexpr const char* ismember_cell_other = "其中一个输入为cell时，另一个输入必须为字符向量元胞数组或字符串。";
+inline constexpr const char* ismember_cell_text = "输入的cell数据必须为字符向量元胞数组。";
+inline constexpr const char* ismember_cell_element_char = "cell的元素必须为字符数组。";
+// The console notes on 'rows' with cells: the builtin's (a cell with a text)
+// and the cell kernel's (two cells).
+inline constexpr const char* ismember_cell_rows_note = "元胞数组输入不支持 'rows' 输入。\n";
+inline constexpr const char* ismember_cell_rows_warning = "警告：元胞数组输入不支持 'rows' 输入。\n";
+
+} // namespace zenvol::sets_msg
+
+namespace zenvol::sets_msg {
+
+// ismembertol (its other texts are uniquetol's, above)
+inline constexpr const char* tol_second_real_full = "第二个参数必须为单精度或双精度类型的实数满矩阵。";
+inline constexpr const char* ismembertol_unknown_names =
+    "指定了未知选项，[名称-值]对组只能指定为如下：DataScale, ByRows, OutputAllIndices。";
+inline constexpr const char* ismembertol_columns = "输入 A 和 B 必须具有相同的列数。";
+
+} // namespace zenvol::sets_msg

@@ -1,6 +1,8 @@
 #pragma once
 // Builtins and services of the set subsystem that other subsystems call directly.
 #include <cstdint>
+#include <map>
+#include <string>
 
 #include "zenvol/zenvol.hpp"
 
@@ -19,6 +21,21 @@ void builtin_uniquetol(Ins& in, Outs& out);
 // string value, else the largest absolute value read in storage order (a NaN
 // first element gives NaN, a later NaN is passed over).
 double data_scale_max_abs(const V& value);
+
+// The option words of one setdiff call as its parser read them: "row" and
+// "rows" 1 when given, "setOrder_or_legacy" 0 sorted, 1 stable, 2 legacy.
+// Readers subscript it, so an absent key reads 0.
+using setdiff_options = std::map<std::string, int>;
+
+// [C, ia] = setdiff(A, B, options...). C is written into slot 0's value for
+// a dense A and replaces slot 0 for a sparse A or a text result; ia always
+// replaces slot 1, so a caller may hand two slots sharing one fresh value.
+void builtin_setdiff(Ins& in, Outs& out);
+
+// Calls the typed core of the pair (class of A, class of B) on C0 = the
+// distinct values of A and i0 = their positions; the core writes the outputs.
+// A pair without a core raises std::runtime_error naming it.
+void setdiff_dispatch(const V& a, const V& c0, const V& b, const V& i0, Outs& out, setdiff_options& options);
 
 // 0-based column-major position of the first or last element that is zero,
 // stored or implicit, or -1 when the matrix holds none.

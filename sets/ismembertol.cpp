@@ -1,0 +1,362 @@
+// ismembertol: its name-value options and tolerances, then membership within
+// the tolerance by element or by row, positions in B's ascending order.
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "frame/frame.hpp"
+#include "sets/messages.hpp"
+#include "sets/sets.hpp"
+#include "sort/sort.hpp"
+#include "zenvol/helpers.hpp"
+#include "zenvol/numeric_cast.hpp"
+
+namespace zenvol {
+
+ZV_REGISTER(ismembertol, R"(
+ismembertol 容差范围内的集合成员。
+
+    LIA = ismembertol(A,B)，返回 A 中处于 B 中元素容差范围内的元素。
+    对单精度输入使用默认容差 1e-6，对双精度输入使用默认容差 1e-12。
+
+    LIA = ismembertol(A,B,tol)，使用容差 tol 返回一个包含逻辑值的数组，
+    其中 A 的元素处于 B 中元素的容差范围内。
+    此时容差等于 tol*max(abs([A(:);B(:)]))。
+
+    [LIA,LocB] = ismembertol(___)，使用上述语法中的任何输入参数。
+    LocB 保存 A 中作为 B 成员的每个元素在 B 中的索引位置。
+
+    [___] = ismembertol(___,Name,Value)，使用一个或多个[名称-值]对组指定的其他选项。
+    可指定的名称如下：
+    - 'DataScale'
+       标量，如果要指定一个绝对容差，则指定一个值 DS。指定容差值为：
+            abs(u-v) <= TOL*DS
+       当与 ByRows 选项一起使用时，DataScale 值也可能是一个向量。在这种情况下，向量的每个元素指定 A 中对应列的 DS。
+       如果 DataScale 向量中的一个值是 Inf，那么 uniquetol_ismembertol 忽略 A 中对应的列。
+    - 'ByRows' - 默认值为 false
+       指定为 true 时，返回 LIA,使得 A 的每一行都在 C 中的某一行的容差范围内。
+       如果 all(abs(u-v)<=TOL*max(abs(A;B)))，则 u 和 v 两行都在容差范围内。
+       要使两行都在容差范围内，则每一列都必须在容差范围内。
+    - 'OutputAllIndices' - 默认值为 false
+       指定为 true 时，返回一个元胞数组（而非向量 LocB）作为第二个输出，表示 B 中所有元素的索引都在 A 中元素的容差范围内。
+
+示例：
+    a = [1, 1.5, 2; 1.01, 1.51, 2.01; 4, 6, 8]
+    b = [1, 2, 3; 4, 5, 6]
+
+    lia = ismembertol(a,b)
+    % 返回
+    ia = [1, 0, 1; 0, 0, 0; 1, 1, 0]
+
+    lia = ismembertol(a,b,0.1)
+    % 返回
+    ia = [1, 1, 1; 1, 1, 1; 1, 1, 0]
+
+    [lia,locb] = ismembertol(a,b,0.1,'DataScale',10)
+    % 返回
+    lia = [1, 1, 1; 1, 1, 1; 1, 1, 0]
+    locb = [1, 1, 1; 1, 1, 3; 5, 4, 0]
+)");
+
+namespace {
+
+using tol_option_map = std::unordered_map<std::string, double>;
+
+// A char row (or empty char) or a string scalar: the text of an option name.
+bool is_option_name(const zo_obj& v)
+{
+    if (v.type == tc_char)
+        return v.base()->numel() == 0 || (v.base()->dims().size() == 2 && v.base()->rows() == 1);
+    return v.type == tc_string && v.base()->numel() == 1;
+}
+
+bool starts_keyword(const std::string& word, const char* keyword)
+{
+    return std::string(keyword).compare(0, word.size(), word) == 0 && word.size() <= std::string(keyword).size();
+}
+
+// ByRows or OutputAllIndices as a number: truth, the real value of a
+// numeric or char scalar, a sparse scalar's one element (0 when none is stored).
+double option_number(const zo_obj& v)
+{
+    if (v.type == tc_logical)
+        return v.get<matrix<bool>>()[0] ? 1 : 0;
+    if (v.type >= tc_int8 && v.type <= tc_char) {
+        const int code = frame::is_complex_class(v.type) ? tc_complex_double : tc_double;
+        const W d = internal::matrix_numeric_cast(std::make_shared<const zo_obj>(v), code);
+        return code == tc_double ? d->get<matrix<double>>()[0] : d->get<matrix<complex_double>>()[0].real();
+    }
+    if (is_sparse_code(v.type)) {
+        const W d = internal::matrix_numeric_cast(std::make_shared<const zo_obj>(v), frame::is_complex_storage(v.type)
+                                                                                       ? tc_complex_double
+                                                                                       : tc_double);
+        if (d->type == tc_double)
+            return d->get<matrix<double>>()[0];
+        return d->get<matrix<complex_double>>()[0].real();
+    }
+    return 0;
+}
+
+tol_option_map ismembertol_options(const Ins& in)
+{
+    if (in[0]->type != tc_double && in[0]->type != tc_single)
+        frame::user_error(sets_msg::tol_real_full);
+    if (in[1]->type != tc_double && in[1]->type != tc_single)
+        frame::user_error(sets_msg::tol_second_real_full);
+    tol_option_map options;
+    const std::size_t n = in.size();
+    std::size_t p = n >= 3 && !is_option_name(*in[2]) ? 3 : 2;
+    static const char* names[] = {"datascale", "byrows", "outputallindices"};
+    static const char* shown[] = {"DataScale", "ByRows", "OutputAllIndices"};
+    for (; p < n; p += 2) {
+        if (!is_option_name(*in[p]))
+            frame::user_error(sets_msg::unknown_option);
+        std::string word = in[p]->as_string();
+        for (char& c : word)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        int which = 0;
+        while (which < 3 && !starts_keyword(word, names[which]))
+            ++which;
+        if (which == 3)
+            frame::user_error(sets_msg::ismembertol_unknown_names);
+        if (which == 0) {
+            if (p + 1 == n)
+                frame::user_error(sets_msg::datascale_needs_value);
+            if (in[p + 1]->type != tc_double && in[p + 1]->type != tc_single)
+                frame::user_error(sets_msg::datascale_class);
+            options.emplace("DataScale", double(p + 1));
+            continue;
+        }
+        if (which == 1 && (in[0]->base()->ndims() > 2 || in[1]->base()->ndims() > 2))
+            frame::user_error(sets_msg::byrows_needs_2d);
+        if (p + 1 == n)
+            frame::user_error(sets_msg::option_needs_value, shown[which]);
+        bool scalar = true;
+        try {
+            for (long d : internal::getDimVec(*in[p + 1]))
+                scalar = scalar && d == 1;
+        } catch (const std::invalid_argument&) {
+            scalar = false;
+        }
+        if (!scalar)
+            frame::user_error(sets_msg::option_logical_scalar, shown[which]);
+        options.emplace(shown[which], option_number(*in[p + 1]));
+    }
+    return options;
+}
+
+// One tolerance per column of A.
+std::vector<double> ismembertol_tolerances(const Ins& in, tol_option_map& options, std::size_t at, bool was_single)
+{
+    double tol = was_single ? 1e-6 : 1e-12;
+    if (in.size() > at) {
+        const zo_obj& t = *in[at];
+        if (t.type == tc_double || t.type == tc_single) {
+            if (t.base()->numel() != 1)
+                frame::user_error(sets_msg::tol_scalar);
+            tol = internal::as_real_numbers(t).at(0);
+        } else if (!is_option_name(t)) {
+            frame::user_error(sets_msg::tol_scalar);
+        }
+    }
+    const long c = in[0]->base()->cols();
+    std::vector<double> tols(static_cast<std::size_t>(std::max(0L, c)));
+    const auto ds = options.find("DataScale");
+    if (ds == options.end()) {
+        const double sa = data_scale_max_abs(in[0]), sb = data_scale_max_abs(in[1]);
+        std::fill(tols.begin(), tols.end(), tol * (sb > sa ? sb : sa));
+        return tols;
+    }
+    const std::vector<double> d = internal::as_real_numbers(*in[static_cast<std::size_t>(ds->second)]);
+    const long k = static_cast<long>(d.size());
+    if (options["ByRows"] != 0) {
+        if (k != 1 && k != c)
+            frame::user_error(sets_msg::datascale_byrows_shape);
+    } else if (k != 1) {
+        frame::user_error(sets_msg::datascale_scalar);
+    }
+    for (long j = 0; j < c; ++j) {
+        const double dj = d[static_cast<std::size_t>(k == 1 ? 0 : j)];
+        tols[static_cast<std::size_t>(j)] = std::isinf(dj) ? INFINITY : tol * dj;
+    }
+    return tols;
+}
+
+// The match lists of a kernel: for each item of A the 1-based positions of B
+// found within the tolerance, in B's ascending order.
+struct tol_matches {
+    std::vector<std::vector<double>> lists;
+};
+
+// Slot 0 gets LIA; slot 1 LocB (the first match) or, with all_indices, the
+// cell of sorted lists, each a row when a_is_row, else a column (0 when empty).
+void deliver_matches(Outs& out, const dim_vec& dims, const tol_matches& m, bool all_indices, bool a_is_row)
+{
+    const long n = static_cast<long>(m.lists.size());
+    auto* lia = new matrix<bool>(dims);
+    for (long i = 0; i < n; ++i)
+        (*lia)[i] = !m.lists[static_cast<std::size_t>(i)].empty();
+    out[0] = std::make_shared<zo_obj>(tc_logical, lia);
+    if (out.size() < 2)
+        return;
+    if (!all_indices) {
+        auto* locb = new matrix<double>(dims);
+        for (long i = 0; i < n; ++i) {
+            const auto& l = m.lists[static_cast<std::size_t>(i)];
+            (*locb)[i] = l.empty() ? 0 : l.front();
+        }
+        out[1] = std::make_shared<zo_obj>(tc_double, locb);
+        return;
+    }
+    auto* cell = new cell_array(dims);
+    for (long i = 0; i < n; ++i) {
+        std::vector<double> l = m.lists[static_cast<std::size_t>(i)];
+        std::sort(l.begin(), l.end());
+        if (l.empty())
+            l.push_back(0);
+        const long k = static_cast<long>(l.size());
+        auto* list = new matrix<double>(a_is_row ? dim_vec{1, k} : dim_vec{k, 1});
+        std::copy(l.begin(), l.end(), list->data());
+        (*cell)[i] = std::make_shared<zo_obj>(tc_double, list);
+    }
+    out[1] = std::make_shared<zo_obj>(tc_cell, cell);
+}
+
+// An empty A: a 0-by-0 LIA and an empty LocB. A non-empty A with an empty B:
+// all false, and slot 1's own value reset to zeros of LIA's shape.
+bool answer_empty_operands(Outs& out, const matrix<double>& a, const matrix<double>& b, const dim_vec& dims)
+{
+    if (a.numel() == 0) {
+        out[0] = std::make_shared<zo_obj>(tc_logical, new matrix<bool>(0, 0));
+        if (out.size() >= 2)
+            out[1] = std::make_shared<zo_obj>(tc_double, new matrix<double>(0, 0));
+        return true;
+    }
+    if (b.numel() == 0) {
+        out[0] = std::make_shared<zo_obj>(tc_logical, new matrix<bool>(dims));
+        if (out.size() >= 2) {
+            out[1]->reset(tc_double, false);
+            out[1]->copy_on_write(false);
+            out[1]->base()->resize(dims);
+        }
+        return true;
+    }
+    return false;
+}
+
+// Element mode. B's values in ascending order with their positions (equal
+// values by position); for each a the values b with t >= |a - b| lie
+// below a in a run that ends at a, equal to a, and above a in a run that
+// starts at a, since |a - b| only grows away from a on either side: three
+// bisections by the test itself find them, in B's ascending order.
+tol_matches tol_elements(const matrix<double>& a, const matrix<double>& b, double t)
+{
+    const long nb = b.numel();
+    std::vector<long> order(static_cast<std::size_t>(nb));
+    std::iota(order.begin(), order.end(), 0L);
+    // NaN values never match: they go last and are left out.
+    std::stable_sort(order.begin(), order.end(), [&](long x, long y) {
+        const double u = b[x], v = b[y];
+        return std::isnan(v) ? !std::isnan(u) : u < v;
+    });
+    long n = nb;
+    while (n > 0 && std::isnan(b[order[static_cast<std::size_t>(n - 1)]]))
+        --n;
+    std::vector<double> v(static_cast<std::size_t>(n));
+    for (long k = 0; k < n; ++k)
+        v[static_cast<std::size_t>(k)] = b[order[static_cast<std::size_t>(k)]];
+    const double* lo = v.data();
+    const double* hi = lo + n;
+    tol_matches m;
+    m.lists.resize(static_cast<std::size_t>(a.numel()));
+    for (long j = 0; j < a.numel(); ++j) {
+        const double x = a[j];
+        if (std::isnan(x))
+            continue;
+        auto within = [&](double y) { return t >= std::fabs(x - y); };
+        const double* eq_lo = std::lower_bound(lo, hi, x);
+        const double* eq_hi = std::upper_bound(eq_lo, hi, x);
+        // Below x: the test fails, then holds up to eq_lo.
+        const double* from = std::partition_point(lo, eq_lo, [&](double y) { return !within(y); });
+        // Above x: the test holds, then fails.
+        const double* to = std::partition_point(eq_hi, hi, within);
+        auto& list = m.lists[static_cast<std::size_t>(j)];
+        auto take = [&](const double* s, const double* e) {
+            for (const double* q = s; q < e; ++q)
+                list.push_back(double(order[static_cast<std::size_t>(q - lo)] + 1));
+        };
+        take(from, eq_lo);
+        if (eq_lo < eq_hi && within(x))
+            take(eq_lo, eq_hi);
+        take(eq_hi, to);
+    }
+    return m;
+}
+
+// Rows mode: B's rows in sortrows order; a row of B matches a row of A when
+// no column's difference exceeds its tolerance (a NaN difference passes, an
+// infinite tolerance skips its column).
+tol_matches tol_rows(const matrix<double>& a, const matrix<double>& b, const std::vector<double>& tols,
+                     const matrix<double>& order)
+{
+    const long ra = a.rows(), rb = b.rows(), cols = a.cols();
+    tol_matches m;
+    m.lists.resize(static_cast<std::size_t>(ra));
+    for (long i = 0; i < ra; ++i)
+        for (long l = 0; l < rb; ++l) {
+            const long q = static_cast<long>(order[l]) - 1;
+            bool match = true;
+            for (long c = 0; c < cols && match; ++c) {
+                const double t = tols[static_cast<std::size_t>(c)];
+                if (t >= INFINITY)
+                    continue;
+                match = !(std::fabs(a[i + c * ra] - b[q + c * rb]) > t);
+            }
+            if (match)
+                m.lists[static_cast<std::size_t>(i)].push_back(double(q + 1));
+        }
+    return m;
+}
+
+} // namespace
+
+void builtin_ismembertol(Ins& in, Outs& out)
+{
+    frame::check_counts(in, out, 2, 9, 1, 2);
+    Ins work = in;
+    tol_option_map options = ismembertol_options(work);
+    const dim_vec& a_dims = work[0]->base()->dims();
+    const bool a_is_row = a_dims.size() == 2 && a_dims[0] == 1 && a_dims[1] >= 1;
+    const bool by_rows = options["ByRows"] != 0;
+    const bool all_indices = options["OutputAllIndices"] != 0;
+    const bool was_single = work[0]->type == tc_single || work[1]->type == tc_single;
+    if (was_single) {
+        work[0] = internal::matrix_numeric_cast(work[0], tc_double);
+        work[1] = internal::matrix_numeric_cast(work[1], tc_double);
+    }
+    const auto& a = work[0]->get<matrix<double>>();
+    const auto& b = work[1]->get<matrix<double>>();
+    Outs sorted = frame::fresh_slots(2);
+    if (by_rows) {
+        Ins args{work[1]};
+        builtin_sortrows(args, sorted);
+    }
+    const std::vector<double> tols = ismembertol_tolerances(work, options, 2, was_single);
+    if (by_rows) {
+        if (a.cols() != b.cols())
+            frame::user_error(sets_msg::ismembertol_columns);
+        const dim_vec dims{a.rows(), 1};
+        if (answer_empty_operands(out, a, b, dims))
+            return;
+        deliver_matches(out, dims, tol_rows(a, b, tols, sorted[1]->get<matrix<double>>()), all_indices, false);
+        return;
+    }
+    if (answer_empty_operands(out, a, b, a.dims()))
+        return;
+    deliver_matches(out, a.dims(), tol_elements(a, b, tols.front()), all_indices, a_is_row);
+}
+
+} // namespace zenvol

@@ -1,0 +1,167 @@
+#pragma once
+// Membership of the elements (rows) of A in B, for operands of one class:
+// whether each is found and at which position of B, the first one or, with
+// 'legacy', the last one. Equality is the class's own: IEEE for floating
+// values (a NaN equals nothing, -0 equals +0), both parts of a complex value,
+// bytes for texts. B goes once into a hash table of its distinct keys with
+// their first (last) position, so each element of A costs one lookup
+// instead of a scan of B; small operands are scanned as they are.
+#include <bit>
+#include <complex>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frame/element_rules.hpp"
+#include "zenvol/zenvol.hpp"
+
+namespace zenvol::sets {
+
+// Below this many element tests a plain scan is the faster way.
+inline constexpr double membership_scan_limit = 4096;
+
+inline std::uint64_t mix_bits(std::uint64_t x)
+{
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ULL;
+    x ^= x >> 33;
+    return x;
+}
+
+// A hash that agrees with the class's equality: -0 and +0 hash alike.
+template <class T> std::uint64_t member_hash(const T& v)
+{
+    if constexpr (is_complex_v<T>) {
+        return mix_bits(member_hash(v.real()) + 0x9e3779b97f4a7c15ULL * member_hash(v.imag()));
+    } else if constexpr (std::is_same_v<T, double>) {
+        return mix_bits(std::bit_cast<std::uint64_t>(v == 0 ? 0.0 : v));
+    } else if constexpr (std::is_same_v<T, float>) {
+        return mix_bits(std::bit_cast<std::uint32_t>(v == 0 ? 0.0f : v));
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return std::hash<std::string_view>{}(v);
+    } else {
+        return mix_bits(static_cast<std::uint64_t>(v));
+    }
+}
+
+// Open addressing with linear probing over positions of B: each slot holds
+// the position (+1) of the element or row whose key it stands for.
+class position_table {
+public:
+    explicit position_table(long n)
+    {
+        std::size_t size = 16;
+        while (size < static_cast<std::size_t>(n) * 2)
+            size *= 2;
+        slots_.assign(size, 0);
+        mask_ = size - 1;
+    }
+    // The slot of a key with hash h: the one holding an equal key, or an empty one.
+    template <class Equal> long& slot(std::uint64_t h, Equal&& equal_at)
+    {
+        std::size_t k = static_cast<std::size_t>(h) & mask_;
+        while (slots_[k] != 0 && !equal_at(slots_[k] - 1))
+            k = (k + 1) & mask_;
+        return slots_[k];
+    }
+
+private:
+    std::vector<long> slots_;
+    std::size_t mask_ = 0;
+};
+
+// The search both modes share, over n_a items of A and n_b of B: equal(i, j)
+// tests item i of A against item j of B, same(j, p) two items of B;
+// key_a(i, usable) and key_b(j, usable) hash an item and clear usable for
+// one that equals nothing (a NaN in it). Small operands are scanned.
+template <class Equal, class Same, class KeyA, class KeyB>
+void membership_search(long n_a, long n_b, bool legacy, bool* lia, double* locb, Equal&& equal, Same&& same,
+                       KeyA&& key_a, KeyB&& key_b)
+{
+    auto found = [&](long i, long position) {
+        lia[i] = true;
+        if (locb)
+            locb[i] = double(position);
+    };
+    if (n_a == 0 || n_b == 0)
+        return;
+    if (double(n_a) * double(n_b) <= membership_scan_limit) {
+        for (long i = 0; i < n_a; ++i)
+            for (long j = 0; j < n_b; ++j)
+                if (equal(i, j)) {
+                    found(i, j + 1);
+                    if (!legacy)
+                        break;
+                }
+        return;
+    }
+    position_table table(n_b);
+    for (long j = 0; j < n_b; ++j) {
+        bool usable = true;
+        const std::uint64_t h = key_b(j, usable);
+        if (!usable)
+            continue;
+        long& s = table.slot(h, [&](long p) { return same(j, p); });
+        if (s == 0 || legacy)
+            s = j + 1;
+    }
+    for (long i = 0; i < n_a; ++i) {
+        bool usable = true;
+        const std::uint64_t h = key_a(i, usable);
+        if (!usable)
+            continue;
+        const long s = table.slot(h, [&](long p) { return equal(i, p); });
+        if (s != 0)
+            found(i, s);
+    }
+}
+
+// Element mode: lia and locb (when not null) hold one entry per element of
+// A, false and 0 on entry.
+template <class T>
+void membership_elements(const T* a, long na, const T* b, long nb, bool legacy, bool* lia, double* locb)
+{
+    auto key = [](const T& v, bool& usable) {
+        usable = !rules::is_nan(v);
+        return member_hash(v);
+    };
+    membership_search(
+        na, nb, legacy, lia, locb, [&](long i, long j) { return a[i] == b[j]; },
+        [&](long j, long p) { return b[j] == b[p]; }, [&](long i, bool& u) { return key(a[i], u); },
+        [&](long j, bool& u) { return key(b[j], u); });
+}
+
+// Rows mode, A and B of one column count (also none): lia and locb hold one
+// entry per row of A. Every column is compared; a row holding a NaN equals no row.
+template <class T>
+void membership_rows(const matrix<T>& a, const matrix<T>& b, bool legacy, bool* lia, double* locb)
+{
+    const long ra = a.rows(), rb = b.rows(), cols = a.cols();
+    const T* pa = a.data();
+    const T* pb = b.data();
+    auto equal_rows = [&](const T* x, long rx, long i, long j) {
+        bool equal = true;
+        for (long k = 0; k < cols; ++k)
+            equal = (x[i + k * rx] == pb[j + k * rb]) && equal;
+        return equal;
+    };
+    auto row_key = [&](const T* x, long rx, long i, bool& usable) {
+        std::uint64_t h = 0x84222325cbf29ce4ULL;
+        for (long k = 0; k < cols; ++k) {
+            const T& v = x[i + k * rx];
+            usable = usable && !rules::is_nan(v);
+            h = mix_bits(h ^ member_hash(v)) + std::uint64_t(k);
+        }
+        return h;
+    };
+    membership_search(
+        ra, rb, legacy, lia, locb, [&](long i, long j) { return equal_rows(pa, ra, i, j); },
+        [&](long j, long p) { return equal_rows(pb, rb, j, p); },
+        [&](long i, bool& u) { return row_key(pa, ra, i, u); }, [&](long j, bool& u) { return row_key(pb, rb, j, u); });
+}
+
+} // namespace zenvol::sets

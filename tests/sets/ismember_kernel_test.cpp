@@ -1,0 +1,167 @@
+// ismember's hashed lookups against the plain scan they replace: for every
+// element (row) of A the first matching position of B, or the last one with
+// 'legacy', on random data with duplicates, NaN, signed zeros and complex
+// parts, large enough that the hash path runs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "frame/frame.hpp"
+#include "sets/sets.hpp"
+#include "sets/set_values.hpp"
+
+using namespace zenvol;
+
+namespace zenvol {
+void builtin_ismember(Ins& in, Outs& out);
+void builtin_ismembertol(Ins& in, Outs& out);
+}
+
+namespace {
+
+using testing_values::make_value;
+
+template <class T> T pick_value(std::mt19937& g)
+{
+    const int k = std::uniform_int_distribution<int>(0, 40)(g);
+    if constexpr (std::is_same_v<T, std::string>) {
+        return k % 7 == 0 ? std::string() : std::string(1 + k % 3, char('a' + k % 5));
+    } else if constexpr (is_complex_v<T>) {
+        using F = typename T::value_type;
+        const F im = k % 3 == 0 ? F(0) : k % 3 == 1 ? F(-0.0) : F(1);
+        return k == 40 ? T(std::numeric_limits<F>::quiet_NaN(), 0) : T(F(k % 13), im);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return k == 40 ? std::numeric_limits<T>::quiet_NaN() : k == 39 ? T(-0.0) : T(k % 17);
+    } else {
+        return T(k % 23 - 5);
+    }
+}
+
+// LIA and LOCB as the plain scan finds them.
+template <class T>
+void reference(const matrix<T>& a, const matrix<T>& b, bool rows, bool legacy, std::vector<bool>& lia,
+               std::vector<double>& locb)
+{
+    const long n = rows ? a.rows() : a.numel(), nb = rows ? b.rows() : b.numel(), width = rows ? a.cols() : 1;
+    lia.assign(static_cast<std::size_t>(n), false);
+    locb.assign(static_cast<std::size_t>(n), 0);
+    for (long i = 0; i < n; ++i)
+        for (long j = 0; j < nb; ++j) {
+            bool equal = true;
+            for (long k = 0; k < width; ++k)
+                equal = equal && a[i + k * a.rows()] == b[j + k * b.rows()];
+            if (equal) {
+                lia[i] = true;
+                locb[i] = double(j + 1);
+                if (!legacy)
+                    break;
+            }
+        }
+}
+
+void expect_same(const Outs& out, const std::vector<bool>& lia, const std::vector<double>& locb,
+                 const std::string& where)
+{
+    SCOPED_TRACE(where);
+    const auto& got = out[0]->get<matrix<bool>>();
+    const auto& got_locb = out[1]->get<matrix<double>>();
+    ASSERT_EQ(got.numel(), long(lia.size()));
+    for (std::size_t k = 0; k < lia.size(); ++k) {
+        ASSERT_EQ(got[long(k)], lia[k]) << "entry " << k;
+        ASSERT_EQ(got_locb[long(k)], locb[k]) << "entry " << k;
+    }
+}
+
+template <class T> void compare_with_scan(unsigned seed)
+{
+    std::mt19937 g(seed);
+    for (long na : {3L, 200L, 3000L})
+        for (long nb : {0L, 5L, 150L, 2000L})
+            for (int mode = 0; mode < 4; ++mode) {
+                const bool rows = mode >= 2, legacy = mode % 2 == 1;
+                const long cols = rows ? 2 : 1;
+                std::vector<T> va(static_cast<std::size_t>(na * cols)), vb(static_cast<std::size_t>(nb * cols));
+                for (auto& x : va)
+                    x = pick_value<T>(g);
+                for (auto& x : vb)
+                    x = pick_value<T>(g);
+                const V a = make_value(va, na, cols), b = make_value(vb, nb, cols);
+                std::vector<bool> lia;
+                std::vector<double> locb;
+                reference(a->get<matrix<T>>(), b->get<matrix<T>>(), rows, legacy, lia, locb);
+                Ins in{a, b};
+                if (rows)
+                    in.push_back(std::make_shared<zo_obj>("rows", tc_char));
+                if (legacy)
+                    in.push_back(std::make_shared<zo_obj>("legacy", tc_char));
+                Outs out = frame::fresh_slots(2);
+                builtin_ismember(in, out);
+                expect_same(out, lia, locb,
+                            "seed " + std::to_string(seed) + " na " + std::to_string(na) + " nb " +
+                                std::to_string(nb) + " mode " + std::to_string(mode));
+            }
+}
+
+TEST(IsmemberKernel, HashedLookupsAgreeWithThePlainScan)
+{
+    compare_with_scan<double>(1);
+    compare_with_scan<single>(2);
+    compare_with_scan<int32>(3);
+    compare_with_scan<uint8>(4);
+    compare_with_scan<complex_double>(5);
+    compare_with_scan<std::string>(6);
+}
+
+// ismembertol's bisections against its scan of B in ascending order: every
+// value within the tolerance by the test t >= |a - b|, first one in LocB.
+TEST(IsmembertolKernel, WindowsAgreeWithTheScan)
+{
+    std::mt19937 g(17);
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<double> pool{0, -0.0, 1, 1, 2, 2.5, 3, -1, -2.25, 1e-13, 7, inf, -inf, nan, 1 + 1e-12};
+    std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
+    for (double t : {0.0, 1e-12, 0.5, 1.0, 2.5, -1.0, inf, nan})
+        for (long nb : {1L, 9L, 300L}) {
+            std::vector<double> va(200), vb(static_cast<std::size_t>(nb));
+            for (double& x : va)
+                x = pool[pick(g)] + (pick(g) % 3 == 0 ? 0.25 : 0.0);
+            for (double& x : vb)
+                x = pool[pick(g)];
+            const V a = make_value(va, 1, 200), b = make_value(vb, nb, 1);
+            std::vector<long> order(static_cast<std::size_t>(nb));
+            std::iota(order.begin(), order.end(), 0L);
+            std::stable_sort(order.begin(), order.end(), [&](long x, long y) {
+                return std::isnan(vb[y]) ? !std::isnan(vb[x]) : vb[x] < vb[y];
+            });
+            Ins in{a, b, make_value<double>({t}, 1, 1), std::make_shared<zo_obj>("DataScale", tc_char),
+                   make_value<double>({1}, 1, 1), std::make_shared<zo_obj>("OutputAllIndices", tc_char),
+                   make_value<double>({1}, 1, 1)};
+            Outs out = frame::fresh_slots(2);
+            builtin_ismembertol(in, out);
+            Ins first(in.begin(), in.begin() + 5);
+            Outs locb = frame::fresh_slots(2);
+            builtin_ismembertol(first, locb);
+            const auto& cell = out[1]->get<cell_array>();
+            for (std::size_t i = 0; i < va.size(); ++i) {
+                std::vector<double> want;
+                for (long l : order)
+                    if (t >= std::fabs(va[i] - vb[static_cast<std::size_t>(l)]))
+                        want.push_back(double(l + 1));
+                SCOPED_TRACE("t " + std::to_string(t) + " a " + std::to_string(va[i]));
+                ASSERT_EQ(out[0]->get<matrix<bool>>()[long(i)], !want.empty());
+                ASSERT_EQ(locb[1]->get<matrix<double>>()[long(i)], want.empty() ? 0.0 : want.front());
+                std::sort(want.begin(), want.end());
+                if (want.empty())
+                    want.push_back(0);
+                const auto& list = cell[long(i)]->get<matrix<double>>();
+                ASSERT_EQ(std::vector<double>(list.begin(), list.end()), want);
+            }
+        }
+}
+
+} // namespace

@@ -516,6 +516,38 @@ def discretize():
 JOBS['discretize'] = discretize
 
 
+# ---- setdiff (bench/setdiff_kernels_bench) ---------------------------------------------
+# [C, ia] = setdiff(A, B): A of n whole values from 0..n/2, B of n/10 from the
+# same range. np.setdiff1d alone gives C only; with positions, np.unique with
+# return_index and np.isin. The sparse jobs: numpy has no sparse type, so the
+# dense twin of the sparse operand (its stored values and one zero).
+
+def setdiff():
+    rng = np.random.default_rng(1)
+    for n in (10**5, 10**6, 10**7):
+        rep = 5 if n < 10**7 else 2
+        a = rng.integers(0, n // 2, n).astype(np.float64)
+        b = rng.integers(0, n // 2, n // 10).astype(np.float64)
+
+        def with_positions(x=a, y=b):
+            u, ia = np.unique(x, return_index=True)
+            keep = ~np.isin(u, y)
+            return u[keep], ia[keep] + 1.0
+        print(f"setdiff double/double n={n}: np.setdiff1d {per_element(lambda: np.setdiff1d(a, b), n, rep):.3f} ns, "
+              f"with positions {per_element(with_positions, n, rep):.3f} ns")
+        a32 = a.astype(np.float32)
+        print(f"setdiff single/double n={n}: np.setdiff1d {per_element(lambda: np.setdiff1d(a32, b), n, rep):.3f} ns, "
+              f"with positions {per_element(lambda: with_positions(a32, b), n, rep):.3f} ns")
+        stored = np.append(1 + rng.integers(0, n // 2, n // 10).astype(np.float64), 0.0)
+        print(f"setdiff sparse/double n={n} (twin of {stored.size} values): "
+              f"with positions {per_element(lambda: with_positions(stored, b), n, rep):.3f} ns")
+        bs = np.append(1 + rng.integers(0, n // 2, n // 100).astype(np.float64), 0.0)
+        print(f"setdiff double/sparse n={n}: with positions {per_element(lambda: with_positions(a, bs), n, rep):.3f} ns")
+
+
+JOBS['setdiff'] = setdiff
+
+
 def main(names):
     for name in names or JOBS:
         JOBS[name]()

@@ -7,6 +7,7 @@
 
 #include "frame/frame.hpp"
 #include "indexing/messages.hpp"
+#include "indexing/subscript_info.hpp"
 #include "table/assign.hpp"
 #include "table/messages.hpp"
 #include "table/subscript.hpp"

@@ -72,6 +72,35 @@ def table():
             print(f"table rows {name} n={n}: {per_element(lambda: col[idx], n, rep):.3f} ns")
 
 
+# ---- table assignment (bench/table_bench) ----------------------------------------------
+# t(idx,k) = v writes n/10 random rows of one variable, t(:,k) = v the whole
+# variable, t(rows,:) = [] drops every tenth row of a two-variable table; numpy
+# does the same on its columns (an int8 column given doubles converts them).
+# The builtins also copy the written variable, which a shared table needs.
+
+def table_assign():
+    rng = np.random.default_rng(3)
+    for n in (10**5, 10**6, 10**7):
+        rep = 20 if n < 10**7 else 3
+        m = n // 10
+        idx = rng.integers(0, n, m)
+        v = rng.random(m) * 100
+        whole = rng.random(n) * 100
+        gone = np.arange(0, n, 10)
+        for name, dtype in (('double', np.float64), ('int8', np.int8)):
+            col = rng.integers(0, 100, n).astype(dtype)
+            other = rng.random(n)
+
+            def rows():
+                col[idx] = v
+
+            def column():
+                col[:] = whole
+            print(f"table assign rows {name} n={n}: {per_element(rows, m, rep):.3f} ns,"
+                  f" column {per_element(column, n, rep):.3f} ns,"
+                  f" delete {per_element(lambda: (np.delete(other, gone), np.delete(col, gone)), n, rep):.3f} ns")
+
+
 # ---- rearranging (bench/shape_bench) -------------------------------------------------
 # Fortran-ordered arrays, so numpy moves the elements the way the column-major
 # builtins do; a job numpy answers with a view is timed as that view made
@@ -253,7 +282,7 @@ def number_text():
 
 JOBS = {'concat': concat, 'issorted': issorted, 'issorted_sparse': issorted_sparse, 'shape': shape, 'sort': sort,
         'table': table, 'text': text, 'number_text': number_text}
-JOBS.update({'indexing': indexing, 'convert': convert})
+JOBS.update({'indexing': indexing, 'convert': convert, 'table_assign': table_assign})
 
 
 # ---- generators and cells (bench/generators_bench) -----------------------------------

@@ -10,6 +10,7 @@ inline constexpr const char* legacy_with_order = "指定 'sorted' 或 'stable' �
 inline constexpr const char* order_with_occurrence = "不能将 'stable'|'sorted' 与 'first'|'last' 同时指定。";
 inline constexpr const char* cell_not_char_rows = "输入的cell数据必须为字符行向量元胞数组。";
 inline constexpr const char* rows_need_2d = "指定 'rows' 选项时，输入必须为二维矩阵。";
+inline constexpr const char* not_string_mat = "无法转换为字符串矩阵。";
 
 // uniquetol
 inline constexpr const char* tol_real_full = "第一个参数必须为单精度或双精度类型的实数满矩阵。";

@@ -33,4 +33,9 @@ std::int64_t sparse_last_zero_index_complex(const sparse_matrix<complex_double>&
 std::int64_t sparse_last_zero_index_complex_single(const sparse_matrix<complex_single>& a);
 std::int64_t sparse_last_zero_index_logical(const sparse_matrix<logical>& a);
 
+// A text as a string matrix: a char array gives one string per row, a cell of
+// char rows a string array of its dims, a string array itself (the same
+// value); any other value throws std::invalid_argument.
+V text_as_string_mat(const V& value);
+
 } // namespace zenvol

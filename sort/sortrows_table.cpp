@@ -127,7 +127,13 @@ void sort_range(const tabular_base& t, const key_list& keys, const sortrows_tie_
     for (long c = 1; c <= width; ++c)
         columns.push_back(key < 0 ? -c : c);
     if (block->type == tc_cell) {
+        const dim_vec cell_dims = block->base()->dims();
         sortrows_cell_input(block);
+        // The row sorter's index must name the rows of this range: contents
+        // that join into another shape (a column in each cell, say) would
+        // point past it.
+        if (block->base()->dims() != cell_dims)
+            frame::user_error(rows_msg::cell_contents);
         if (!(options.method_default && options.missing_default))
             frame::user_error(rows_msg::cell_variable_options);
     }

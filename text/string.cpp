@@ -61,7 +61,7 @@ void builtin_string(Ins& in, Outs& out)
 namespace {
 
 // About 50 ns a text.
-constexpr long texts_per_thread = 5000;
+constexpr long numbers_per_thread = 5000;
 
 template <class T> void numbers_to_strings(const matrix<T>& m, zo_obj& result)
 {
@@ -69,7 +69,7 @@ template <class T> void numbers_to_strings(const matrix<T>& m, zo_obj& result)
     const long n = m.numel();
     const T* from = m.data();
     std::string* to = s->data();
-    const int team = texts::team_size(n, texts_per_thread);
+    const int team = texts::team_size(n, numbers_per_thread);
 #pragma omp parallel for schedule(static) num_threads(team) if (team > 1)
     for (long k = 0; k < n; ++k) {
         char buf[texts::element_text_room];

@@ -576,11 +576,32 @@ template <class T, class S> void assign_new(sparse_matrix<T>& a, const S& src, s
 
 } // namespace sparse_assign_detail
 
+namespace sparse_assign_detail {
+
+// One set of paths per target class serves every dense value class: a value
+// of another class is converted to the target's elements first (the paths
+// read every element of a dense value anyway).
+template <class T> void assign_dense(sparse_matrix<T>& a, const matrix<T>& b, const sparse_subscript_info& info)
+{
+    dense_source<T, T> src(b);
+    assign(a, src, info);
+}
+
+} // namespace sparse_assign_detail
+
 template <class T, class U>
 void sparse_index_assign(sparse_matrix<T>& a, const matrix<U>& b, const sparse_subscript_info& info)
 {
-    sparse_assign_detail::dense_source<T, U> src(b);
-    sparse_assign_detail::assign(a, src, info);
+    if constexpr (std::is_same_v<T, U>) {
+        sparse_assign_detail::assign_dense(a, b, info);
+    } else {
+        matrix<T> converted(b.dims(), uninitialized);
+        const U* from = b.data();
+        T* to = converted.data();
+        for (long k = 0; k < b.numel(); ++k)
+            to[k] = rules::assign_element<T>(from[k]);
+        sparse_assign_detail::assign_dense(a, converted, info);
+    }
 }
 
 template <class T, class U> void sparse_sparse_index_assign(sparse_matrix<T>& a, const sparse_matrix<U>& b,

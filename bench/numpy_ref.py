@@ -72,6 +72,35 @@ def table():
             print(f"table rows {name} n={n}: {per_element(lambda: col[idx], n, rep):.3f} ns")
 
 
+# ---- table assignment (bench/table_bench) ----------------------------------------------
+# t(idx,k) = v writes n/10 random rows of one variable, t(:,k) = v the whole
+# variable, t(rows,:) = [] drops every tenth row of a two-variable table; numpy
+# does the same on its columns (an int8 column given doubles converts them).
+# The builtins also copy the written variable, which a shared table needs.
+
+def table_assign():
+    rng = np.random.default_rng(3)
+    for n in (10**5, 10**6, 10**7):
+        rep = 20 if n < 10**7 else 3
+        m = n // 10
+        idx = rng.integers(0, n, m)
+        v = rng.random(m) * 100
+        whole = rng.random(n) * 100
+        gone = np.arange(0, n, 10)
+        for name, dtype in (('double', np.float64), ('int8', np.int8)):
+            col = rng.integers(0, 100, n).astype(dtype)
+            other = rng.random(n)
+
+            def rows():
+                col[idx] = v
+
+            def column():
+                col[:] = whole
+            print(f"table assign rows {name} n={n}: {per_element(rows, m, rep):.3f} ns,"
+                  f" column {per_element(column, n, rep):.3f} ns,"
+                  f" delete {per_element(lambda: (np.delete(other, gone), np.delete(col, gone)), n, rep):.3f} ns")
+
+
 # ---- rearranging (bench/shape_bench) -------------------------------------------------
 # Fortran-ordered arrays, so numpy moves the elements the way the column-major
 # builtins do; a job numpy answers with a view is timed as that view made
@@ -253,7 +282,7 @@ def number_text():
 
 JOBS = {'concat': concat, 'issorted': issorted, 'issorted_sparse': issorted_sparse, 'shape': shape, 'sort': sort,
         'table': table, 'text': text, 'number_text': number_text}
-JOBS.update({'indexing': indexing, 'convert': convert})
+JOBS.update({'indexing': indexing, 'convert': convert, 'table_assign': table_assign})
 
 
 # ---- generators and cells (bench/generators_bench) -----------------------------------
@@ -394,6 +423,42 @@ def setdiff():
 JOBS['setdiff'] = setdiff
 
 
+# ---- membership (bench/membership_bench) ------------------------------------------
+# A of n values and B of n/10, both drawn from 0..n-1: np.isin (LIA) and the
+# position of each found value in B (np.searchsorted on B's sorted distinct
+# values with their first positions), for [LIA, LOCB] = ismember(A, B);
+# np.setdiff1d with the first positions for [C, ia] = setdiff(A, B).
+
+def membership():
+    rng = np.random.default_rng(1)
+    for n in (10**5, 10**6, 10**7):
+        rep = 5 if n < 10**7 else 2
+        for dtype in (np.float64, np.int32):
+            a = rng.integers(0, n, n).astype(dtype)
+            b = rng.integers(0, n, n // 10).astype(dtype)
+
+            def ismember():
+                lia = np.isin(a, b)
+                u, first = np.unique(b, return_index=True)
+                k = np.searchsorted(u, a[lia])
+                locb = np.zeros(n)
+                locb[lia] = first[k] + 1.0
+                return lia, locb
+
+            def setdiff():
+                u, first = np.unique(a, return_index=True)
+                keep = ~np.isin(u, b, assume_unique=False)
+                return u[keep], first[keep] + 1.0
+            name = 'double' if dtype == np.float64 else 'int32'
+            print(f"ismember {name} n={n}: np.isin {per_element(lambda: np.isin(a, b), n, rep):.3f} ns, "
+                  f"with LOCB {per_element(ismember, n, rep):.3f} ns")
+            print(f"setdiff {name} n={n}: np.setdiff1d {per_element(lambda: np.setdiff1d(a, b), n, rep):.3f} ns, "
+                  f"with ia {per_element(setdiff, n, rep):.3f} ns")
+
+
+JOBS['membership'] = membership
+
+
 def main(names):
     for name in names or JOBS:
         JOBS[name]()
@@ -401,3 +466,4 @@ def main(names):
 
 if __name__ == '__main__':
     main(sys.argv[1:])
+

@@ -1,4 +1,5 @@
-// Table reads t(rows,:) and t(names,:) through block, as the host calls them.
+// Table reads t(rows,:) and t(names,:), assignments t(idx,k) = v and t(:,k) = v,
+// and deletions t(rows,:) = [] through block, as the host calls them.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -106,6 +107,86 @@ void BM_table_names(benchmark::State& s)
     read(s, {t, std::make_shared<zo_obj>(tc_cell, sub), std::make_shared<zo_obj>(":", tc_char)}, given);
 }
 
+// ---- assignment and deletion ----------------------------------------------------------
+
+enum assigned_variable { double_variable = 0, int8_variable = 1, sparse_variable = 2 };
+
+W assigned_table(long kind, long n, std::mt19937_64& gen)
+{
+    W other = column<double>(n, gen);
+    if (kind == int8_variable)
+        return make_table({other, column<int8>(n, gen)});
+    if (kind == sparse_variable)
+        return make_table({other, sparse_column(n, gen)});
+    return make_table({other, column<double>(n, gen)});
+}
+
+// An assignment writes into the table itself, its only owner, again and
+// again; a deletion starts each time from a new value sharing the table's
+// payload (the deleted rows would otherwise be gone after the first time).
+void write(benchmark::State& state, const W& t, Ins rest, long written, bool deletion = false)
+{
+    builtin_fn block = lookup_builtin_function("block");
+    for (auto _ : state) {
+        W target = deletion ? std::make_shared<zo_obj>(*t) : t;
+        Ins in{target};
+        in.insert(in.end(), rest.begin(), rest.end());
+        Outs none;
+        block(in, none);
+        benchmark::DoNotOptimize(target->payload.get());
+    }
+    state.counters["ns_per_element"] = benchmark::Counter(
+        static_cast<double>(written), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// t(idx,2) = v: n/10 random rows, doubles given (int8 variables convert them).
+void BM_table_assign_rows(benchmark::State& s)
+{
+    lib();
+    const long kind = s.range(0), n = s.range(1), m = n / 10;
+    std::mt19937_64 gen(3);
+    W t = assigned_table(kind, n, gen);
+    W value = make_table({column<double>(m, gen)});
+    auto idx = random_index(m, n);
+    idx->copy_on_write();
+    auto& positions = idx->get<matrix<double>>();
+    positions.reshape(dim_vec{m, 1});
+    write(s, t, {idx, std::make_shared<zo_obj>(2.0), value}, m);
+}
+
+// t(:,2) = v: the whole variable.
+void BM_table_assign_column(benchmark::State& s)
+{
+    lib();
+    const long kind = s.range(0), n = s.range(1);
+    std::mt19937_64 gen(4);
+    W t = assigned_table(kind, n, gen);
+    W value = make_table({column<double>(n, gen)});
+    write(s, t, {std::make_shared<zo_obj>(":", tc_char), std::make_shared<zo_obj>(2.0), value}, n);
+}
+
+// t(rows,:) = []: every tenth row goes.
+void BM_table_delete_rows(benchmark::State& s)
+{
+    lib();
+    const long kind = s.range(0), n = s.range(1), m = n / 10;
+    std::mt19937_64 gen(5);
+    W t = assigned_table(kind, n, gen);
+    auto rows = std::make_shared<matrix<double>>(dim_vec{m, 1});
+    for (long k = 0; k < m; ++k)
+        (*rows)[k] = static_cast<double>(10 * k + 1);
+    write(s, t, {std::make_shared<zo_obj>(tc_double, rows), std::make_shared<zo_obj>(":", tc_char),
+                 std::make_shared<zo_obj>(tc_double, new matrix<double>(0, 0))},
+          n, true);
+}
+
+void assign_sizes(benchmark::internal::Benchmark* b)
+{
+    for (int kind : {double_variable, int8_variable, sparse_variable})
+        for (long n : {100000L, 1000000L, 10000000L})
+            b->Args({kind, n});
+}
+
 void table_sizes(benchmark::internal::Benchmark* b)
 {
     for (int kind : {all_four, with_double, with_int32, with_string, with_sparse})
@@ -117,5 +198,8 @@ void table_sizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_table_rows)->Apply(table_sizes)->ArgNames({"vars", "rows"})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_table_names)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_table_assign_rows)->Apply(assign_sizes)->ArgNames({"var", "rows"})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_table_assign_column)->Apply(assign_sizes)->ArgNames({"var", "rows"})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_table_delete_rows)->Apply(assign_sizes)->ArgNames({"var", "rows"})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -247,11 +247,17 @@ void builtin_block(Ins& in, Outs& out)
     if (!target_exists && !read)
         target.start_as(in.back()->type);
     if (target.type() == tc_table || target.type() == tc_timetable) {
-        if (!read)
-            missing_route("table assignment");
         table_subscript_info table_info;
-        build_table_subscript_info(table_info, in, 1);
-        return table_subsref(in[0], out[0], table_info);
+        build_table_subscript_info(table_info, in, read ? 1 : 0);
+        if (read)
+            return table_subsref(in[0], out[0], table_info);
+        V b = in.back();
+        if (b.get() == in[0].get())
+            b = std::make_shared<zo_obj>(*b);
+        convert_assign_rhs(target, b, target_exists);
+        table_subsasgn(target.detach(), b, &in[1], table_info, target_exists);
+        target.settle();
+        return;
     }
     if (a_code == tc_extern)
         return plugin_route("block", read ? op_block_read : op_block_assign, in, out, read);

@@ -187,33 +187,37 @@ std::vector<double> ismembertol_tolerances(const Ins& in, tol_option_map& option
 
 // The match lists of a kernel: for each item of A the 1-based positions of B
 // found within the tolerance, in B's ascending order.
+// Held flat: the list of item i is flat[start[i]] .. flat[start[i + 1] - 1].
 struct tol_matches {
-    std::vector<std::vector<double>> lists;
+    std::vector<std::size_t> start{0};
+    std::vector<double> flat;
+    void close_item() { start.push_back(flat.size()); }
+    long items() const { return static_cast<long>(start.size()) - 1; }
+    bool empty(long i) const { return start[std::size_t(i)] == start[std::size_t(i) + 1]; }
 };
 
 // Slot 0 gets LIA; slot 1 LocB (the first match) or, with all_indices, the
 // cell of sorted lists, each a row when a_is_row, else a column (0 when empty).
 void deliver_matches(Outs& out, const dim_vec& dims, const tol_matches& m, bool all_indices, bool a_is_row)
 {
-    const long n = static_cast<long>(m.lists.size());
+    const long n = m.items();
     auto* lia = new matrix<bool>(dims);
     for (long i = 0; i < n; ++i)
-        (*lia)[i] = !m.lists[static_cast<std::size_t>(i)].empty();
+        (*lia)[i] = !m.empty(i);
     out[0] = std::make_shared<zo_obj>(tc_logical, lia);
     if (out.size() < 2)
         return;
     if (!all_indices) {
         auto* locb = new matrix<double>(dims);
-        for (long i = 0; i < n; ++i) {
-            const auto& l = m.lists[static_cast<std::size_t>(i)];
-            (*locb)[i] = l.empty() ? 0 : l.front();
-        }
+        for (long i = 0; i < n; ++i)
+            (*locb)[i] = m.empty(i) ? 0 : m.flat[m.start[std::size_t(i)]];
         out[1] = std::make_shared<zo_obj>(tc_double, locb);
         return;
     }
     auto* cell = new cell_array(dims);
     for (long i = 0; i < n; ++i) {
-        std::vector<double> l = m.lists[static_cast<std::size_t>(i)];
+        std::vector<double> l(m.flat.begin() + long(m.start[std::size_t(i)]),
+                              m.flat.begin() + long(m.start[std::size_t(i) + 1]));
         std::sort(l.begin(), l.end());
         if (l.empty())
             l.push_back(0);
@@ -271,8 +275,8 @@ tol_matches tol_elements(const matrix<double>& a, const matrix<double>& b, doubl
     const double* lo = v.data();
     const double* hi = lo + n;
     tol_matches m;
-    m.lists.resize(static_cast<std::size_t>(a.numel()));
-    for (long j = 0; j < a.numel(); ++j) {
+    m.flat.reserve(static_cast<std::size_t>(a.numel()));
+    for (long j = 0; j < a.numel(); ++j, m.close_item()) {
         const double x = a[j];
         if (std::isnan(x))
             continue;
@@ -283,10 +287,9 @@ tol_matches tol_elements(const matrix<double>& a, const matrix<double>& b, doubl
         const double* from = std::partition_point(lo, eq_lo, [&](double y) { return !within(y); });
         // Above x: the test holds, then fails.
         const double* to = std::partition_point(eq_hi, hi, within);
-        auto& list = m.lists[static_cast<std::size_t>(j)];
         auto take = [&](const double* s, const double* e) {
             for (const double* q = s; q < e; ++q)
-                list.push_back(double(order[static_cast<std::size_t>(q - lo)] + 1));
+                m.flat.push_back(double(order[static_cast<std::size_t>(q - lo)] + 1));
         };
         take(from, eq_lo);
         if (eq_lo < eq_hi && within(x))
@@ -304,8 +307,7 @@ tol_matches tol_rows(const matrix<double>& a, const matrix<double>& b, const std
 {
     const long ra = a.rows(), rb = b.rows(), cols = a.cols();
     tol_matches m;
-    m.lists.resize(static_cast<std::size_t>(ra));
-    for (long i = 0; i < ra; ++i)
+    for (long i = 0; i < ra; ++i, m.close_item())
         for (long l = 0; l < rb; ++l) {
             const long q = static_cast<long>(order[l]) - 1;
             bool match = true;
@@ -316,7 +318,7 @@ tol_matches tol_rows(const matrix<double>& a, const matrix<double>& b, const std
                 match = !(std::fabs(a[i + c * ra] - b[q + c * rb]) > t);
             }
             if (match)
-                m.lists[static_cast<std::size_t>(i)].push_back(double(q + 1));
+                m.flat.push_back(double(q + 1));
         }
     return m;
 }

@@ -120,11 +120,50 @@ void membership_search(long n_a, long n_b, bool legacy, bool* lia, double* locb,
     }
 }
 
+// Integers whose values in B span a range not much wider than the operands:
+// a table indexed by value holds each value's first (last) position.
+template <class T>
+bool membership_by_table(const T* a, long na, const T* b, long nb, bool legacy, bool* lia, double* locb)
+{
+    if (na == 0 || nb == 0 || double(na) * double(nb) <= membership_scan_limit)
+        return false;
+    T lo = b[0], hi = b[0];
+    for (long j = 1; j < nb; ++j) {
+        lo = b[j] < lo ? b[j] : lo;
+        hi = b[j] > hi ? b[j] : hi;
+    }
+    const std::uint64_t span = static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo);
+    if (span >= 4 * static_cast<std::uint64_t>(na + nb) || nb >= 0xffffffffL)
+        return false;
+    std::vector<std::uint32_t> table(static_cast<std::size_t>(span) + 1, 0);
+    for (long j = 0; j < nb; ++j) {
+        std::uint32_t& s = table[static_cast<std::size_t>(static_cast<std::uint64_t>(b[j]) - static_cast<std::uint64_t>(lo))];
+        if (s == 0 || legacy)
+            s = static_cast<std::uint32_t>(j + 1);
+    }
+    for (long i = 0; i < na; ++i) {
+        const std::uint64_t k = static_cast<std::uint64_t>(a[i]) - static_cast<std::uint64_t>(lo);
+        if (a[i] < lo || a[i] > hi)
+            continue;
+        const std::uint32_t s = table[static_cast<std::size_t>(k)];
+        if (s != 0) {
+            lia[i] = true;
+            if (locb)
+                locb[i] = double(s);
+        }
+    }
+    return true;
+}
+
 // Element mode: lia and locb (when not null) hold one entry per element of
 // A, false and 0 on entry.
 template <class T>
 void membership_elements(const T* a, long na, const T* b, long nb, bool legacy, bool* lia, double* locb)
 {
+    if constexpr (std::is_integral_v<T>) {
+        if (membership_by_table(a, na, b, nb, legacy, lia, locb))
+            return;
+    }
     auto key = [](const T& v, bool& usable) {
         usable = !rules::is_nan(v);
         return member_hash(v);

@@ -293,23 +293,22 @@ template <class T, method M> struct row_key {
 // stay in the buffer for finding the runs of ties.
 template <class T, method M>
 void sortrows_key_sort_wide(const sortrows_key_context<T>& ctx, const T* column, std::int64_t* index,
-                            std::int64_t first, std::int64_t last, int direction, std::vector<wide_key>& keys,
+                            std::int64_t first, std::int64_t last, int direction, wide_key* keys,
                             const key_sorter& sorter)
 {
     const bool descending = direction <= 0;
     const row_key<T, M> key{descending, descending ? ctx.missing != 2 : ctx.missing == 1};
     const auto n = std::size_t(last - first);
-    keys.resize(n);
     for (std::size_t p = 0; p < n; ++p) {
         const std::int64_t row = index[std::size_t(first) + p];
         keys[p].lo = std::uint64_t(row);
         keys[p].hi = key(column[row]);
     }
     if (n <= 64)
-        std::sort(keys.begin(), keys.end(),
+        std::sort(keys, keys + n,
                   [](const wide_key& a, const wide_key& b) { return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo); });
     else
-        sorter(keys.data(), n);
+        sorter(keys, n);
     for (std::size_t p = 0; p < n; ++p)
         index[std::size_t(first) + p] = std::int64_t(keys[p].lo);
 }
@@ -325,7 +324,9 @@ template <class T, method M> void sortrows_rows(const sortrows_key_context<T>& c
         return;
     const auto last_position = static_cast<std::int64_t>(keys.size()) - 1;
     std::deque<sortrows_tie_range> work{{0, ctx.rows, 0}};
-    [[maybe_unused]] std::vector<wide_key> buffer;
+    // The keys of the range being sorted, written before they are read:
+    // allocated once, never cleared.
+    [[maybe_unused]] std::unique_ptr<wide_key[]> buffer;
     [[maybe_unused]] std::unique_ptr<key_sorter> sorter;
     while (!work.empty()) {
         const sortrows_tie_range r = work.front();
@@ -336,9 +337,11 @@ template <class T, method M> void sortrows_rows(const sortrows_key_context<T>& c
         const bool last_key = r.key == last_position;
         auto tie = [&](std::int64_t j) { return O::same(column[index[std::size_t(j - 1)]], column[index[std::size_t(j)]]); };
         if constexpr (has_row_key<T, M>) {
-            if (!sorter)
+            if (!sorter) {
                 sorter = std::make_unique<key_sorter>();
-            sortrows_key_sort_wide<T, M>(ctx, column, index.data(), r.first, r.last, key > 0 ? 1 : -1, buffer,
+                buffer.reset(new wide_key[std::size_t(ctx.rows)]);
+            }
+            sortrows_key_sort_wide<T, M>(ctx, column, index.data(), r.first, r.last, key > 0 ? 1 : -1, buffer.get(),
                                          *sorter);
         } else {
             sortrows_key_sort<T, M>(ctx, column, index.data(), r.first, r.last, key > 0 ? 1 : -1, last_key);
@@ -410,7 +413,11 @@ template <class C> void sortrows_typed(const zo_obj& a, const key_list& keys, in
     std::vector<std::int64_t> index;
     sortrows_permutation<T>(data.data(), rows, keys, method_code, missing, index);
     if constexpr (std::is_same_v<C, T>) {
-        auto b = std::make_shared<matrix<T>>(dim_vec{rows, cols});
+        std::shared_ptr<matrix<T>> b;
+        if constexpr (std::is_trivially_copyable_v<T>)
+            b = std::make_shared<matrix<T>>(dim_vec{rows, cols}, uninitialized);
+        else
+            b = std::make_shared<matrix<T>>(dim_vec{rows, cols});
         gather_rows(data.data(), b->data(), rows, cols, index);
         *out[0] = zo_obj(a.type, std::move(b));
     } else {

@@ -33,7 +33,7 @@ struct check_keys {
 // +1 in order and decides the pair, 0 equal under a non-strict code, -1 out
 // of order (or equal under a strict code); a pair that is neither less,
 // equal nor greater (NaN) counts as out of ascending order.
-template <class T> int direction_compare(const T& prev, const T& cur, int code)
+template <class T> [[gnu::always_inline]] inline int direction_compare(const T& prev, const T& cur, int code)
 {
     const bool ascending = code == 1 || code == 4;
     if (prev < cur)
@@ -51,7 +51,7 @@ template <> inline int direction_compare<char>(const char& prev, const char& cur
     return direction_compare(static_cast<int8>(prev), static_cast<int8>(cur), code);
 }
 
-template <class T> int issortedrows_order(const T& prev, const T& cur, check_keys& keys)
+template <class T> [[gnu::always_inline]] inline int issortedrows_order(const T& prev, const T& cur, check_keys& keys)
 {
     int code = keys.code();
     if (code == 3 || code == 6) {
@@ -69,7 +69,7 @@ template <class T> int issortedrows_order(const T& prev, const T& cur, check_key
 
 // Missing values of the floating classes, placed by the effective placement:
 // "first" for placement 1, or for "auto" under a descending code.
-inline int missing_pair(bool prev_missing, bool cur_missing, int code, int missing)
+[[gnu::always_inline]] inline int missing_pair(bool prev_missing, bool cur_missing, int code, int missing)
 {
     if (code > 3)
         return -1;
@@ -81,7 +81,7 @@ inline int missing_pair(bool prev_missing, bool cur_missing, int code, int missi
 
 template <class T> T sign_angle(T x) { return std::signbit(x) ? T(3.14159265358979323846) : T(0); }
 
-template <class T> int issortedrows_compare(const T& prev, const T& cur, check_keys& keys, int missing, int method)
+template <class T> [[gnu::always_inline]] inline int issortedrows_compare(const T& prev, const T& cur, check_keys& keys, int missing, int method)
 {
     if constexpr (is_complex_v<T>) {
         using F = typename T::value_type;

@@ -1,6 +1,7 @@
 // The descriptor of t(rows,vars): what a read, an assignment or a deletion
 // selects, and the table's extents once it is done.
 #include <algorithm>
+#include <limits>
 
 #include "frame/frame.hpp"
 #include "indexing/messages.hpp"
@@ -118,9 +119,34 @@ void table_subscript_delete(table_subscript_info& info, const Ins& in)
     }
 }
 
+namespace {
+
+// Rows that row times add keep those times; rows added otherwise have none.
+void record_new_row_times(table_subscript_info& info, const Ins& in, long old_height)
+{
+    if (in[0]->type != tc_timetable || !info.height_grows)
+        return;
+    const int code = in[1]->type;
+    info.new_row_times.assign(static_cast<std::size_t>(info.height - old_height),
+                              std::numeric_limits<double>::quiet_NaN());
+    if (code != tc_datetime && code != tc_duration)
+        return;
+    const matrix<double>& times =
+        code == tc_datetime ? in[1]->get<datetime>().data() : in[1]->get<duration>().data();
+    // Every time got a position (unmatched times become new rows, in order).
+    if (times.numel() != static_cast<long>(info.row_positions.size()))
+        return;
+    for (std::size_t k = 0; k < info.row_positions.size(); ++k)
+        if (info.row_positions[k] >= old_height)
+            info.new_row_times[static_cast<std::size_t>(info.row_positions[k] - old_height)] = times(static_cast<long>(k));
+}
+
+} // namespace
+
 void table_subscript_assign(table_subscript_info& info, const Ins& in)
 {
     require_two_subscripts(in, 4);
+    const long old_height = info.height;
     // Positions may reach past the table: the assignment grows it.
     const bool rows_colon = parse_table_subscript(in, 1, false, true, info.row_positions, false, 0);
     const bool vars_colon = parse_table_subscript(in, 2, true, false, info.var_positions, false, 0);
@@ -150,6 +176,7 @@ void table_subscript_assign(table_subscript_info& info, const Ins& in)
         check_new_variables(info);
         break;
     }
+    record_new_row_times(info, in, old_height);
 }
 
 } // namespace zenvol

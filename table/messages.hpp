@@ -24,6 +24,12 @@ inline constexpr const char* unknown_name_format = "%s%s'。";
 inline constexpr const char* unknown_row_name = "无法识别表行名称 '";
 inline constexpr const char* unknown_variable_name = "无法识别表列名称 '";
 
+inline constexpr const char* variable_row_width = "要赋给表中的变量或在表中创建变量，每行的数据个数应该相同。";
+inline constexpr const char* variable_height = "要赋给表中的变量或在表中创建变量，行数必须与表的高度匹配。";
+inline constexpr const char* variable_conversion = "不支持表变量从'%1$s'类型转换为'%2$s'类型。";
+inline constexpr const char* handle_variable_write = "函数句柄作为表变量时，行数必须为 1。";
+inline constexpr const char* variable_not_resizable = "不支持表变量类型为'%s'的数据重置行数。";
+
 inline constexpr const char* handle_variable_rows = "函数句柄作为表变量时，输出行数必须为 1。";
 inline constexpr const char* variable_not_selectable = "暂不支持对类型为 %s 的表变量取子块。";
 

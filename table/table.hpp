@@ -24,6 +24,9 @@ struct table_subscript_info {
     std::int32_t mode = -1; // a subscript_mode: 1 t(:,:), 2 t(:,vars), 3 t(rows,:), 4 t(rows,vars)
     std::vector<long> row_positions;
     std::vector<long> var_positions;
+    // Assignment into a timetable by row times: the time of each row the
+    // subscript adds, in row order from the old height (NaN where none).
+    std::vector<double> new_row_times;
 };
 
 void table_subscript_info_init(table_subscript_info& info);
@@ -35,5 +38,13 @@ void build_table_subscript_info(table_subscript_info& info, const Ins& in, std::
 // The read: output slot 0 receives the new table or timetable (the slot's
 // handle may be replaced).
 void table_subsref(const V& source, W& out, const table_subscript_info& info);
+
+// t(rows,vars) = value and t(rows,vars) = [] on the table or timetable
+// target, changed in place. subs points at the row subscript, followed by
+// the variable subscript. value is a table, a timetable or the deletion
+// value (a 0-by-0 double). A refused assignment leaves the target's content
+// as it was.
+void table_subsasgn(zo_obj& target, const V& value, const V* subs, const table_subscript_info& info,
+                    bool target_exists);
 
 } // namespace zenvol

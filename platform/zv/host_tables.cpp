@@ -2,11 +2,15 @@
 //   table(v1, v2, ..., 'VariableNames', names, 'RowNames', names, 'DimensionNames', {rows, vars})
 //   timetable(rowtimes, v1, ..., 'VariableNames', names, 'DimensionNames', {time, vars})
 //       row times: datetime or duration
+//   cell2table(c)                                          m-by-n cell: an m-row table Var1..Varn;
+//       a column of numeric or logical scalars of one class becomes an
+//       m-by-1 array, any other column an m-by-1 cell
 //   make_categorical(texts[, categories])                  "" is undefined; categories
 //       default to the distinct texts in byte order
 #include <algorithm>
 #include <set>
 
+#include "class_switch.hpp"
 #include "host_args.hpp"
 #include "host_functions.hpp"
 
@@ -76,6 +80,47 @@ void make_timetable(Ins& in, Outs& out)
     *out[0] = std::move(result);
 }
 
+// One column of the cell: m scalars of one numeric or logical class
+// joined, else the m cells themselves.
+W cell_column_variable(const cell_array& c, long j)
+{
+    const long m = c.dims()[0];
+    int code = -1;
+    bool joinable = m > 0;
+    for (long i = 0; i < m && joinable; ++i) {
+        const zo_obj& e = *c[j * m + i];
+        const bool scalar = (is_dense_code(e.type) && e.type != tc_char) && e.base()->numel() == 1;
+        joinable = scalar && (code < 0 || code == e.type);
+        code = e.type;
+    }
+    if (!joinable) {
+        auto* column = new cell_array(m, 1);
+        for (long i = 0; i < m; ++i)
+            (*column)[i] = std::make_shared<zo_obj>(*c[j * m + i]);
+        return std::make_shared<zo_obj>(tc_cell, column);
+    }
+    return with_dense_class(code, [&](auto t) -> W {
+        using T = typename decltype(t)::type;
+        auto* column = new matrix<T>(m, 1);
+        for (long i = 0; i < m; ++i)
+            (*column)[i] = c[j * m + i]->template get<matrix<T>>()[0];
+        return std::make_shared<zo_obj>(code, column);
+    });
+}
+
+void make_cell2table(Ins& in, Outs& out)
+{
+    if (in.size() != 1 || in[0]->type != tc_cell || in[0]->base()->ndims() != 2)
+        args::refuse("cell2table(c): c must be a two-dimensional cell array");
+    const auto& c = in[0]->get<cell_array>();
+    const long m = c.dims()[0], n = c.dims()[1];
+    auto* t = new table(m, 0);
+    zo_obj result(tc_table, t);
+    for (long j = 0; j < n; ++j)
+        t->add_column("Var" + std::to_string(j + 1), cell_column_variable(c, j));
+    *out[0] = std::move(result);
+}
+
 void make_categorical(Ins& in, Outs& out)
 {
     if (in.size() != 1 && in.size() != 2)
@@ -102,6 +147,7 @@ void make_categorical(Ins& in, Outs& out)
 ZV_HOST_FUNCTION(table, make_table);
 ZV_HOST_FUNCTION(timetable, make_timetable);
 ZV_HOST_FUNCTION(make_categorical, make_categorical);
+ZV_HOST_FUNCTION(cell2table, make_cell2table);
 
 } // namespace
 } // namespace zv

@@ -1,6 +1,7 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <stdexcept>
 
 #include "host_functions.hpp"
@@ -12,7 +13,7 @@ namespace {
 
 // Host builtins the library reaches by name (lookup_builtin_function): in the
 // registry while a library is loaded, registered before it and withdrawn after it.
-const char* const by_name[] = {"datetime"};
+const char* const by_name[] = {"datetime", "cell2table"};
 int loaded_libraries = 0;
 
 int register_by_name()
@@ -25,9 +26,10 @@ int register_by_name()
 
 void withdraw_by_name()
 {
+    // In reverse order of registration, as the library withdraws its own.
     if (--loaded_libraries == 0)
-        for (const char* name : by_name)
-            zenvol::unregister_shared_function(name);
+        for (auto it = std::rbegin(by_name); it != std::rend(by_name); ++it)
+            zenvol::unregister_shared_function(*it);
 }
 
 } // namespace

@@ -38,7 +38,8 @@ template <class T> T pick_value(std::mt19937& g)
     } else if constexpr (std::is_floating_point_v<T>) {
         return k == 40 ? std::numeric_limits<T>::quiet_NaN() : k == 39 ? T(-0.0) : T(k % 17);
     } else {
-        return T(k % 23 - 5);
+        // 64-bit values spread wide, past the reach of a table by value.
+        return T(T(k % 23 - 5) * T(sizeof(T) == 8 ? 1000000007 : 1));
     }
 }
 
@@ -115,6 +116,7 @@ TEST(IsmemberKernel, HashedLookupsAgreeWithThePlainScan)
     compare_with_scan<uint8>(4);
     compare_with_scan<complex_double>(5);
     compare_with_scan<std::string>(6);
+    compare_with_scan<int64>(7);
 }
 
 // ismembertol's bisections against its scan of B in ascending order: every

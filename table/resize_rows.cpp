@@ -1,0 +1,48 @@
+// A new table variable at the table's height: its class and its other
+// dimensions stay, every row is fresh (the value it was copied from leaves
+// nothing behind in rows the assignment does not write).
+#include "frame/frame.hpp"
+#include "table/assign.hpp"
+#include "table/messages.hpp"
+
+namespace zenvol {
+
+namespace {
+
+bool resizable_variable(int code)
+{
+    return is_dense_code(code) || is_sparse_code(code) || code == tc_struct || code == tc_string ||
+           code == tc_cell || code == tc_datetime || code == tc_duration || code == tc_calendar_duration;
+}
+
+} // namespace
+
+void resize_variable_rows(W& variable, long n)
+{
+    const int code = variable->type;
+    if (code == tc_table || code == tc_timetable) {
+        variable->copy_on_write();
+        auto& t = variable->get<tabular_base>();
+        t.resize_rows(0);
+        t.resize_rows(n);
+        return;
+    }
+    if (!resizable_variable(code))
+        frame::user_error(msg::variable_not_resizable, type_str(code));
+    variable->copy_on_write();
+    payload_base& p = *variable->base();
+    dim_vec d = p.dims();
+    d[0] = 0;
+    // A struct keeps its fields through the conservative form.
+    if (code == tc_struct) {
+        p.conservative_resize(d);
+        d[0] = n;
+        p.conservative_resize(d);
+        return;
+    }
+    p.resize(d);
+    d[0] = n;
+    p.resize(d);
+}
+
+} // namespace zenvol

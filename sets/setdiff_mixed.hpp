@@ -40,22 +40,22 @@ void sparse_sparse_core(const V& a, const sparse_matrix<U>& ap, const sparse_mat
 } // namespace zenvol::sets::difference
 
 // Explicit instances, one macro per family, for class codes UC and BC.
-#define ZV_SETDIFF_DENSE_CORE(UC, BC)                                                                    \
+#define ZV_SETDIFF_MIXED_DENSE_CORE(UC, BC)                                                                    \
     template void zenvol::sets::difference::dense_core(const zenvol::matrix<zenvol::element_t<UC>>&,    \
                                                        const zenvol::matrix<zenvol::element_t<BC>>&,    \
                                                        const zenvol::V&, zenvol::Outs&,                 \
                                                        zenvol::sets::difference::options&);
-#define ZV_SETDIFF_SPARSE_DENSE_CORE(UC, BC)                                                              \
+#define ZV_SETDIFF_MIXED_SPARSE_DENSE_CORE(UC, BC)                                                              \
     template void zenvol::sets::difference::sparse_dense_core(                                           \
         const zenvol::V&, const zenvol::sparse_matrix<zenvol::element_t<UC>>&,                           \
         const zenvol::sparse_matrix<zenvol::element_t<UC>>&, const zenvol::matrix<zenvol::element_t<BC>>&, \
         const zenvol::V&, zenvol::Outs&, zenvol::sets::difference::options&);
-#define ZV_SETDIFF_DENSE_SPARSE_CORE(UC, BC)                                                                  \
+#define ZV_SETDIFF_MIXED_DENSE_SPARSE_CORE(UC, BC)                                                                  \
     template void zenvol::sets::difference::dense_sparse_core(                                               \
         const zenvol::V&, const zenvol::matrix<zenvol::element_t<UC>>&,                                      \
         const zenvol::sparse_matrix<zenvol::element_t<BC>>&, const zenvol::V&, zenvol::Outs&,                \
         zenvol::sets::difference::options&);
-#define ZV_SETDIFF_SPARSE_SPARSE_CORE(UC, BC)                                                             \
+#define ZV_SETDIFF_MIXED_SPARSE_SPARSE_CORE(UC, BC)                                                             \
     template void zenvol::sets::difference::sparse_sparse_core(                                          \
         const zenvol::V&, const zenvol::sparse_matrix<zenvol::element_t<UC>>&,                           \
         const zenvol::sparse_matrix<zenvol::element_t<UC>>&,                                             \

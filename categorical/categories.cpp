@@ -19,7 +19,7 @@ void builtin_categories(Ins& in, Outs& out)
     const long k = names.empty() ? 0 : static_cast<long>(names.size()) - 1;
     auto* c = new cell_array(k, 1);
     for (long i = 0; i < k; ++i)
-        (*c)[i] = char_row_value(names[static_cast<std::size_t>(i + 1)]);
+        (*c)[i] = category_char_row(names[static_cast<std::size_t>(i + 1)]);
     frame::write_result(out, 0, zo_obj(tc_cell, c));
 }
 

@@ -186,7 +186,7 @@ void remap_codes(const matrix<int64>& from, const std::vector<int64>& map, int64
         to[i] = c[i] >= 0 && c[i] < size ? map[static_cast<std::size_t>(c[i])] : 0;
 }
 
-W char_row_value(const std::string& text)
+W category_char_row(const std::string& text)
 {
     auto* m = new matrix<char>(dim_vec{1, static_cast<long>(text.size())}, uninitialized);
     std::copy(text.begin(), text.end(), m->data());

@@ -56,7 +56,7 @@ zo_obj make_categorical_from_list(const dim_vec& dims, const std::vector<std::st
 void remap_codes(const matrix<int64>& from, const std::vector<int64>& map, int64* to);
 
 // A char row of exactly these bytes.
-W char_row_value(const std::string& text);
+W category_char_row(const std::string& text);
 
 // The categorical payload of input k, or the user error id when it is none.
 const categorical& categorical_input(const Ins& in, std::size_t k, const char* id);

@@ -389,9 +389,8 @@ std::vector<double> datetime_unit_edges(const std::string& text, const icu::Time
     calendar_set_time(*cal, lo);
     while (edges.back() < hi) {
         const double next = calendar_add_units(*cal, l.unit, 1);
-        if (next > hi || !(next > edges.back()))
-            break;
-        edges.push_back(next);
+        // A calendar pinned at the end of its span ends the edges at hi.
+        edges.push_back(next > edges.back() && next <= hi ? next : hi);
     }
     return edges;
 }
@@ -474,8 +473,9 @@ std::vector<double> datetime_calendar_step_edges(const calendar_step& s, const i
     std::vector<double> edges{a};
     for (long k = 0; k < l; ++k) {
         const double next = step(edges.back());
-        edges.push_back(next);
-        if (next >= max || !(next > edges[edges.size() - 2]))
+        // A step the pinned calendar cannot take ends the edges at max.
+        edges.push_back(next > edges.back() ? next : std::max(max, edges.back()));
+        if (edges.back() >= max)
             break;
     }
     return edges;

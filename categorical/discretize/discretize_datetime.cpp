@@ -175,6 +175,14 @@ void discretize_datetime_parse_bins(const Ins& in, discretize_request& r, std::s
         break;
     case datetime_bins_kind::edges: break;
     }
+    // Beyond the span of the calendar (some 5.8 million years either side
+    // of the epoch) ICU pins its times: the laid edges still cover the data.
+    if (spec.kind != datetime_bins_kind::edges && !r.edges.empty()) {
+        if (r.edges.front() > min)
+            r.edges.insert(r.edges.begin(), min);
+        if (r.edges.back() < max)
+            r.edges.push_back(max);
+    }
     if (!discretize_time_options(in, r))
         return;
     const long bins = static_cast<long>(r.edges.size()) - 1;

@@ -73,3 +73,15 @@ inline constexpr const char* ismembertol_unknown_names =
 inline constexpr const char* ismembertol_columns = "输入 A 和 B 必须具有相同的列数。";
 
 } // namespace zenvol::sets_msg
+
+namespace zenvol::sets_msg {
+
+// union, and the texts that setxor shares with it
+inline constexpr const char* set_pair_unsupported = "不支持输入类型为 %1$s 和 %2$s 的变量";
+inline constexpr const char* set_cellstr_needed = "请输入字符向量元胞数组。";
+inline constexpr const char* set_rows_columns = "指定 'rows' 标志时，输入矩阵应具有相同的列数。";
+inline constexpr const char* union_rows_twice = "不能重复指定 'rows' 标志。";
+inline constexpr const char* union_legacy_vectors = "指定 'legacy' 时，A 和 B 必须为向量，或者必须指定 'rows'";
+inline constexpr const char* union_cell_rows_warning = "警告，元胞数组不支持 'rows' 选项。\n";
+
+} // namespace zenvol::sets_msg

@@ -64,4 +64,15 @@ int intersect_common_type(int x, int y);
 // value); any other value throws std::invalid_argument.
 V text_as_string_mat(const V& value);
 
+// The class code in which union and setxor compute C for operands a and b
+// (only their type codes are read): the same for either order, 0 for a pair
+// that both refuse. A sparse floating operand beside a class above the
+// sparse ones (table, time, categorical) gives that class's code, which the
+// callers refuse as well.
+int set_result_class(const V& a, const V& b);
+
+// [C, ia, ib] = union(A, B, options...); every output slot is replaced by a
+// new value.
+void builtin_union(Ins& in, Outs& out);
+
 } // namespace zenvol

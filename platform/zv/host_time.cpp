@@ -5,6 +5,8 @@
 //       'Format', fmt (default "hh:mm:ss")
 //   calendarDuration(y, mo, d[, h, mi, s])          a NaN or Inf part makes the seconds NaN or Inf;
 //       calendarDuration(texts) reads the printed texts
+//   timeofday(t)                                    the clock time of each datetime in its zone
+//       (UTC without one) as a duration "hh:mm:ss"; NaN for NaT and infinite times
 //   timerange(first, last[, type])                  two datetimes or two durations; type: which
 //       ends are closed (0 start, 1 end, 3 both, 2 neither; 4 to 7 for datetimes)
 #include <algorithm>
@@ -316,7 +318,33 @@ void make_timerange(Ins& in, Outs& out)
         *out[0] = zo_obj(tc_timerange, new timerange(in[0]->get<duration>(), in[1]->get<duration>(), type));
 }
 
+// The time since local midnight as the wall clock shows it.
+void time_of_day(Ins& in, Outs& out)
+{
+    if (in.size() != 1 || in[0]->type != tc_datetime)
+        args::refuse("timeofday(t): t must be a datetime array");
+    const datetime& t = in[0]->get<datetime>();
+    auto* d = new duration(t.dims());
+    zo_obj result(tc_duration, d);
+    constexpr double day = 86400000.0;
+    for (long k = 0; k < t.numel(); ++k) {
+        double ms = t.data()[k];
+        if (!std::isfinite(ms)) {
+            d->data()[k] = std::numeric_limits<double>::quiet_NaN();
+            continue;
+        }
+        int32_t raw = 0, dst = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        t.timezone().getOffset(ms, false, raw, dst, status);
+        if (U_SUCCESS(status))
+            ms += raw + dst;
+        d->data()[k] = ms - std::floor(ms / day) * day;
+    }
+    *out[0] = std::move(result);
+}
+
 ZV_HOST_FUNCTION(datetime, make_datetime);
+ZV_HOST_FUNCTION(timeofday, time_of_day);
 ZV_HOST_FUNCTION(duration, make_duration);
 ZV_HOST_FUNCTION(calendarDuration, make_calendar_duration);
 ZV_HOST_FUNCTION(timerange, make_timerange);

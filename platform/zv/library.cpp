@@ -13,7 +13,7 @@ namespace {
 
 // Host builtins the library reaches by name (lookup_builtin_function): in the
 // registry while a library is loaded, registered before it and withdrawn after it.
-const char* const by_name[] = {"datetime", "cell2table"};
+const char* const by_name[] = {"datetime", "cell2table", "timeofday"};
 int loaded_libraries = 0;
 
 int register_by_name()

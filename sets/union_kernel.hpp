@@ -1,0 +1,150 @@
+#pragma once
+// The union kernels: one template over the class of C. Both operands are
+// brought to that class, joined into one array (a column of all elements, or
+// [A; B] with 'rows'), handed to unique, and unique's positions are split
+// into ia (into A) and ib (into B).
+#include <algorithm>
+#include <map>
+#include <string>
+#include <type_traits>
+
+#include "concat/concat.hpp"
+#include "frame/classes.hpp"
+#include "frame/frame.hpp"
+#include "sets/messages.hpp"
+#include "sets/sets.hpp"
+#include "zenvol/numeric_cast.hpp"
+#include "zenvol/sparse.hpp"
+
+namespace zenvol::sets {
+
+// The option words of one union call as its parser read them: "rows" and
+// "row" 1 when given, "order_or_legacy" 0 sorted, 1 stable, 2 legacy.
+using union_options = std::map<std::string, int>;
+
+inline bool union_rows_mode(union_options& options) { return options["rows"] == 1 || options["row"] == 1; }
+
+// Operands of the text class: char and cell arrays become string arrays,
+// numeric and logical ones are written as text, string arrays stay.
+void union_text_operands(Ins& operands);
+
+// The sparse families: each operand to the kernel's sparse class, or to the
+// dense class of its element type when it is dense; and their join, one
+// column of nA + nB elements with every zero implicit.
+template <int R> void union_sparse_operands(Ins& operands);
+template <int R> W union_join_sparse(const Ins& operands);
+
+// Brings the two operands (entries of the kernel's own list) to class R.
+template <int R> void union_convert(Ins& operands)
+{
+    if constexpr (frame::is_dense_class(R)) {
+        for (V& op : operands)
+            if (op->type != R)
+                op = internal::matrix_numeric_cast<R>(op);
+    } else if constexpr (R == tc_string) {
+        union_text_operands(operands);
+    } else {
+        union_sparse_operands<R>(operands);
+    }
+}
+
+namespace union_detail {
+
+inline void check_columns(const zo_obj& a, const zo_obj& b)
+{
+    if (a.base()->cols() != b.base()->cols())
+        frame::user_error(sets_msg::set_rows_columns);
+}
+
+// Slot 0's value emptied to class R, every further slot's to double.
+inline void reset_outputs(Outs& out, int code)
+{
+    for (std::size_t k = 0; k < out.size(); ++k)
+        out[k]->reset(k == 0 ? code : tc_double, false);
+}
+
+inline W join_rows(const Ins& operands)
+{
+    Ins args{operands[0], operands[1]};
+    Outs slot = frame::fresh_slots(1);
+    vertcat_entry(args, slot);
+    return slot[0];
+}
+
+// Elements of both dense (or string) operands, A's then B's, as one column.
+template <class T> W join_elements(int code, const Ins& operands)
+{
+    const matrix<T>& a = operands[0]->get<matrix<T>>();
+    const matrix<T>& b = operands[1]->get<matrix<T>>();
+    const dim_vec dims{a.numel() + b.numel(), 1};
+    matrix<T>* x;
+    if constexpr (std::is_trivially_copyable_v<T>)
+        x = new matrix<T>(dims, uninitialized);
+    else
+        x = new matrix<T>(dims);
+    W value = std::make_shared<zo_obj>(code, x);
+    std::copy_n(a.data(), a.numel(), x->data());
+    std::copy_n(b.data(), b.numel(), x->data() + a.numel());
+    return value;
+}
+
+// C from a k-by-1 column to a 1-by-k row, its elements in their order.
+template <int R> W as_row(const W& c)
+{
+    using T = element_t<R>;
+    if constexpr (frame::is_sparse_class(R)) {
+        const sparse_matrix<T>& s = c->get<sparse_matrix<T>>();
+        return std::make_shared<zo_obj>(R, new sparse_matrix<T>(s.transpose()));
+    } else {
+        W row = std::make_shared<zo_obj>(*c);
+        row->copy_on_write(false);
+        matrix<T>& m = row->get<matrix<T>>();
+        m.reshape(dim_vec{m.cols(), m.rows()});
+        return row;
+    }
+}
+
+// Entries of I above nA name elements (rows) of B; ia and ib keep I's order.
+void split_positions(const zo_obj& positions, long na, bool as_rows, Outs& out);
+
+} // namespace union_detail
+
+template <int R> void union_kernel(const Ins& in, Outs& out, union_options& options)
+{
+    const bool rows = union_rows_mode(options);
+    const bool legacy = options["order_or_legacy"] == 2;
+    if (rows)
+        union_detail::check_columns(*in[0], *in[1]);
+    Ins operands{in[0], in[1]};
+    union_convert<R>(operands);
+    union_detail::reset_outputs(out, R);
+
+    const payload_base& a = *operands[0]->base();
+    const payload_base& b = *operands[1]->base();
+    const long na = rows ? a.rows() : a.numel();
+    W x;
+    if (rows)
+        x = union_detail::join_rows(operands);
+    else if constexpr (frame::is_sparse_class(R))
+        x = union_join_sparse<R>(operands);
+    else
+        x = union_detail::join_elements<element_t<R>>(R, operands);
+
+    Ins args{x};
+    args.insert(args.end(), in.begin() + 2, in.end());
+    Outs found = frame::fresh_slots(2);
+    builtin_unique(args, found);
+
+    const bool one_row_each = a.rows() == 1 && b.rows() == 1;
+    out[0] = !rows && one_row_each ? union_detail::as_row<R>(found[0]) : found[0];
+    union_detail::split_positions(*found[1], na, legacy && one_row_each, out);
+}
+
+// The members are instantiated in one file per family.
+#define ZV_UNION_KERNEL_EXTERN(C) extern template void union_kernel<C>(const Ins&, Outs&, union_options&);
+ZV_DENSE_CLASSES(ZV_UNION_KERNEL_EXTERN)
+ZV_SPARSE_CLASSES(ZV_UNION_KERNEL_EXTERN)
+ZV_UNION_KERNEL_EXTERN(tc_string)
+#undef ZV_UNION_KERNEL_EXTERN
+
+} // namespace zenvol::sets

@@ -141,7 +141,12 @@ template <int K> W setxor_join_dense(const zo_obj& pa, const zo_obj& pb, bool as
     const auto& x = pa.get<matrix<T>>();
     const auto& y = pb.get<matrix<T>>();
     const long n = x.numel() + y.numel();
-    auto* m = new matrix<T>(as_row ? dim_vec{1, n} : dim_vec{n, 1});
+    const dim_vec dims = as_row ? dim_vec{1, n} : dim_vec{n, 1};
+    matrix<T>* m;
+    if constexpr (std::is_trivially_copyable_v<T>)
+        m = new matrix<T>(dims, uninitialized);
+    else
+        m = new matrix<T>(dims);
     std::copy(x.begin(), x.end(), m->begin());
     std::copy(y.begin(), y.end(), m->begin() + x.numel());
     return std::make_shared<zo_obj>(K, m);
@@ -275,7 +280,9 @@ template <int K> void setxor_typed(Ins& args, Outs& out, setxor_options& options
         in.insert(in.end(), args.begin() + 2, args.end());
         out[0] = setxor_call(&builtin_unique, in);
     }
-    if (options["order_or_legacy"] != 1)
+    // unique has already sorted an integer result (ascending, rows in
+    // sortrows' order): sorting it again would change nothing.
+    if (family != setxor_family::integer && options["order_or_legacy"] != 1)
         out[0] = setxor_sorted<K>(out[0], rows);
     if (out.size() >= 2)
         out[1] = pa.positions;

@@ -85,7 +85,7 @@ void setxor_drop_rows_words(Ins& args)
 // Cells are computed by the string worker; 'rows' does not apply to them.
 void setxor_cells(Ins& args, Outs& out, setxor_options& options)
 {
-    if (options["rows"] == 1 || options["row"] == 1) {
+    if (sets::setxor_rows_mode(options)) {
         if (!args[0]->is_cell_of_char_vector() && !args[1]->is_cell_of_char_vector())
             frame::user_error(sets_msg::set_cellstr_needed);
         write_to_cout_flush(frame::tr(sets_msg::setxor_cell_rows_warning));

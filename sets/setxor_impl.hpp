@@ -29,9 +29,6 @@ constexpr setxor_family setxor_family_of(int k)
                                : setxor_family::dense;
 }
 
-// 'rows' mode: the flag under either of its names.
-inline bool setxor_rows_mode(setxor_options& options) { return options["rows"] == 1 || options["row"] == 1; }
-
 // ---- the shared steps ------------------------------------------------------------------
 
 inline void setxor_check_rows(const V& a, const V& b)

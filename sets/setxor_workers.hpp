@@ -14,6 +14,9 @@ constexpr bool setxor_has_worker(int k)
     return frame::is_dense_class(k) || k == tc_string || k == tc_cell || frame::is_sparse_class(k);
 }
 
+// 'rows' mode: the flag under either of its names.
+inline bool setxor_rows_mode(setxor_options& options) { return options["rows"] == 1 || options["row"] == 1; }
+
 // C = setxor(A, B, words...) in class K: args is the caller's copy of the
 // inputs (A and B in it are replaced by their conversions), out has one to
 // three slots; every result replaces its slot's pointer, and slot 0's value

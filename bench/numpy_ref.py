@@ -548,6 +548,36 @@ def setdiff():
 JOBS['setdiff'] = setdiff
 
 
+# ---- union and setxor (bench/union_setxor_bench) -----------------------------------------
+# A and B of n whole values each from n/10 values, B's range shifted by n/20 (the
+# data of the benchmark); figures per element of A and B together.
+
+def union_setxor_data(n, dtype):
+    rng = np.random.default_rng(1)
+    a = rng.integers(0, n // 10, n).astype(dtype)
+    b = (n // 20 + rng.integers(0, n // 10, n)).astype(dtype)
+    return a, b
+
+
+def union_with_positions(a, b):
+    # [C, ia, ib]: the first occurrence in [A; B], split at numel(A).
+    c, first = np.unique(np.concatenate((a, b)), return_index=True)
+    from_b = first >= a.size
+    return c, first[~from_b] + 1.0, first[from_b] - a.size + 1.0
+
+
+def union():
+    for n in (10**5, 10**6, 10**7):
+        rep = 5 if n < 10**7 else 2
+        for dtype, label in ((np.float64, 'double'), (np.int32, 'int32')):
+            a, b = union_setxor_data(n, dtype)
+            print(f"union {label} n={n} per operand: np.union1d {per_element(lambda: np.union1d(a, b), 2 * n, rep):.3f} ns, "
+                  f"with positions {per_element(lambda: union_with_positions(a, b), 2 * n, rep):.3f} ns")
+
+
+JOBS['union'] = union
+
+
 def main(names):
     for name in names or JOBS:
         JOBS[name]()

@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "concat/concat.hpp"
+#include "hwy/contrib/sort/vqsort.h"
 #include "frame/classes.hpp"
 #include "frame/frame.hpp"
 #include "sets/messages.hpp"
@@ -104,6 +105,22 @@ template <int R> W as_row(const W& c)
     }
 }
 
+// C alone of integer operands in sorted order, nothing else asked: X (the
+// kernel's own) is sorted in place and cut to its distinct values. Equal
+// integers are equal bits, so C is what unique gives; ia and ib, which nobody
+// reads, are not built.
+template <class T> W sorted_distinct(int code, const W& x, bool as_row)
+{
+    matrix<T>& m = x->get<matrix<T>>();
+    hwy::Sorter sorter;
+    sorter(m.data(), static_cast<std::size_t>(m.numel()), hwy::SortAscending());
+    const long k = static_cast<long>(std::unique(m.begin(), m.end()) - m.begin());
+    auto* c = new matrix<T>(as_row ? dim_vec{1, k} : dim_vec{k, 1}, uninitialized);
+    W value = std::make_shared<zo_obj>(code, c);
+    std::copy_n(m.data(), k, c->data());
+    return value;
+}
+
 // Entries of I above nA name elements (rows) of B; ia and ib keep I's order.
 void split_positions(const zo_obj& positions, long na, bool as_rows, Outs& out);
 
@@ -130,12 +147,19 @@ template <int R> void union_kernel(const Ins& in, Outs& out, union_options& opti
     else
         x = union_detail::join_elements<element_t<R>>(R, operands);
 
+    const bool one_row_each = a.rows() == 1 && b.rows() == 1;
+    if constexpr (frame::is_integer_class(R) && sizeof(element_t<R>) >= 2) {
+        if (!rows && in.size() == 2 && out.size() == 1) {
+            out[0] = union_detail::sorted_distinct<element_t<R>>(R, x, one_row_each);
+            return;
+        }
+    }
+
     Ins args{x};
     args.insert(args.end(), in.begin() + 2, in.end());
     Outs found = frame::fresh_slots(2);
     builtin_unique(args, found);
 
-    const bool one_row_each = a.rows() == 1 && b.rows() == 1;
     out[0] = !rows && one_row_each ? union_detail::as_row<R>(found[0]) : found[0];
     union_detail::split_positions(*found[1], na, legacy && one_row_each, out);
 }

@@ -1,8 +1,9 @@
 // The union kernel of text: string arrays, and cells of char rows computed
 // as string arrays.
+#include "frame/dispatch.hpp"
+#include "sets/set_operands.hpp"
 #include "sets/union_kernel.hpp"
 #include "text/text.hpp"
-#include "zenvol/text.hpp"
 
 namespace zenvol::sets {
 
@@ -12,11 +13,10 @@ namespace {
 // string array uses; a sparse one is written from its full form.
 V union_as_text(const V& value)
 {
-    V full = value;
-    if (frame::is_sparse_class(value->type))
-        full = internal::matrix_numeric_cast(value, frame::element_class_code(value->type) == tc_logical
-                                                        ? tc_logical
-                                                        : value->type - tc_sparse_double + tc_double);
+    const V full = frame::dispatch_sparse(
+        value->type,
+        [&](auto t) -> V { return internal::matrix_numeric_cast<class_code_v<typename decltype(t)::type>>(value); },
+        [&]() -> V { return value; });
     Ins args{full};
     Outs slot = frame::fresh_slots(1);
     builtin_string(args, slot);
@@ -28,11 +28,8 @@ V union_as_text(const V& value)
 void union_text_operands(Ins& operands)
 {
     for (V& op : operands) {
-        if (op->type == tc_cell)
-            op = internal::cell_as_string_mat(op);
-        else if (op->type == tc_char)
-            op = internal::char_as_string_mat(op);
-        else if (op->type != tc_string)
+        text_to_string_mat_in_place(op);
+        if (op->type != tc_string)
             op = union_as_text(op);
     }
 }

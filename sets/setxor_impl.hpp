@@ -9,6 +9,7 @@
 
 #include "concat/concat.hpp"
 #include "frame/element_rules.hpp"
+#include "hwy/contrib/sort/vqsort.h"
 #include "frame/frame.hpp"
 #include "sets/messages.hpp"
 #include "sets/set_operands.hpp"
@@ -254,6 +255,32 @@ template <class T> void setxor_prune_ib_rows(const V& a_part, const W& ib, const
     });
 }
 
+// C alone of two integer operands in sorted order: the distinct values of
+// each, sorted, and those that the other lacks. Equal integers are equal
+// bits, so this is what the calls give; ia and ib, which nobody reads, are
+// not built. C is a row when A and B have one row each and C is not empty,
+// as unique shapes it.
+template <class T> W setxor_sorted_values(int code, const zo_obj& a, const zo_obj& b)
+{
+    hwy::Sorter sorter;
+    auto distinct = [&](const matrix<T>& m) {
+        std::vector<T> v(m.begin(), m.end());
+        sorter(v.data(), v.size(), hwy::SortAscending());
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+        return v;
+    };
+    const std::vector<T> x = distinct(a.get<matrix<T>>()), y = distinct(b.get<matrix<T>>());
+    std::vector<T> c;
+    c.reserve(x.size() + y.size());
+    std::set_symmetric_difference(x.begin(), x.end(), y.begin(), y.end(), std::back_inserter(c));
+    const long n = static_cast<long>(c.size());
+    const bool as_row = n > 0 && a.base()->rows() == 1 && b.base()->rows() == 1;
+    auto* m = new matrix<T>(as_row ? dim_vec{1, n} : dim_vec{n, 1}, uninitialized);
+    W value = std::make_shared<zo_obj>(code, m);
+    std::copy(c.begin(), c.end(), m->begin());
+    return value;
+}
+
 // ---- the worker ------------------------------------------------------------------------------
 
 template <int K> void setxor_typed(Ins& args, Outs& out, setxor_options& options)
@@ -266,6 +293,12 @@ template <int K> void setxor_typed(Ins& args, Outs& out, setxor_options& options
     const bool rows = setxor_rows_mode(options);
     if (rows)
         setxor_check_rows(a, b);
+    if constexpr (family == setxor_family::integer && sizeof(element_t<K>) >= 2) {
+        if (!rows && out.size() == 1 && options["order_or_legacy"] != 1) {
+            out[0] = setxor_sorted_values<element_t<K>>(K, *a, *b);
+            return;
+        }
+    }
     const W common = setxor_intersection(args, rows);
     const setxor_part pa = setxor_difference(a, common, args);
     const setxor_part pb = setxor_difference(b, common, args);

@@ -119,3 +119,44 @@ TEST(SetxorHelpers, PruningAgreesWithAPlainScanOnRandomData)
 }
 
 } // namespace
+
+namespace {
+
+// C alone of integer operands takes a shorter road than [C, ia, ib]: both
+// give the same C, of every shape, on random data.
+template <class T> void expect_c_alone_as_full_call(std::mt19937& g)
+{
+    std::uniform_int_distribution<int> count(0, 6), small(0, 5);
+    const std::vector<std::pair<long, long>> shapes{{1, 0}, {0, 0}, {1, 1}, {1, 4}, {4, 1}, {2, 3}};
+    for (int trial = 0; trial < 40; ++trial) {
+        const auto [ra, ca] = shapes[static_cast<std::size_t>(trial) % shapes.size()];
+        const auto [rb, cb] = shapes[static_cast<std::size_t>(count(g)) % shapes.size()];
+        std::vector<T> av(static_cast<std::size_t>(ra * ca)), bv(static_cast<std::size_t>(rb * cb));
+        for (auto& x : av)
+            x = static_cast<T>(small(g));
+        for (auto& x : bv)
+            x = static_cast<T>(small(g));
+        const bool with_double = trial % 3 == 0;
+        Ins in{make_value<T>(av, ra, ca), with_double ? make_value<double>(std::vector<double>(bv.begin(), bv.end()), rb, cb)
+                                                       : make_value<T>(bv, rb, cb)};
+        Ins in_full = in;
+        Outs alone = frame::fresh_slots(1), full = frame::fresh_slots(3);
+        builtin_setxor(in, alone);
+        builtin_setxor(in_full, full);
+        ASSERT_EQ(alone[0]->type, full[0]->type);
+        const auto &x = alone[0]->get<matrix<T>>(), &y = full[0]->get<matrix<T>>();
+        EXPECT_EQ(x.dims(), y.dims()) << trial;
+        EXPECT_TRUE(std::equal(x.begin(), x.end(), y.begin(), y.end())) << trial;
+        EXPECT_TRUE(std::is_sorted(x.begin(), x.end()));
+    }
+}
+
+TEST(SetxorHelpers, IntegerCAloneIsTheFullCallsC)
+{
+    std::mt19937 g(11);
+    expect_c_alone_as_full_call<int16>(g);
+    expect_c_alone_as_full_call<int32>(g);
+    expect_c_alone_as_full_call<uint64>(g);
+}
+
+} // namespace

@@ -1,6 +1,6 @@
 // discretize of numbers by 100 given edges and by a count of 10 bins
 // (numpy's np.searchsorted and np.histogram_bin_edges with searchsorted in
-// bench/numpy_ref.py do the same jobs).
+// bench/numpy_ref.py do the same jobs), and of datetimes by calendar month.
 #include "builtin_bench.hpp"
 
 using namespace zenvol;
@@ -34,11 +34,25 @@ template <class T> void by_count(benchmark::State& state)
                  state.range(0));
 }
 
+// Datetimes spread over ten years in a zone with daylight-saving changes.
+void by_month(benchmark::State& state)
+{
+    std::mt19937_64 g(3);
+    auto* t = new datetime(state.range(0), 1);
+    for (double& ms : t->data())
+        ms = 1.5e12 + static_cast<double>(g() % 315360000000ULL);
+    t->set_timezone("Europe/Paris");
+    zvbench::run(state, "discretize", Ins{std::make_shared<zo_obj>(tc_datetime, t), std::make_shared<zo_obj>("month", tc_char)},
+                 state.range(0));
+}
+
 } // namespace
 
 BENCHMARK(by_edges<double>)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(by_edges<int32>)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(by_count<double>)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(by_count<int32>)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(by_month)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -4,9 +4,12 @@
 // [A; B] with 'rows'), handed to unique, and unique's positions are split
 // into ia (into A) and ib (into B).
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "concat/concat.hpp"
 #include "hwy/contrib/sort/vqsort.h"
@@ -105,20 +108,71 @@ template <int R> W as_row(const W& c)
     }
 }
 
-// C alone of integer operands in sorted order, nothing else asked: X (the
-// kernel's own) is sorted in place and cut to its distinct values. Equal
-// integers are equal bits, so C is what unique gives; ia and ib, which nobody
-// reads, are not built.
+// C alone in sorted order, nothing else asked, for classes whose values sort
+// as plain keys: X (the kernel's own) is sorted in place and cut to its
+// distinct values, giving what unique gives. Equal integers are equal bits;
+// among floats only -0 and +0 are equal with other bits, and C keeps the zero
+// met first, then every NaN in storage order. ia and ib, which nobody reads,
+// are not built.
+template <class T> constexpr bool sorts_as_keys = (std::is_integral_v<T> && sizeof(T) >= 2) ||
+                                                  std::is_same_v<T, double> || std::is_same_v<T, float>;
+
+// Floats are sorted as ordered words (sign-magnitude turned into plain
+// unsigned order), which the vector sort takes whatever their value.
+template <class T> using float_word = std::conditional_t<sizeof(T) == 8, std::uint64_t, std::uint32_t>;
+template <class T> constexpr float_word<T> float_top = float_word<T>(1) << (8 * sizeof(T) - 1);
+template <class T> float_word<T> to_word(T v)
+{
+    const auto b = std::bit_cast<float_word<T>>(v);
+    return (b & float_top<T>) ? float_word<T>(~b) : float_word<T>(b | float_top<T>);
+}
+template <class T> T from_word(float_word<T> w)
+{
+    return std::bit_cast<T>((w & float_top<T>) ? float_word<T>(w & ~float_top<T>) : float_word<T>(~w));
+}
+
 template <class T> W sorted_distinct(int code, const W& x, bool as_row)
 {
     matrix<T>& m = x->get<matrix<T>>();
+    const long n = m.numel();
     hwy::Sorter sorter;
-    sorter(m.data(), static_cast<std::size_t>(m.numel()), hwy::SortAscending());
-    const long k = static_cast<long>(std::unique(m.begin(), m.end()) - m.begin());
-    auto* c = new matrix<T>(as_row ? dim_vec{1, k} : dim_vec{k, 1}, uninitialized);
-    W value = std::make_shared<zo_obj>(code, c);
-    std::copy_n(m.data(), k, c->data());
-    return value;
+    if constexpr (std::is_integral_v<T>) {
+        T* p = m.data();
+        sorter(p, static_cast<std::size_t>(n), hwy::SortAscending());
+        const long k = static_cast<long>(std::unique(p, p + n) - p);
+        auto* c = new matrix<T>(as_row ? dim_vec{1, k} : dim_vec{k, 1}, uninitialized);
+        W value = std::make_shared<zo_obj>(code, c);
+        std::copy_n(p, k, c->data());
+        return value;
+    } else {
+        std::vector<float_word<T>> words;
+        words.reserve(static_cast<std::size_t>(n));
+        std::vector<T> nans;
+        T first_zero{};
+        bool zero_seen = false;
+        for (const T v : m) {
+            if (v != v) {
+                nans.push_back(v);
+            } else if (v == 0) {
+                if (!zero_seen)
+                    first_zero = v;
+                zero_seen = true;
+                words.push_back(to_word(T{}));
+            } else {
+                words.push_back(to_word(v));
+            }
+        }
+        sorter(words.data(), words.size(), hwy::SortAscending());
+        const long k = static_cast<long>(std::unique(words.begin(), words.end()) - words.begin());
+        const long total = k + static_cast<long>(nans.size());
+        auto* c = new matrix<T>(as_row ? dim_vec{1, total} : dim_vec{total, 1}, uninitialized);
+        W value = std::make_shared<zo_obj>(code, c);
+        T* pc = c->data();
+        for (long i = 0; i < k; ++i)
+            pc[i] = words[static_cast<std::size_t>(i)] == to_word(T{}) ? first_zero : from_word<T>(words[static_cast<std::size_t>(i)]);
+        std::copy(nans.begin(), nans.end(), pc + k);
+        return value;
+    }
 }
 
 // Entries of I above nA name elements (rows) of B; ia and ib keep I's order.
@@ -148,7 +202,7 @@ template <int R> void union_kernel(const Ins& in, Outs& out, union_options& opti
         x = union_detail::join_elements<element_t<R>>(R, operands);
 
     const bool one_row_each = a.rows() == 1 && b.rows() == 1;
-    if constexpr (frame::is_integer_class(R) && sizeof(element_t<R>) >= 2) {
+    if constexpr (frame::is_dense_class(R) && union_detail::sorts_as_keys<element_t<R>>) {
         if (!rows && in.size() == 2 && out.size() == 1) {
             out[0] = union_detail::sorted_distinct<element_t<R>>(R, x, one_row_each);
             return;

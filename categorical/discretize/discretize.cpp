@@ -82,25 +82,6 @@ template <class T> void discretize_edges(const zo_obj& arg, std::vector<double>&
         frame::user_error(discretize_msg::edges_two);
 }
 
-// The smallest and largest finite element, as doubles; false when none.
-template <class T> bool finite_range(const matrix<T>& x, double& lo, double& hi)
-{
-    bool any = false;
-    for (const T& e : x) {
-        const double v = static_cast<double>(e);
-        if constexpr (std::is_floating_point_v<T>) {
-            if (!std::isfinite(v))
-                continue;
-        }
-        if (!any || v < lo)
-            lo = v;
-        if (!any || v > hi)
-            hi = v;
-        any = true;
-    }
-    return any;
-}
-
 template <class T> std::vector<double> discretize_bins(const matrix<T>& x, const std::vector<double>& edges, bool left)
 {
     std::vector<double> bins(static_cast<std::size_t>(x.numel()));
@@ -146,7 +127,7 @@ void discretize_parse_bins(const Ins& in, const V& x, discretize_request& r)
             double lo = 0, hi = 0;
             const bool any = with_real_class(x->type, [&](auto tag, bool ok) {
                 using T = typename decltype(tag)::type;
-                return ok && finite_range(x->get<matrix<T>>(), lo, hi);
+                return ok && discretize_finite_range(x->get<matrix<T>>(), lo, hi);
             });
             if (!any) {
                 r.edges.resize(static_cast<std::size_t>(count) + 1);
@@ -199,15 +180,7 @@ void discretize_numeric(Ins& in, Outs& out)
         return discretize_bins(x->get<matrix<typename decltype(tag)::type>>(), r.edges, r.left);
     });
     const dim_vec dims = internal::getDimVec(x);
-    if (r.values) {
-        discretize_write_values(r.values, bins, dims, *out[0]);
-    } else if (r.categorical) {
-        discretize_categorical_result(*out[0], bins, r.names, dims);
-    } else {
-        auto* y = new matrix<double>(dims, uninitialized);
-        std::copy(bins.begin(), bins.end(), y->data());
-        frame::write_result(out, 0, zo_obj(tc_double, y));
-    }
+    discretize_first_output(discretize_path::numeric, r, bins, dims, out);
     if (out.size() == 2) {
         auto* e = new matrix<double>(dim_vec{1, static_cast<long>(r.edges.size())}, uninitialized);
         std::copy(r.edges.begin(), r.edges.end(), e->data());
@@ -226,6 +199,10 @@ void builtin_discretize(Ins& in, Outs& out)
     if ((c >= tc_int8 && c <= tc_single) || c == tc_logical || c == tc_sparse_double || c == tc_sparse_single ||
         c == tc_sparse_logical)
         return discretize_numeric(in, out);
+    if (c == tc_datetime)
+        return discretize_datetime(in, out);
+    if (c == tc_duration)
+        return discretize_duration(in, out);
     frame::user_error(discretize_msg::invalid_data);
 }
 
@@ -263,6 +240,29 @@ void discretize_options(const Ins& in, discretize_request& r)
         r.names_given = true;
         r.categorical = true;
     }
+}
+
+void discretize_first_output(discretize_path path, const discretize_request& r, const std::vector<double>& bins,
+                             const dim_vec& dims, Outs& out)
+{
+    if (r.values) {
+        discretize_write_values(path, r.values, bins, dims, *out[0]);
+    } else if (r.categorical) {
+        discretize_categorical_result(*out[0], bins, r.names, dims);
+    } else {
+        auto* y = new matrix<double>(dims, uninitialized);
+        frame::write_result(out, 0, zo_obj(tc_double, y));
+        std::copy(bins.begin(), bins.end(), y->data());
+    }
+}
+
+bool discretize_time_options(const Ins& in, discretize_request& r)
+{
+    if (in.size() < 3)
+        return false;
+    discretize_options(in, r);
+    discretize_check_values(r.values, static_cast<long>(r.edges.size()) - 1);
+    return r.categorical;
 }
 
 void discretize_check_values(const V& values, long bins)
@@ -448,13 +448,20 @@ void discretize_categorical_result(zo_obj& output, const std::vector<double>& bi
     output = make_categorical_value(dims, names, categorical::plain, codes, false);
 }
 
-void discretize_write_values(const V& values, const std::vector<double>& bins, const dim_vec& dims, zo_obj& output)
+void discretize_write_values(discretize_path path, const V& values, const std::vector<double>& bins,
+                             const dim_vec& dims, zo_obj& output)
 {
     const int c = values->type;
     if (c == tc_logical || c == tc_sparse_logical)
         for (double b : bins)
             if (std::isnan(b))
                 frame::user_error(discretize_msg::logical_values_all);
+    const bool accepted = c == tc_datetime    ? path == discretize_path::datetime
+                          : c == tc_duration ? path != discretize_path::numeric
+                          : c == tc_calendar_duration ? path != discretize_path::duration
+                                                      : true;
+    if (!accepted)
+        frame::user_error(discretize_msg::values_class, type_str(c));
     switch (c) {
     case tc_string: return dense_bin_values<std::string>(values, bins, dims, output, std::string());
     case tc_calendar_duration: {
@@ -466,6 +473,27 @@ void discretize_write_values(const V& values, const std::vector<double>& bins, c
             r->data()[static_cast<long>(i)] = std::isnan(bins[i]) ? none : v.data()[static_cast<long>(bins[i]) - 1];
         r->set_format(v.get_format());
         output = zo_obj(c, r);
+        return;
+    }
+    case tc_datetime: {
+        const auto& v = values->get<datetime>();
+        auto* r = new datetime(dims);
+        zo_obj result(c, r);
+        for (std::size_t i = 0; i < bins.size(); ++i)
+            r->data()[static_cast<long>(i)] = std::isnan(bins[i]) ? NAN : v.data()[static_cast<long>(bins[i]) - 1];
+        r->set_timezone(discretize_zone_id(v.timezone()));
+        r->set_format(v.format_utf8());
+        output = std::move(result);
+        return;
+    }
+    case tc_duration: {
+        const auto& v = values->get<duration>();
+        auto* r = new duration(dims);
+        zo_obj result(c, r);
+        for (std::size_t i = 0; i < bins.size(); ++i)
+            r->data()[static_cast<long>(i)] = std::isnan(bins[i]) ? NAN : v.data()[static_cast<long>(bins[i]) - 1];
+        r->set_format(v.get_format());
+        output = std::move(result);
         return;
     }
     case tc_sparse_double: return sparse_bin_values<double>(values, bins, dims, output, NAN);

@@ -1,10 +1,12 @@
-// union of integer operands asked for C alone sorts the joined values itself
-// instead of going through unique: on random data with duplicates and the
-// extremes of each class it must give exactly the C of the full call (C, ia
-// and ib through unique) and of a plain reference.
+// union asked for C alone, for integer and real floating operands, sorts the
+// joined values itself instead of going through unique: on random data with
+// duplicates, the extremes of each class, NaNs, infinities and zeros of both
+// signs it must give exactly (bit for bit) the C of the full call (C, ia and
+// ib through unique), and for integers that of a plain reference.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <set>
@@ -69,6 +71,43 @@ TYPED_TEST(UnionAloneC, MatchesTheFullCallAndASortedSet)
         EXPECT_EQ(union_elements<T>(full[0]), expected) << s[1] << " and " << s[3];
         EXPECT_EQ(alone[0]->type, class_code_v<T>);
         EXPECT_EQ(alone[0]->base()->dims(), full[0]->base()->dims()) << s[1] << " and " << s[3];
+    }
+}
+
+template <class T> class UnionAloneFloatC : public ::testing::Test {};
+using union_float_classes = ::testing::Types<double, single>;
+TYPED_TEST_SUITE(UnionAloneFloatC, union_float_classes);
+
+TYPED_TEST(UnionAloneFloatC, MatchesTheFullCallBitForBit)
+{
+    using T = TypeParam;
+    std::mt19937_64 g(7);
+    const T special[] = {T(0), -T(0), std::numeric_limits<T>::quiet_NaN(), -std::numeric_limits<T>::quiet_NaN(),
+                         std::numeric_limits<T>::infinity(), -std::numeric_limits<T>::infinity(),
+                         std::numeric_limits<T>::max(), std::numeric_limits<T>::lowest()};
+    auto draw = [&](long n) {
+        std::vector<T> v(static_cast<std::size_t>(n));
+        for (T& x : v) {
+            const auto r = g() % 40;
+            x = r < 8 ? special[r] : static_cast<T>(static_cast<long>(r) - 20) / T(4);
+        }
+        return v;
+    };
+    for (long n : {1L, 3L, 50L, 4000L}) {
+        for (int round = 0; round < 4; ++round) {
+            // Round 0: B empty; round 3: B a column, so C is one too.
+            const std::vector<T> a = draw(n), b = draw(round == 0 ? 0 : n / 2 + 1);
+            const long b_rows = round == 3 ? static_cast<long>(b.size()) : 1;
+            Ins in{make_value<T>(a, 1, static_cast<long>(a.size())),
+                   make_value<T>(b, b_rows, static_cast<long>(b.size()) / b_rows)};
+            Outs alone = frame::fresh_slots(1), full = frame::fresh_slots(3);
+            builtin_union(in, alone);
+            builtin_union(in, full);
+            const std::vector<T> got = union_elements<T>(alone[0]), want = union_elements<T>(full[0]);
+            ASSERT_EQ(got.size(), want.size()) << n << " round " << round;
+            EXPECT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(T)), 0) << n << " round " << round;
+            EXPECT_EQ(alone[0]->base()->dims(), full[0]->base()->dims()) << n << " round " << round;
+        }
     }
 }
 

@@ -578,6 +578,28 @@ def union():
 JOBS['union'] = union
 
 
+def setxor_with_positions(a, b):
+    # [C, ia, ib]: the distinct values of each operand that the other lacks,
+    # with their first positions, C sorted.
+    ua, ia = np.unique(a, return_index=True)
+    ub, ib = np.unique(b, return_index=True)
+    keep_a = ~np.isin(ua, ub, assume_unique=True)
+    keep_b = ~np.isin(ub, ua, assume_unique=True)
+    return np.sort(np.concatenate((ua[keep_a], ub[keep_b]))), ia[keep_a] + 1.0, ib[keep_b] + 1.0
+
+
+def setxor():
+    for n in (10**5, 10**6, 10**7):
+        rep = 5 if n < 10**7 else 2
+        for dtype, label in ((np.float64, 'double'), (np.int32, 'int32')):
+            a, b = union_setxor_data(n, dtype)
+            print(f"setxor {label} n={n} per operand: np.setxor1d {per_element(lambda: np.setxor1d(a, b), 2 * n, rep):.3f} ns, "
+                  f"with positions {per_element(lambda: setxor_with_positions(a, b), 2 * n, rep):.3f} ns")
+
+
+JOBS['setxor'] = setxor
+
+
 def main(names):
     for name in names or JOBS:
         JOBS[name]()

@@ -41,6 +41,11 @@ void union_int32_c_ia_ib(benchmark::State& state) { job<int32>(state, "union", 3
 
 // ---- setxor --------------------------------------------------------------------------
 
+void setxor_double_c(benchmark::State& state) { job<double>(state, "setxor", 1); }
+void setxor_double_c_ia_ib(benchmark::State& state) { job<double>(state, "setxor", 3); }
+void setxor_int32_c(benchmark::State& state) { job<int32>(state, "setxor", 1); }
+void setxor_int32_c_ia_ib(benchmark::State& state) { job<int32>(state, "setxor", 3); }
+
 } // namespace
 
 #define ZV_UNION_SETXOR_SIZES ->RangeMultiplier(10)->Range(100000, 10000000)->Unit(benchmark::kMillisecond)
@@ -48,4 +53,8 @@ BENCHMARK(union_double_c) ZV_UNION_SETXOR_SIZES;
 BENCHMARK(union_double_c_ia_ib) ZV_UNION_SETXOR_SIZES;
 BENCHMARK(union_int32_c) ZV_UNION_SETXOR_SIZES;
 BENCHMARK(union_int32_c_ia_ib) ZV_UNION_SETXOR_SIZES;
+BENCHMARK(setxor_double_c) ZV_UNION_SETXOR_SIZES;
+BENCHMARK(setxor_double_c_ia_ib) ZV_UNION_SETXOR_SIZES;
+BENCHMARK(setxor_int32_c) ZV_UNION_SETXOR_SIZES;
+BENCHMARK(setxor_int32_c_ia_ib) ZV_UNION_SETXOR_SIZES;
 BENCHMARK_MAIN();

@@ -50,6 +50,15 @@ inline constexpr const char* setdiff_rows_columns = "如果指定 'rows'，则�
 
 namespace zenvol::sets_msg {
 
+// setxor (its refusal of a pair and its cell and column texts are union's, further down)
+inline constexpr const char* setxor_rows_2d = "指定 'rows' 标志时，A，B 只能为二维数组。";
+// Unlike union's, setxor's warning has a blank before the line break.
+inline constexpr const char* setxor_cell_rows_warning = "警告，元胞数组不支持 'rows' 选项。 \n";
+
+} // namespace zenvol::sets_msg
+
+namespace zenvol::sets_msg {
+
 // ismember
 inline constexpr const char* ismember_bad_flag = "有效标志是 'rows'、'legacy'";
 inline constexpr const char* ismember_legacy_last = "'legacy' 参数必须放置在最后。";

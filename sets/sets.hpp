@@ -75,4 +75,15 @@ int set_result_class(const V& a, const V& b);
 // new value.
 void builtin_union(Ins& in, Outs& out);
 
+// ---- setxor ----
+
+// The option words of one setxor call as its parser read them: "rows" (and
+// "row", the flag's other name) 1 when given, "order_or_legacy" 0 sorted, 1
+// stable. Readers subscript it, so an absent key reads 0.
+using setxor_options = std::map<std::string, int>;
+
+// [C, ia, ib] = setxor(A, B, options...). Every result replaces its slot's
+// pointer; slot 0's value is only reset to an empty array of C's class.
+void builtin_setxor(Ins& in, Outs& out);
+
 } // namespace zenvol

@@ -1,0 +1,162 @@
+// The integer setxor workers' helpers: class restoration of a double part,
+// and the pruning of ib against A's part with its orientation, also against
+// a plain scan on random data.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "set_values.hpp"
+#include "sets/setxor_impl.hpp"
+
+using namespace zenvol;
+using zenvol::testing_values::make_value;
+
+namespace {
+
+W positions(const std::vector<double>& q, long rows, long cols)
+{
+    return std::const_pointer_cast<zo_obj>(make_value<double>(q, rows, cols));
+}
+
+std::vector<double> entries(const W& ib) { return {ib->get<matrix<double>>().begin(), ib->get<matrix<double>>().end()}; }
+
+TEST(SetxorHelpers, RoundToClassHalvesAwayFromZeroAndSaturates)
+{
+    const W r = sets::setxor_round_to_class<int8>(make_value<double>({2.5, -2.5, 7, 0.49999999999999994, 300}, 1, 5));
+    ASSERT_EQ(r->type, tc_int8);
+    const auto& m = r->get<matrix<int8>>();
+    EXPECT_EQ(m.dims(), (dim_vec{1, 5}));
+    EXPECT_EQ(std::vector<int>(m.begin(), m.end()), (std::vector<int>{3, -3, 7, 0, 127}));
+    const W e = sets::setxor_round_to_class<uint16>(make_value<double>({}, 0, 3));
+    EXPECT_EQ(e->type, tc_uint16);
+    EXPECT_EQ(e->base()->dims(), (dim_vec{0, 3}));
+}
+
+TEST(SetxorHelpers, ElementPruningDropsWhatAsPartHoldsAndSetsTheOrientation)
+{
+    const V b = make_value<int16>({5, 7, 9, 7}, 1, 4);
+    const V part = make_value<int16>({9, 1}, 2, 1);
+    // A column keeps its orientation; the entry naming 9 goes, the others keep their order.
+    W ib = positions({4, 3, 1}, 3, 1);
+    const V caller_copy = std::make_shared<const zo_obj>(*ib); // shares the payload
+    sets::setxor_prune_ib_elements<int16>(part, ib, b);
+    EXPECT_EQ(entries(ib), (std::vector<double>{4, 1}));
+    EXPECT_EQ(ib->base()->dims(), (dim_vec{2, 1}));
+    EXPECT_EQ(caller_copy->get<matrix<double>>().numel(), 3); // detached before the change
+    // One row stays a row, also when emptied; a 0-by-0 ib becomes 0-by-1.
+    ib = positions({3}, 1, 1);
+    sets::setxor_prune_ib_elements<int16>(part, ib, b);
+    EXPECT_EQ(ib->base()->dims(), (dim_vec{1, 0}));
+    ib = positions({2}, 1, 1);
+    sets::setxor_prune_ib_elements<int16>(part, ib, b);
+    EXPECT_EQ(ib->base()->dims(), (dim_vec{1, 1}));
+    ib = positions({}, 0, 0);
+    sets::setxor_prune_ib_elements<int16>(part, ib, b);
+    EXPECT_EQ(ib->base()->dims(), (dim_vec{0, 1}));
+    // An empty part drops nothing; only the orientation changes.
+    ib = positions({2, 1}, 1, 2);
+    sets::setxor_prune_ib_elements<int16>(make_value<int16>({}, 0, 1), ib, b);
+    EXPECT_EQ(entries(ib), (std::vector<double>{2, 1}));
+    EXPECT_EQ(ib->base()->dims(), (dim_vec{1, 2}));
+}
+
+TEST(SetxorHelpers, RowPruningComparesWholeRows)
+{
+    // B's rows [1 2], [1 3], [4 2]; A's part holds [1 3] and [4 2].
+    const V b = make_value<uint8>({1, 1, 4, 2, 3, 2}, 3, 2);
+    const V part = make_value<uint8>({1, 4, 3, 2}, 2, 2);
+    W ib = positions({3, 1, 2}, 3, 1);
+    sets::setxor_prune_ib_rows<uint8>(part, ib, b);
+    EXPECT_EQ(entries(ib), (std::vector<double>{1}));
+    EXPECT_EQ(ib->base()->dims(), (dim_vec{1, 1}));
+}
+
+// A plain reference of both prunings: a scan of A's part for each entry.
+std::vector<double> pruned_by_scan(const matrix<int8>& part, const std::vector<double>& ib, const matrix<int8>& b, bool rows)
+{
+    std::vector<double> kept;
+    const long pr = rows ? part.rows() : part.numel(), cols = rows ? part.cols() : 1;
+    const long br = rows ? b.rows() : b.numel();
+    for (double q : ib) {
+        bool found = false;
+        for (long i = 0; i < pr && !found; ++i) {
+            bool equal = true;
+            for (long c = 0; c < cols; ++c)
+                equal = equal && part[c * pr + i] == b[c * br + long(q) - 1];
+            found = equal;
+        }
+        if (!found)
+            kept.push_back(q);
+    }
+    return kept;
+}
+
+TEST(SetxorHelpers, PruningAgreesWithAPlainScanOnRandomData)
+{
+    std::mt19937 g(7);
+    std::uniform_int_distribution<int> value(-3, 3), count(0, 12), cols(1, 3), unsorted(0, 1);
+    for (int trial = 0; trial < 300; ++trial) {
+        const bool rows = trial % 2 == 1;
+        const long c = rows ? cols(g) : 1, pr = count(g), br = count(g) + 1;
+        std::vector<int8> pv(static_cast<std::size_t>(pr * c)), bv(static_cast<std::size_t>(br * c));
+        for (auto& x : pv)
+            x = static_cast<int8>(value(g));
+        for (auto& x : bv)
+            x = static_cast<int8>(value(g));
+        if (!rows && unsorted(g) == 0)
+            std::sort(pv.begin(), pv.end());
+        const V part = make_value<int8>(pv, pr, c), b = make_value<int8>(bv, br, c);
+        std::vector<double> q(static_cast<std::size_t>(count(g)));
+        for (auto& x : q)
+            x = double(std::uniform_int_distribution<long>(1, br)(g));
+        const W ib = positions(q, long(q.size()), 1);
+        if (rows)
+            sets::setxor_prune_ib_rows<int8>(part, ib, b);
+        else
+            sets::setxor_prune_ib_elements<int8>(part, ib, b);
+        EXPECT_EQ(entries(ib), pruned_by_scan(part->get<matrix<int8>>(), q, b->get<matrix<int8>>(), rows)) << trial;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// C alone of integer operands takes a shorter road than [C, ia, ib]: both
+// give the same C, of every shape, on random data.
+template <class T> void expect_c_alone_as_full_call(std::mt19937& g)
+{
+    std::uniform_int_distribution<int> count(0, 6), small(0, 5);
+    const std::vector<std::pair<long, long>> shapes{{1, 0}, {0, 0}, {1, 1}, {1, 4}, {4, 1}, {2, 3}};
+    for (int trial = 0; trial < 40; ++trial) {
+        const auto [ra, ca] = shapes[static_cast<std::size_t>(trial) % shapes.size()];
+        const auto [rb, cb] = shapes[static_cast<std::size_t>(count(g)) % shapes.size()];
+        std::vector<T> av(static_cast<std::size_t>(ra * ca)), bv(static_cast<std::size_t>(rb * cb));
+        for (auto& x : av)
+            x = static_cast<T>(small(g));
+        for (auto& x : bv)
+            x = static_cast<T>(small(g));
+        const bool with_double = trial % 3 == 0;
+        Ins in{make_value<T>(av, ra, ca), with_double ? make_value<double>(std::vector<double>(bv.begin(), bv.end()), rb, cb)
+                                                       : make_value<T>(bv, rb, cb)};
+        Ins in_full = in;
+        Outs alone = frame::fresh_slots(1), full = frame::fresh_slots(3);
+        builtin_setxor(in, alone);
+        builtin_setxor(in_full, full);
+        ASSERT_EQ(alone[0]->type, full[0]->type);
+        const auto &x = alone[0]->get<matrix<T>>(), &y = full[0]->get<matrix<T>>();
+        EXPECT_EQ(x.dims(), y.dims()) << trial;
+        EXPECT_TRUE(std::equal(x.begin(), x.end(), y.begin(), y.end())) << trial;
+        EXPECT_TRUE(std::is_sorted(x.begin(), x.end()));
+    }
+}
+
+TEST(SetxorHelpers, IntegerCAloneIsTheFullCallsC)
+{
+    std::mt19937 g(11);
+    expect_c_alone_as_full_call<int16>(g);
+    expect_c_alone_as_full_call<int32>(g);
+    expect_c_alone_as_full_call<uint64>(g);
+}
+
+} // namespace

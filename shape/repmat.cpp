@@ -36,7 +36,7 @@ void builtin_repmat(Ins& in, Outs& out)
     dim_vec dims(n);
     for (std::size_t k = 0; k < n; ++k)
         dims[k] = k < factors.size() ? shape::mul_size(source[k], factors[k]) : source[k];
-    if (shape::checked_product(dims) < 0)
+    if (shape::checked_product(dims) < 0 || !shape::extents_fit(dims))
         frame::user_error(shape_msg::too_large);
     const bool empty = shape::checked_product(dims) == 0;
     if (shape::has_element_table(a.type) && a.type != tc_categorical)

@@ -35,6 +35,8 @@ void builtin_reshape(Ins& in, Outs& out)
     if (!reshape_accepts(a.type))
         frame::user_error(shape_msg::reshape_refused, type_str(a.type));
     dim_vec target = reshape_target_dims(in);
+    if (!shape::extents_fit(target))
+        frame::user_error(shape_msg::too_large);
     zo_obj r(a);
     switch (a.type) {
     case tc_object:

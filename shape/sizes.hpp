@@ -18,6 +18,17 @@ inline long checked_product(const dim_vec& d)
     return overflow ? -1 : p;
 }
 
+// False when the extents other than zeros multiply past a long: an empty
+// array of such a shape has strides that cannot be represented.
+inline bool extents_fit(const dim_vec& d)
+{
+    long p = 1;
+    for (long x : d)
+        if (x != 0 && __builtin_mul_overflow(p, x, &p))
+            return false;
+    return true;
+}
+
 // Elements of a value with a shape (1 for an empty dimension vector).
 inline long element_count(const zo_obj& v) { return checked_product(internal::getDimVec(v)); }
 

@@ -1,5 +1,6 @@
 #include "categorical/category_rules.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -128,13 +129,15 @@ std::vector<int64> text_to_category_codes(const std::vector<std::string>& texts,
     return codes;
 }
 
-std::vector<int> ismissing_mask(const V& value)
+long ismissing_count(const V& value)
 {
     Ins args{value};
     Outs slots = frame::fresh_slots(1);
     builtin_ismissing(args, slots);
+    if (slots[0]->type == tc_sparse_logical)
+        return slots[0]->get<sparse_matrix<logical>>().nnz();
     const auto& m = slots[0]->get<matrix<logical>>();
-    return std::vector<int>(m.begin(), m.end());
+    return static_cast<long>(std::count(m.begin(), m.end(), true));
 }
 
 std::string general_number_text(double x, int precision)

@@ -32,8 +32,9 @@ std::vector<int64> text_to_category_codes(const std::vector<std::string>& texts,
 std::vector<int64> text_to_category_codes_linear(const std::vector<std::string>& texts,
                                                  const std::vector<std::string>& names);
 
-// One flag per element in storage order: 1 where ismissing is true.
-std::vector<int> ismissing_mask(const V& value);
+// How many elements ismissing finds in value (its answer for a sparse value
+// is sparse).
+long ismissing_count(const V& value);
 
 // %.<precision>g without the process locale: "nan" for a NaN of either sign,
 // "inf", "-inf".

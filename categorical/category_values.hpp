@@ -69,11 +69,7 @@ void drop_missing_categories(Values& values, std::vector<int64>& index, const st
 // The missing rule and the class rule that every VALUESET passes first.
 inline void check_valueset_missing_and_class(const V& valueset, int data_code)
 {
-    const std::vector<int> mask = ismissing_mask(valueset);
-    int missing = 0;
-    for (int m : mask)
-        missing += m != 0;
-    if (missing >= 2)
+    if (ismissing_count(valueset) >= 2)
         frame::user_error(categorical_msg::valueset_missing);
     static const std::string class_text = frame::tr(categorical_msg::valueset_class);
     const int v = valueset->type;

@@ -186,6 +186,10 @@ template <class T> void join_dense_of(Ins& arrays, Outs& out, long dim, const di
             continue;
         const dim_vec part = thirds(d, dim);
         check_size_row(*v, part);
+        if (p * part[1] * q == 0) { // an empty page: nothing to copy, and its data may be null
+            offset += part[1];
+            continue;
+        }
         frame::dispatch_dense(
             v->type,
             [&](auto s) {

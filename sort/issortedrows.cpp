@@ -118,11 +118,26 @@ void directions_from_signs(key_list& columns, key_list& directions)
 // False when the argument is the first option name, not a direction.
 bool issortedrows_directions(const V& arg, key_list& columns, key_list& directions)
 {
+    // A char array's rows are its texts: only the first is made before the
+    // count is checked, so millions of empty rows cost nothing.
     std::vector<std::string> texts;
-    try {
-        texts = internal::as_string_vector(arg, true);
-    } catch (const std::invalid_argument&) {
-        frame::user_error(rows_msg::order_class);
+    std::size_t count = 0;
+    if (arg->type == tc_char) {
+        const auto& m = arg->get<matrix<char>>();
+        const long rows = m.rows();
+        const long width = rows > 0 ? m.numel() / rows : 0;
+        std::string first_row;
+        for (long c = 0; c < width; ++c)
+            first_row += m[c * rows];
+        texts.push_back(std::move(first_row));
+        count = rows > 1 ? static_cast<std::size_t>(rows) : 1;
+    } else {
+        try {
+            texts = internal::as_string_vector(arg, true);
+        } catch (const std::invalid_argument&) {
+            frame::user_error(rows_msg::order_class);
+        }
+        count = texts.size();
     }
     if (texts.empty())
         frame::user_error(rows_msg::order_class);
@@ -134,8 +149,10 @@ bool issortedrows_directions(const V& arg, key_list& columns, key_list& directio
         directions_from_signs(columns, directions);
         return false;
     }
-    if (texts.size() != 1 && texts.size() != columns.size())
+    if (count != 1 && count != columns.size())
         frame::user_error(rows_msg::order_count);
+    if (count != texts.size())
+        texts = internal::as_string_vector(arg, true);
     directions.assign(1, first);
     for (std::size_t i = 1; i < texts.size(); ++i) {
         const int code = issortedrows_direction_keyword(texts[i]);

@@ -230,6 +230,11 @@ bool sortrows_directions(const Ins& in, bool key_consumed, sorting::key_list& ke
     const std::size_t pos = key_consumed ? 2 : 1;
     if (in.size() <= pos)
         return false;
+    // Counted before the texts are made: a char array of millions of empty
+    // rows is no list of directions.
+    const long direction_rows = in[pos]->type == tc_char ? in[pos]->base()->dims()[0] : 0;
+    if (direction_rows > 1 && static_cast<std::size_t>(direction_rows) != keys.size())
+        frame::user_error(rows_msg::direction_count);
     std::vector<std::string> texts;
     try {
         texts = internal::as_string_vector(in[pos], true);

@@ -79,7 +79,8 @@ zo_obj split_result(zo_obj& r, std::size_t texts, bool strings, bool fields)
             r.get<cell_array>().reshape(column);
         return std::move(r);
     }
-    if (r.type != tc_cell)
+    // A failed match leaves an empty value of either kind.
+    if (r.type != tc_cell || r.get<cell_array>().numel() == 0)
         return empty_column(strings);
     const cell_array& per_text = r.get<cell_array>();
     const long t = per_text.numel();

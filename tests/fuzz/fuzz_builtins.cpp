@@ -8,6 +8,7 @@
 // exits (scripts/fuzz builds the dictionary from them); ZV_FUZZ_VERBOSE=1
 // shows each call (replaying a finding: fuzz_builtins FILE).
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,13 +28,19 @@ using namespace zenvol;
 // The host refuses a request above this size with std::bad_alloc, as it does
 // when memory runs out; the address sanitizer would instead end the process
 // on a request it cannot meet, and a builtin asked for a huge array is right
-// to answer "out of memory".
+// to answer "out of memory". The size is small: under the sanitizers merely
+// filling 256 MB takes longer than the 1 s a call may run, so a larger cap
+// reports legal work on big arrays as hangs. The cap holds while an input
+// runs (libFuzzer itself asks for more), for operator new and for the large
+// payloads, which come from aligned_alloc.
+extern "C" void* __interceptor_aligned_alloc(std::size_t align, std::size_t n) noexcept;
 namespace {
-constexpr std::size_t largest_request = std::size_t(256) << 20;
+constexpr std::size_t largest_request = std::size_t(16) << 20;
+std::atomic<bool> capped{false};
 
 void* allocate(std::size_t n, std::size_t align = 0)
 {
-    if (n > largest_request)
+    if (n > largest_request && capped.load(std::memory_order_relaxed))
         return nullptr;
     if (n == 0)
         n = 1;
@@ -48,6 +55,15 @@ void* allocate_or_throw(std::size_t n, std::size_t align = 0)
     throw std::bad_alloc();
 }
 } // namespace
+
+// The address sanitizer's own aligned_alloc is a weak symbol: this one
+// takes the calls, the library's included.
+extern "C" void* aligned_alloc(std::size_t align, std::size_t n) noexcept
+{
+    if (n > largest_request && capped.load(std::memory_order_relaxed))
+        return nullptr;
+    return __interceptor_aligned_alloc(align, n);
+}
 
 void* operator new(std::size_t n) { return allocate_or_throw(n); }
 void* operator new[](std::size_t n) { return allocate_or_throw(n); }
@@ -170,6 +186,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    struct cap_requests {
+        cap_requests() { capped = true; }
+        ~cap_requests() { capped = false; }
+    } cap;
     zv::fuzz::byte_reader in(data, size);
     std::string name = in.line(64);
     builtin_fn fn = lookup_builtin_function(name);

@@ -262,14 +262,14 @@ W generator::value(int depth)
         dim_vec d = draw_dims(in, false);
         if (count_of(d) > 8)
             d = {1, 2};
-        auto* c = new cell_array(d);
+        auto c = std::make_shared<cell_array>(d); // owned at once: drawing an element may throw
         for (long k = 0; k < c->numel(); ++k)
             (*c)[k] = value(depth + 1);
-        return std::make_shared<zo_obj>(tc_cell, c);
+        return std::make_shared<zo_obj>(tc_cell, std::move(c));
     }
     case 21: {
         static const dim_vec shapes[] = {{1, 1}, {1, 1}, {1, 2}, {2, 1}, {0, 0}, {1, 0}};
-        auto* s = new structure(shapes[in.byte() % 6]);
+        auto s = std::make_shared<structure>(shapes[in.byte() % 6]);
         static const char* names[] = {"a", "b", "x", "Name", "f1", "data"};
         int fields = in.byte() % 4;
         for (int f = 0; f < fields; ++f) {

@@ -70,6 +70,9 @@ setxor_options setxor_read_options(const Ins& in)
     return parser.parse(in, 2);
 }
 
+// The classes that the conversions to a sparse result class take.
+bool setxor_converts(int code) { return frame::is_dense_class(code) || frame::is_sparse_class(code); }
+
 // Removes from the copied inputs every option argument that the parser took
 // as the 'rows' flag (matched as it matches: any case, unique prefixes); an
 // order word stays.
@@ -122,8 +125,12 @@ void builtin_setxor(Ins& in, Outs& out)
     frame::check_counts(in, out, 2, 4, 1, 3);
     setxor_options options = setxor_read_options(in);
     const int k = set_result_class(in[0], in[1]);
-    // A class above 30 (sparse beside a table, a time class, ...) has no worker either.
-    if (!sets::setxor_has_worker(k))
+    // A class above 30 (sparse beside a table, a time class, ...) has no
+    // worker either; a sparse result converts both operands, so a struct,
+    // handle or object beside a sparse operand is refused before that.
+    const bool refused =
+        frame::is_sparse_class(k) && !(setxor_converts(in[0]->type) && setxor_converts(in[1]->type));
+    if (!sets::setxor_has_worker(k) || refused)
         frame::user_error(sets_msg::set_pair_unsupported, type_str(in[0]->type), type_str(in[1]->type));
     // Copies: the workers reset slot 0's value, which may be an operand's.
     Ins args{std::make_shared<const zo_obj>(*in[0]), std::make_shared<const zo_obj>(*in[1])};

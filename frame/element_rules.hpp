@@ -47,12 +47,27 @@ template <class T, class S> inline T to_integer(S v)
         auto x = real_part(v);
         using F = decltype(x);
         const F up = static_cast<F>(lim::max()), lo = static_cast<F>(lim::min());
-        // Inside the limits trunc(x + copysign(h, x)) fits T, so the
-        // conversion's own truncation does the trunc. Written as selects
-        // (NaN is neither inside nor beyond a limit: 0) so loops vectorise.
-        const bool inside = x > lo && x < up;
-        const T r = static_cast<T>(inside ? x + std::copysign(half_below<F>, x) : F(0));
-        return x >= up ? lim::max() : x <= lo ? lim::min() : r;
+        if constexpr (lim::digits <= std::numeric_limits<F>::digits) {
+            // Both limits are values of F: clamping x + copysign(h, x) to
+            // them before the conversion's own truncation saturates and
+            // rounds at once (the limits are whole numbers, so clamping
+            // commutes with truncation). A NaN clamps to some limit and is
+            // then replaced by 0. Five vector operations per element.
+            const F rounded = x + std::copysign(half_below<F>, x);
+            const F below = rounded < up ? rounded : up;
+            const F clamped = below > lo ? below : lo;
+            const T r = static_cast<T>(clamped);
+            return x == x ? r : T(0);
+        } else {
+            // The upper limit rounds up to 2^digits in F, beyond T: decide
+            // the limits on x first. Inside them trunc(x + copysign(h, x))
+            // fits T, so the conversion's own truncation does the trunc.
+            // Written as selects (NaN is neither inside nor beyond a limit:
+            // 0) so loops vectorise.
+            const bool inside = x > lo && x < up;
+            const T r = static_cast<T>(inside ? x + std::copysign(half_below<F>, x) : F(0));
+            return x >= up ? lim::max() : x <= lo ? lim::min() : r;
+        }
     } else {
         auto i = integral_value(v);
         if (std::cmp_less(i, lim::min()))

@@ -96,38 +96,6 @@ void set_other_2d(subscript_info& info, long r, long c)
 
 // ---- reads -------------------------------------------------------------------
 
-dim_vec linear_read_shape(const subscript_info& info, std::int32_t kind, long n)
-{
-    const dim_vec& sub = info.other_dims;
-    const bool a_row = info.rows == 1 && info.cols != 1;
-    const bool a_col = info.cols == 1 && info.rows != 1;
-    if (kind == mode_logical) {
-        if (n == 0)
-            return {0, 0};
-        if (info.rows == 1)
-            return {1, n};
-        if (info.cols == 1)
-            return {n, 1};
-        return sub[0] == 1 ? dim_vec{1, n} : dim_vec{n, 1};
-    }
-    if (n == 0) {
-        if (sub.size() <= 2 && is_vector_shape(sub)) {
-            if (a_row)
-                return {1, 0};
-            if (a_col)
-                return {0, 1};
-        }
-        return sub;
-    }
-    if (non_singleton(sub).size() >= 2)
-        return sub;
-    if (a_row)
-        return {1, n};
-    if (a_col)
-        return {n, 1};
-    return sub;
-}
-
 void read_one(subscript_info& info, const zo_obj& sub, bool check)
 {
     std::int32_t kind = mode_none;
@@ -428,6 +396,38 @@ void assign_nd(subscript_info& info, const Ins& in)
 }
 
 } // namespace
+
+dim_vec linear_read_shape(const subscript_info& info, std::int32_t kind, long n)
+{
+    const dim_vec& sub = info.other_dims;
+    const bool a_row = info.rows == 1 && info.cols != 1;
+    const bool a_col = info.cols == 1 && info.rows != 1;
+    if (kind == mode_logical) {
+        if (n == 0)
+            return {0, 0};
+        if (info.rows == 1)
+            return {1, n};
+        if (info.cols == 1)
+            return {n, 1};
+        return sub[0] == 1 ? dim_vec{1, n} : dim_vec{n, 1};
+    }
+    if (n == 0) {
+        if (sub.size() <= 2 && is_vector_shape(sub)) {
+            if (a_row)
+                return {1, 0};
+            if (a_col)
+                return {0, 1};
+        }
+        return sub;
+    }
+    if (non_singleton(sub).size() >= 2)
+        return sub;
+    if (a_row)
+        return {1, n};
+    if (a_col)
+        return {n, 1};
+    return sub;
+}
 
 void analyze_read(subscript_info& info, const Ins& in)
 {

@@ -4,6 +4,7 @@
 #include "frame/frame.hpp"
 #include "frame/classes.hpp"
 #include "indexing/containers.hpp"
+#include "indexing/direct_linear.hpp"
 #include "indexing/index_assign.hpp"
 #include "indexing/index_read.hpp"
 #include "indexing/indexing.hpp"
@@ -261,6 +262,13 @@ void builtin_block(Ins& in, Outs& out)
     }
     if (a_code == tc_extern)
         return plugin_route("block", read ? op_block_read : op_block_assign, in, out, read);
+
+    if (in.size() == 2 && read && direct_linear_read(*in[0], *in[1], *out[0]))
+        return;
+    if (in.size() == 3 && !read && target_exists && direct_linear_assign(target, *in[1], in[2], *in[0])) {
+        target.settle();
+        return;
+    }
 
     subscript_info info;
     sparse_subscript_info sparse_info;

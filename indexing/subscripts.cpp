@@ -1,6 +1,5 @@
 // Subscript parsing and the entry of the descriptor analyses.
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -10,6 +9,7 @@
 #include "frame/frame.hpp"
 #include "frame/loops.hpp"
 #include "indexing/analysis.hpp"
+#include "indexing/double_positions.hpp"
 #include "indexing/messages.hpp"
 #include "indexing/reconcile.hpp"
 #include "zenvol/helpers.hpp"
@@ -94,10 +94,6 @@ template <class T> void exact_positions(const T* c, long n, bool check_bounds, l
     }
 }
 
-// 2^52: a double x in [0, 2^52) is a whole number exactly when x + 2^52 is x
-// again after subtracting 2^52, and the low bits of the sum are then x.
-constexpr double two_52 = 4503599627370496.0;
-
 // One branch-free pass converting and checking every element at once (it
 // vectorises); false when some element is not a position in [1, limit], and
 // for floating classes below 2^52. top receives the largest element.
@@ -115,15 +111,12 @@ template <class T> bool quick_positions(const T* c, long n, long limit, long* ou
             int b = 0;
             Big big = 0;
             if constexpr (std::is_floating_point_v<T>) {
-                const double high = static_cast<double>(std::min(limit, static_cast<long>(two_52) - 1));
-                // Wrapping arithmetic: an element that fails the check may give any bits.
-                const unsigned long offset = std::bit_cast<unsigned long>(two_52) + 1;
+                const double_positions reader(limit);
 #pragma omp simd reduction(| : b) reduction(max : big)
                 for (long k = from; k < to; ++k) {
                     const double x = src[k];
-                    const double sum = x + two_52;
-                    b |= !((x >= 1.0) & (x <= high) & (sum - two_52 == x));
-                    dst[k] = static_cast<long>(std::bit_cast<unsigned long>(sum) - offset);
+                    b |= !reader.accepts(x);
+                    dst[k] = double_positions::position(x);
                     big = x > big ? x : big;
                 }
             } else {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -16,6 +17,17 @@ std::string two_digits(long v)
 {
     std::string s = std::to_string(v);
     return s.size() < 2 ? "0" + s : s;
+}
+
+// A whole, non-negative count held in a double, at least two digits: the
+// leading field of a huge duration is beyond what a long holds.
+std::string two_digits(double v)
+{
+    if (v < 1e15)
+        return two_digits(static_cast<long>(v));
+    char buf[320];
+    std::snprintf(buf, sizeof buf, "%.0f", v);
+    return buf;
 }
 
 } // namespace
@@ -119,19 +131,22 @@ std::string duration::ms_to_hms_str(double ms, const std::string& fmt)
     double a = std::fabs(ms);
     bool with_ms = fmt.find(".S") != std::string::npos;
     double total = with_ms ? std::floor(a) : std::floor(a / 1000.0) * 1000.0;
-    long frac = static_cast<long>(total - std::floor(total / 1000.0) * 1000.0);
-    long secs = static_cast<long>(std::floor(total / 1000.0));
-    long days = 0, hours, mins;
+    // Whole counts in doubles: a duration may hold more seconds than a long.
+    const long frac = static_cast<long>(std::clamp(total - std::floor(total / 1000.0) * 1000.0, 0.0, 999.0));
+    double secs = std::floor(total / 1000.0);
+    double days = 0;
     bool with_days = fmt.rfind("dd:", 0) == 0;
     bool no_hours = fmt.rfind("mm:ss", 0) == 0;
-    if (with_days) {
-        days = secs / 86400;
-        secs %= 86400;
-    }
-    hours = secs / 3600;
-    secs %= 3600;
-    mins = secs / 60;
-    secs %= 60;
+    // Far beyond 2^53 seconds a remainder is no longer exact: each stays in its range.
+    auto split = [&secs](double unit) {
+        const double whole = std::floor(secs / unit);
+        secs = std::clamp(secs - whole * unit, 0.0, unit - 1);
+        return whole;
+    };
+    if (with_days)
+        days = split(86400.0);
+    const double hours = split(3600.0);
+    const double mins = split(60.0);
     std::string s = sign;
     if (with_days)
         s += two_digits(days) + ":";

@@ -54,6 +54,55 @@ TEST_F(IntegerClasses, BothSidesOfTheParallelThresholdAgreeWithTheElementRule)
     }
 }
 
+// The rule as it reads: NaN is 0, round half away from zero, then clamp to
+// T's limits (a rounded value at or past a limit's F value is that limit).
+template <class T, class F> T plain_saturating(F x)
+{
+    using lim = std::numeric_limits<T>;
+    if (std::isnan(x))
+        return 0;
+    const F r = std::round(x);
+    if (r >= static_cast<F>(lim::max()))
+        return lim::max();
+    if (r <= static_cast<F>(lim::min()))
+        return lim::min();
+    return static_cast<T>(r);
+}
+
+template <class T, class F> void expect_plain_rule(const std::vector<double>& values)
+{
+    for (double d : values) {
+        const F x = static_cast<F>(d);
+        for (F y : {x, std::nextafter(x, F(0)), std::nextafter(x, std::numeric_limits<F>::infinity())})
+            ASSERT_EQ(rules::to_integer<T>(y), (plain_saturating<T, F>(y))) << y;
+    }
+}
+
+template <class F> void expect_plain_rule_for_every_class(const std::vector<double>& values)
+{
+    expect_plain_rule<int8, F>(values);
+    expect_plain_rule<uint8, F>(values);
+    expect_plain_rule<int16, F>(values);
+    expect_plain_rule<uint16, F>(values);
+    expect_plain_rule<int32, F>(values);
+    expect_plain_rule<uint32, F>(values);
+    expect_plain_rule<int64, F>(values);
+    expect_plain_rule<uint64, F>(values);
+}
+
+TEST_F(IntegerClasses, ElementRuleMatchesRoundingThenClampingNearEveryLimit)
+{
+    std::vector<double> values = awkward_doubles(20000);
+    for (double limit : {127.0, 128.0, 255.0, 256.0, 32767.0, 32768.0, 65535.0, 65536.0, 2147483647.0, 2147483648.0,
+                         4294967295.0, 4294967296.0, 9223372036854775807.0, 18446744073709551615.0})
+        for (double offset : {-1.0, -0.5, -0.25, 0.0, 0.25, 0.5, 1.0}) {
+            values.push_back(limit + offset);
+            values.push_back(-limit + offset);
+        }
+    expect_plain_rule_for_every_class<double>(values);
+    expect_plain_rule_for_every_class<single>(values);
+}
+
 TEST_F(IntegerClasses, SameClassSharesThePayloadThroughANewSlotValue)
 {
     W x = dense<int16>({2, 3}, {1, 2, 3, 4, 5, 6});

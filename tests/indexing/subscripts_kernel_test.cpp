@@ -10,9 +10,11 @@
 #include <string>
 
 #include "indexing/messages.hpp"
+#include "indexing/random_subscripts.hpp"
 #include "indexing/subscript_info.hpp"
 
 using namespace zenvol;
+using indexing_test::random_subscripts;
 
 namespace {
 
@@ -62,15 +64,6 @@ reading reference(const std::vector<double>& v, bool check, long bound)
         r.top = std::max(r.top, c - 1);
     }
     return r;
-}
-
-std::vector<double> random_subscripts(long n, long bound, std::mt19937_64& gen)
-{
-    std::uniform_int_distribution<long> d(1, bound);
-    std::vector<double> v(static_cast<std::size_t>(n));
-    for (double& x : v)
-        x = static_cast<double>(d(gen));
-    return v;
 }
 
 TEST(Subscripts, OnePassReadingMatchesTheReferenceOnRandomData)

@@ -34,18 +34,22 @@ template <> struct element_release<W> {
 // Storage of large payloads of plain elements: 2 MB aligned and offered
 // transparent huge pages, so a fresh result faults in 2 MB at a time rather
 // than 4 KB and a random gather misses the TLB far less. Null when memory is
-// short. Released with std::free.
+// short. Released with release_large_payload and the same byte count, which
+// keeps a few freed blocks for the next payloads: a result made again and
+// again (every call of a loop) then finds its pages in place instead of having
+// the system fault in and clear them anew each time.
 void* allocate_large_payload(std::size_t bytes);
+void release_large_payload(void* p, std::size_t bytes) noexcept;
 // From this size on a payload takes the aligned storage.
 inline constexpr std::size_t large_payload_bytes = std::size_t(4) << 20;
 
 // Owner of a payload's elements, released as they were allocated.
 template <class T> struct payload_release {
-    bool large = false;
+    std::size_t large_bytes = 0; // 0: elements made with new[]
     void operator()(T* p) const noexcept
     {
-        if (large)
-            std::free(p);
+        if (large_bytes)
+            release_large_payload(p, large_bytes);
         else
             delete[] p;
     }
@@ -66,7 +70,7 @@ template <class T> payload_storage<T> allocate_payload(long n)
             void* p = allocate_large_payload(count * sizeof(T));
             if (!p)
                 throw std::bad_alloc();
-            return payload_storage<T>(static_cast<T*>(p), payload_release<T>{true});
+            return payload_storage<T>(static_cast<T*>(p), payload_release<T>{count * sizeof(T)});
         }
     }
     return payload_storage<T>(new T[count]);

@@ -1,0 +1,103 @@
+// A(s) and A(s) = V with one double subscript take a one-pass way; the same
+// numbers as int32 or single take the general one. Both must give the same
+// values, shapes, messages and written targets, on random data and with a bad
+// element at the start, middle or end.
+#include <random>
+
+#include "indexing/block_values.hpp"
+#include "indexing/random_subscripts.hpp"
+#include "print.hpp"
+
+using namespace indexing_test;
+
+namespace {
+
+using DirectLinear = BlockCalls;
+
+template <class T> W direct_array(const std::vector<double>& v, const dim_vec& dims)
+{
+    auto m = std::make_shared<matrix<T>>(dims);
+    std::copy(v.begin(), v.end(), m->data());
+    return std::make_shared<zo_obj>(class_code_v<T>, m);
+}
+
+std::string direct_outcome(const W& result) { return std::to_string(result->type) + " " + zv::print(*result); }
+
+TEST_F(DirectLinear, ReadsAsTheGeneralWayOnRandomData)
+{
+    std::mt19937_64 gen(21);
+    for (long n : {1L, 5L, 1000L, 200001L})
+        for (const dim_vec& a_dims : {dim_vec{1, 37}, dim_vec{37, 1}, dim_vec{5, 9}})
+            for (const dim_vec& s_dims : {dim_vec{1, n}, dim_vec{n, 1}}) {
+                std::vector<double> data(static_cast<std::size_t>(dims_product(a_dims)));
+                for (double& x : data)
+                    x = static_cast<double>(gen() % 1000);
+                const std::vector<double> s = random_subscripts(n, dims_product(a_dims), gen);
+                for (const W& a : {direct_array<double>(data, a_dims), direct_array<int16>(data, a_dims)}) {
+                    const W direct = read({a, direct_array<double>(s, s_dims)});
+                    const W general = read({a, direct_array<int32>(s, s_dims)});
+                    ASSERT_EQ(direct_outcome(direct), direct_outcome(general)) << n;
+                }
+            }
+}
+
+TEST_F(DirectLinear, FirstBadElementGivesTheGeneralMessage)
+{
+    std::mt19937_64 gen(22);
+    const long n = 100000, bound = 500;
+    const W a = direct_array<double>(std::vector<double>(bound, 1.0), {1, bound});
+    const std::vector<double> good = random_subscripts(n, bound, gen);
+    for (double x : std::vector<double>{std::nan(""), 0.0, -3.0, 2.5, 501.0, INFINITY, -1e300})
+        for (long at : {0L, n / 2, n - 1}) {
+            std::vector<double> s = good;
+            s[static_cast<std::size_t>(at)] = x;
+            const std::string want = error_of({a, direct_array<single>(s, {1, n})}, 1);
+            EXPECT_NE(want, "(no error)");
+            EXPECT_EQ(error_of({a, direct_array<double>(s, {1, n})}, 1), want) << x << " at " << at;
+        }
+}
+
+TEST_F(DirectLinear, AssignsAsTheGeneralWay)
+{
+    std::mt19937_64 gen(23);
+    for (long n : {1L, 7L, 300001L}) {
+        const long bound = n < 100 ? 10 : n;
+        std::vector<double> data(static_cast<std::size_t>(bound));
+        for (double& x : data)
+            x = static_cast<double>(gen() % 100);
+        // Repeated positions: the last value written stays.
+        const std::vector<double> s = random_subscripts(n, bound, gen);
+        std::vector<double> values(static_cast<std::size_t>(n));
+        for (double& x : values)
+            x = static_cast<double>(gen() % 100 + 100);
+        for (bool scalar : {false, true}) {
+            const W v = scalar ? direct_array<double>({42}, {1, 1}) : direct_array<double>(values, {n, 1});
+            W direct = direct_array<double>(data, {1, bound}), general = direct_array<double>(data, {1, bound});
+            assign({direct, direct_array<double>(s, {1, n}), v});
+            assign({general, direct_array<int32>(s, {1, n}), v});
+            EXPECT_EQ(direct_outcome(direct), direct_outcome(general)) << n;
+        }
+    }
+}
+
+TEST_F(DirectLinear, AssignmentLeavesOtherVariablesAndFailuresToTheGeneralWay)
+{
+    W a = direct_array<double>({1, 2, 3}, {1, 3});
+    W other = std::make_shared<zo_obj>(*a);
+    assign({a, direct_array<double>({3, 1}, {1, 2}), direct_array<double>({7, 8}, {1, 2})});
+    EXPECT_EQ(zv::print(*a), "[8 2 7]");
+    EXPECT_EQ(zv::print(*other), "[1 2 3]");
+    // A value that is A itself is read before any element is written.
+    assign({a, direct_array<double>({3, 2, 1}, {1, 3}), a});
+    EXPECT_EQ(zv::print(*a), "[7 2 8]");
+    // Growth, a bad subscript and a count mismatch write nothing here and take the general way.
+    assign({a, direct_array<double>({5}, {1, 1}), direct_array<double>({4}, {1, 1})});
+    EXPECT_EQ(zv::print(*a), "[7 2 8 0 4]");
+    EXPECT_EQ(error_of({a, direct_array<double>({1, 2.5}, {1, 2}), direct_array<double>({0, 0}, {1, 2})}, 0),
+              error_of({a, direct_array<single>({1, 2.5}, {1, 2}), direct_array<double>({0, 0}, {1, 2})}, 0));
+    EXPECT_EQ(error_of({a, direct_array<double>({1, 2}, {1, 2}), direct_array<double>({0, 0, 0}, {1, 3})}, 0),
+              "无法执行赋值，因为左侧的索引与右侧的大小不兼容。");
+    EXPECT_EQ(zv::print(*a), "[7 2 8 0 4]");
+}
+
+} // namespace

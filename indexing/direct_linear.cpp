@@ -1,4 +1,5 @@
 // One pass per subscript: checked, converted and used at once.
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -19,37 +20,48 @@ bool plain_matrix(const zo_obj& v) { return is_dense_code(v.type) && v.payload &
 bool plain_subscript(const zo_obj& s) { return s.type == tc_double && s.payload && s.base()->numel() > 0; }
 
 // Subscripts wait on memory when they are random: the element some way ahead
-// is asked for early. A rejected subscript gives some address, which a
-// prefetch never faults on.
+// is asked for early.
 constexpr long lookahead = 16;
+constexpr std::size_t cached_bytes = std::size_t(1) << 20;
 
-template <class T> [[gnu::always_inline]] inline void prefetch_at(const T* base, double x, int write)
-{
-    const auto address = reinterpret_cast<std::uintptr_t>(base) +
-                         static_cast<std::uintptr_t>(double_positions::position(x)) * sizeof(T);
-    if (write)
-        __builtin_prefetch(reinterpret_cast<const void*>(address), 1);
-    else
-        __builtin_prefetch(reinterpret_cast<const void*>(address), 0);
-}
-
-// dst[k] = src[s[k] - 1] for every k; false when some s[k] is not a position in [1, limit].
+// dst[k] = src[s[k] - 1] for every k; false when some s[k] is not a position
+// in [1, limit]. A block of subscripts at a time is checked and converted in
+// vectors into positions the first-level cache holds, then copied.
 template <class T> bool gather_checked(const T* src, long limit, const double* s, long n, T* dst)
 {
     std::atomic<int> bad{0};
-    const double_positions reader(limit);
+    // An A that the caches hold gains nothing from asking ahead.
+    const bool ask_ahead = static_cast<std::size_t>(limit) * sizeof(T) > cached_bytes;
     frame::split_among_team(n, [&](long from, long to) {
-        int b = 0;
-        for (long k = from; k < to; ++k) {
-            if (k + lookahead < to)
-                prefetch_at(src, s[k + lookahead], 0);
-            const double x = s[k];
-            const bool ok = reader.accepts(x);
-            b |= !ok;
-            dst[k] = src[ok ? double_positions::position(x) : 0];
-        }
-        if (b)
-            bad.store(1, std::memory_order_relaxed);
+        frame::run_widest([&]() __attribute__((always_inline)) {
+            constexpr long block = 1024;
+            long pos[block];
+            const double_positions reader(limit);
+            const T* a = src;
+            int b = 0;
+            for (long start = from; start < to; start += block) {
+                const long m = std::min(block, to - start);
+                const double* x = s + start;
+#pragma omp simd reduction(| : b)
+                for (long k = 0; k < m; ++k) {
+                    const bool ok = reader.accepts(x[k]);
+                    b |= !ok;
+                    pos[k] = ok ? double_positions::position(x[k]) : 0;
+                }
+                T* d = dst + start;
+                if (ask_ahead)
+                    for (long k = 0; k < m; ++k) {
+                        if (k + lookahead < m)
+                            __builtin_prefetch(a + pos[k + lookahead]);
+                        d[k] = a[pos[k]];
+                    }
+                else
+                    for (long k = 0; k < m; ++k)
+                        d[k] = a[pos[k]];
+            }
+            if (b)
+                bad.store(1, std::memory_order_relaxed);
+        });
     });
     return bad.load() == 0;
 }
@@ -71,12 +83,18 @@ bool all_positions(const double* s, long n, long limit)
 }
 
 // dst[s[k] - 1] = v[k] (or v[0] for every k), in the order of s: a repeated
-// position keeps its last value, as the general assignment does.
+// position keeps its last value, as the general assignment does. Every s[k]
+// is a position already. (Converting a block of positions first, as the
+// gather does, measured slower here: the stores do not wait on each other.)
 template <class T> void scatter_checked(T* dst, const double* s, long n, const T* v, bool scalar)
 {
     for (long k = 0; k < n; ++k) {
-        if (k + lookahead < n)
-            prefetch_at(dst, s[k + lookahead], 1);
+        if (k + lookahead < n) {
+            const auto ahead = reinterpret_cast<std::uintptr_t>(dst) +
+                               static_cast<std::uintptr_t>(double_positions::position(s[k + lookahead])) * sizeof(T);
+            // A rejected subscript would give some address: a prefetch never faults on one.
+            __builtin_prefetch(reinterpret_cast<const void*>(ahead), 1);
+        }
         dst[double_positions::position(s[k])] = v[scalar ? 0 : k];
     }
 }

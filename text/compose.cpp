@@ -321,6 +321,8 @@ template <class T>
 void format_column(const matrix<T>& data, long rows, long cols, composition& comp, const format_texts& f, long d,
                    bool fill)
 {
+    if (comp.rows == 0) // no texts, however many columns
+        return;
     for (long k = 0; k < comp.cols; ++k)
         for (long r = 0; r < comp.rows; ++r) {
             const std::size_t e = static_cast<std::size_t>(k * comp.rows + r);

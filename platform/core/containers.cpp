@@ -43,7 +43,8 @@ void defer(std::vector<W>& queue, W& w) noexcept
 
 void element_release<W>::release(W* p, long n) noexcept
 {
-    if (n <= 0)
+    // No elements: nothing was allocated (or an allocator gave null for them).
+    if (n <= 0 || !p)
         return;
     if (pending) {
         // An outer release is draining: queue them for it.

@@ -203,11 +203,14 @@ private:
         strides_ = dim_vec{1, 0};
         numel_ = 0;
     }
+    // An empty array may have extents whose product a long cannot hold
+    // (0-by-2^62-by-2^62): its strides cannot be represented either.
     void compute_strides()
     {
         strides_.assign(dims_.size(), 1);
         for (std::size_t k = 1; k < dims_.size(); ++k)
-            strides_[k] = strides_[k - 1] * dims_[k - 1];
+            if (__builtin_mul_overflow(strides_[k - 1], dims_[k - 1], &strides_[k]))
+                throw std::length_error("array size exceeds the representable range");
     }
     void resize_impl(const dim_vec& d, const T* fill)
     {

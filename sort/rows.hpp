@@ -384,6 +384,9 @@ void sortrows_permutation(const T* data, std::int64_t rows, const key_list& keys
 template <class T>
 void gather_rows(const T* a, T* b, std::int64_t rows, std::int64_t cols, const std::vector<std::int64_t>& index)
 {
+    // No rows: nothing to move, however many columns.
+    if (rows == 0)
+        return;
     for (std::int64_t c = 0; c < cols; ++c) {
         const T* from = a + c * rows;
         T* to = b + c * rows;

@@ -52,7 +52,8 @@ sortrows 将矩阵按照行进行排列。
 
 namespace {
 
-bool sortrows_directions(const Ins& in, bool key_consumed, sorting::key_list& keys, bool& descending_labels);
+bool sortrows_directions(const Ins& in, bool key_consumed, sorting::key_list& keys, std::size_t key_count,
+                         bool& descending_labels);
 void dispatch(const V& a, const sorting::key_list& keys, const sorting::table_sort_options& options, Outs& out);
 W sortrows_cells_out(const zo_obj& sorted);
 
@@ -62,15 +63,25 @@ bool accepted_as_is(int code)
            code == tc_duration || code == tc_timetable;
 }
 
-void default_keys(const zo_obj& a, sorting::key_list& keys)
+// Every column, in order; returns how many keys that is. The rows of a matrix
+// with one row or none keep their order whatever the keys: there the first
+// column stands for all of them (a matrix of no rows may have more columns
+// than a list of keys could hold), and the checks still count every column.
+std::size_t default_keys(const zo_obj& a, sorting::key_list& keys)
 {
     if (a.type == tc_timetable) {
         keys.assign(1, 0);
-        return;
+        return 1;
     }
-    const long n = a.type == tc_table ? long(a.get<table>().col_names().size()) : a.base()->dims()[1];
+    const bool tabular = a.type == tc_table;
+    const long n = tabular ? long(a.get<table>().col_names().size()) : a.base()->dims()[1];
+    if (!tabular && n > 1 && a.base()->dims()[0] <= 1) {
+        keys.assign(1, 1);
+        return static_cast<std::size_t>(n);
+    }
     for (long k = 1; k <= n; ++k)
         keys.push_back(k);
+    return keys.size();
 }
 
 } // namespace
@@ -90,10 +101,9 @@ void builtin_sortrows(Ins& in, Outs& out)
     const bool key_consumed = type == tc_table       ? sorting::sortrows_table_vars(args, keys)
                               : type == tc_timetable ? sorting::sortrows_timetable_vars(args, keys)
                                                      : sorting::sortrows_columns(args, keys);
-    if (!key_consumed)
-        default_keys(*args[0], keys);
+    const std::size_t key_count = key_consumed ? keys.size() : default_keys(*args[0], keys);
     bool descending_labels = false;
-    const bool direction_consumed = sortrows_directions(args, key_consumed, keys, descending_labels);
+    const bool direction_consumed = sortrows_directions(args, key_consumed, keys, key_count, descending_labels);
 
     internal::NameValueParser parser;
     parser.add_string_opt_option("ComparisonMethod", {"auto", "real", "abs"});
@@ -225,7 +235,8 @@ int direction_word(const std::string& text)
     return -1;
 }
 
-bool sortrows_directions(const Ins& in, bool key_consumed, sorting::key_list& keys, bool& descending_labels)
+bool sortrows_directions(const Ins& in, bool key_consumed, sorting::key_list& keys, std::size_t key_count,
+                         bool& descending_labels)
 {
     const std::size_t pos = key_consumed ? 2 : 1;
     if (in.size() <= pos)
@@ -233,7 +244,7 @@ bool sortrows_directions(const Ins& in, bool key_consumed, sorting::key_list& ke
     // Counted before the texts are made: a char array of millions of empty
     // rows is no list of directions.
     const long direction_rows = in[pos]->type == tc_char ? in[pos]->base()->dims()[0] : 0;
-    if (direction_rows > 1 && static_cast<std::size_t>(direction_rows) != keys.size())
+    if (direction_rows > 1 && static_cast<std::size_t>(direction_rows) != key_count)
         frame::user_error(rows_msg::direction_count);
     std::vector<std::string> texts;
     try {
@@ -253,13 +264,14 @@ bool sortrows_directions(const Ins& in, bool key_consumed, sorting::key_list& ke
         descending_labels = word == 1;
         return true;
     }
-    if (texts.size() != keys.size())
+    if (texts.size() != key_count)
         frame::user_error(rows_msg::direction_count);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const int word = direction_word(texts[i]);
         if (word < 0)
             frame::user_error(rows_msg::direction_word);
-        apply(keys[i], word);
+        if (i < keys.size())
+            apply(keys[i], word);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 
 #include <unicode/locid.h>
@@ -92,13 +93,31 @@ std::string datetime::display_string(long i) const
         return "NaT";
     if (std::isinf(ms))
         return ms > 0 ? "Inf" : "-Inf";
-    UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat f(format_, icu::Locale("en_US_POSIX"), status);
-    if (U_FAILURE(status))
-        return format_number(ms);
-    f.adoptTimeZone(zone_ ? zone_->clone() : icu::TimeZone::createTimeZone("UTC"));
+    // Making a formatter costs far more than formatting one instant: the last
+    // one made on this thread is kept for the next value of the same format
+    // and zone (the names of a million bins, the elements of one array).
+    struct kept_formatter {
+        icu::UnicodeString pattern;
+        std::unique_ptr<icu::TimeZone> zone;
+        std::unique_ptr<icu::SimpleDateFormat> format;
+        bool utc = false; // made for a value without a zone
+    };
+    thread_local kept_formatter kept;
+    const icu::TimeZone* zone = zone_.get();
+    const bool same_zone = kept.zone && (zone ? !kept.utc && *kept.zone == *zone : kept.utc);
+    if (!kept.format || kept.pattern != format_ || !same_zone) {
+        UErrorCode status = U_ZERO_ERROR;
+        auto f = std::make_unique<icu::SimpleDateFormat>(format_, icu::Locale("en_US_POSIX"), status);
+        if (U_FAILURE(status))
+            return format_number(ms);
+        kept.zone.reset(zone ? zone->clone() : icu::TimeZone::createTimeZone("UTC"));
+        f->setTimeZone(*kept.zone);
+        kept.utc = zone == nullptr;
+        kept.pattern = format_;
+        kept.format = std::move(f);
+    }
     icu::UnicodeString out;
-    f.format(ms, out);
+    kept.format->format(ms, out);
     std::string s;
     out.toUTF8String(s);
     return s;

@@ -28,23 +28,23 @@ bool has_dimensions(int c)
            c == tc_datetime || c == tc_duration || c == tc_calendar_duration || c == tc_categorical;
 }
 
-struct datetime_bins_spec {
+struct datetime_binning {
     datetime_bins_kind kind = datetime_bins_kind::count;
     int count = 0;
     double width = 0;
     calendar_step step;
 };
 
-datetime_bins_spec discretize_datetime_bins_kind(const datetime& x, const V& s, std::vector<double>& edges)
+datetime_binning discretize_datetime_bins_kind(const datetime& x, const V& s, std::vector<double>& edges)
 {
     static const std::string second_text = frame::tr(discretize_msg::datetime_second);
     static const std::string edges_text = frame::tr(discretize_msg::datetime_edges);
     static const std::string width_text = frame::tr(discretize_msg::datetime_width);
-    datetime_bins_spec spec;
+    datetime_binning binning;
     const int c = s->type;
     if (discretize_unit_word_argument(*s)) {
-        spec.kind = datetime_bins_kind::unit_word;
-        return spec;
+        binning.kind = datetime_bins_kind::unit_word;
+        return binning;
     }
     if (c == tc_datetime) {
         const datetime& e = s->get<datetime>();
@@ -59,15 +59,15 @@ datetime_bins_spec discretize_datetime_bins_kind(const datetime& x, const V& s, 
                 throw std::invalid_argument(edges_text);
             edges.push_back(v);
         }
-        spec.kind = datetime_bins_kind::edges;
-        return spec;
+        binning.kind = datetime_bins_kind::edges;
+        return binning;
     }
     const int64 n = c == tc_char || c == tc_string ? 0 : discretize_read_count(s);
     if (n >= 1) {
         if (n > INT_MAX)
             throw std::invalid_argument(second_text);
-        spec.count = static_cast<int>(n);
-        return spec;
+        binning.count = static_cast<int>(n);
+        return binning;
     }
     if (!has_dimensions(c) || !s->payload || s->base()->numel() != 1)
         throw std::invalid_argument(width_text);
@@ -82,17 +82,17 @@ datetime_bins_spec discretize_datetime_bins_kind(const datetime& x, const V& s, 
                           st.seconds == 0;
         if (negative || zero)
             throw std::invalid_argument(width_text);
-        spec.kind = datetime_bins_kind::calendar_width;
-        spec.step = st;
-        return spec;
+        binning.kind = datetime_bins_kind::calendar_width;
+        binning.step = st;
+        return binning;
     }
     if (c == tc_duration) {
         const double w = s->get<duration>().data()[0];
         if (!(w > 0) || !std::isfinite(w))
             throw std::invalid_argument(width_text);
-        spec.kind = datetime_bins_kind::duration_width;
-        spec.width = w;
-        return spec;
+        binning.kind = datetime_bins_kind::duration_width;
+        binning.width = w;
+        return binning;
     }
     throw std::invalid_argument(second_text);
 }
@@ -162,14 +162,14 @@ void discretize_datetime_parse_bins(const Ins& in, discretize_request& r, std::s
     const icu::TimeZone& zone = x.timezone();
     format = default_datetime_format;
     bool bracket = true;
-    const datetime_bins_spec spec = discretize_datetime_bins_kind(x, in[1], r.edges);
+    const datetime_binning binning = discretize_datetime_bins_kind(x, in[1], r.edges);
     double min = 0, max = 0;
-    if (!discretize_finite_range(x.data(), min, max) && spec.kind == datetime_bins_kind::count)
-        max = 1000.0 * spec.count;
-    switch (spec.kind) {
-    case datetime_bins_kind::count: r.edges = datetime_count_edges(spec.count, zone, min, max); break;
-    case datetime_bins_kind::duration_width: r.edges = datetime_width_edges(zone, spec.width, min, max); break;
-    case datetime_bins_kind::calendar_width: r.edges = datetime_calendar_step_edges(spec.step, zone, min, max); break;
+    if (!discretize_finite_range(x.data(), min, max) && binning.kind == datetime_bins_kind::count)
+        max = 1000.0 * binning.count;
+    switch (binning.kind) {
+    case datetime_bins_kind::count: r.edges = datetime_count_edges(binning.count, zone, min, max); break;
+    case datetime_bins_kind::duration_width: r.edges = datetime_width_edges(zone, binning.width, min, max); break;
+    case datetime_bins_kind::calendar_width: r.edges = datetime_calendar_step_edges(binning.step, zone, min, max); break;
     case datetime_bins_kind::unit_word:
         r.edges = datetime_unit_edges(in[1]->as_string(), zone, format, bracket, min, max);
         break;
@@ -177,7 +177,7 @@ void discretize_datetime_parse_bins(const Ins& in, discretize_request& r, std::s
     }
     // Beyond the span of the calendar (some 5.8 million years either side
     // of the epoch) ICU pins its times: the laid edges still cover the data.
-    if (spec.kind != datetime_bins_kind::edges && !r.edges.empty()) {
+    if (binning.kind != datetime_bins_kind::edges && !r.edges.empty()) {
         if (r.edges.front() > min)
             r.edges.insert(r.edges.begin(), min);
         if (r.edges.back() < max)

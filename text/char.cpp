@@ -154,7 +154,7 @@ void string_array_to_char(const matrix<std::string>& s, zo_obj& result)
     if (s.cols() != 1)
         d.insert(d.begin() + 2, s.cols());
     auto m = std::make_shared<matrix<char>>(d, ' ');
-    const long r = s.rows(), n = s.numel();
+    const long r = s.rows(), n = width == 0 ? 0 : s.numel();
     char* out = m->data();
     for (long j = 0; j < n; ++j) {
         const std::string& t = s[j];

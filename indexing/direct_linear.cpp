@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include <omp.h>
+
 #include "frame/dispatch.hpp"
 #include "frame/loops.hpp"
 #include "indexing/analysis.hpp"
@@ -69,32 +71,75 @@ template <class T> bool gather_checked(const T* src, long limit, const double* s
 // Whether every s[k] is a position in [1, limit]: one vectorised pass.
 bool all_positions(const double* s, long n, long limit)
 {
-    int bad = 0;
+    std::atomic<int> bad{0};
     const double_positions reader(limit);
-    frame::run_widest([&]() __attribute__((always_inline)) {
-        const double* p = s;
-        int b = 0;
+    frame::split_among_team(n, [&](long from, long to) {
+        frame::run_widest([&]() __attribute__((always_inline)) {
+            const double* p = s;
+            const long end = to;
+            int b = 0;
 #pragma omp simd reduction(| : b)
-        for (long k = 0; k < n; ++k)
-            b |= !reader.accepts(p[k]);
-        bad = b;
+            for (long k = from; k < end; ++k)
+                b |= !reader.accepts(p[k]);
+            if (b)
+                bad.store(1, std::memory_order_relaxed);
+        });
     });
-    return bad == 0;
+    return bad.load() == 0;
 }
+
+// Asks for the line at p to be brought in for writing.
+inline void prefetch_for_writing(const void* p)
+{
+#if defined(__x86_64__)
+    asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(p)));
+#else
+    __builtin_prefetch(p, 1);
+#endif
+}
+
+// Measured on random subscripts: a destination up to a few megabytes takes
+// the stores fastest as they come; beyond that, asking 32 stores ahead for
+// the line gains up to a fifth; beyond the last-level cache, threads that
+// each own a part of the destination gain two to three times.
+constexpr std::size_t store_ahead_bytes = std::size_t(4) << 20;
+constexpr std::size_t owned_parts_bytes = std::size_t(24) << 20;
+constexpr long store_lookahead = 32;
 
 // dst[s[k] - 1] = v[k] (or v[0] for every k), in the order of s: a repeated
 // position keeps its last value, as the general assignment does. Every s[k]
-// is a position already. (Converting a block of positions first, as the
-// gather does, measured slower here: the stores do not wait on each other.)
-template <class T> void scatter_checked(T* dst, const double* s, long n, const T* v, bool scalar)
+// is a position in [1, limit] already.
+template <class T> void scatter_checked(T* dst, long limit, const double* s, long n, const T* v, bool scalar)
 {
-    for (long k = 0; k < n; ++k) {
-        if (k + lookahead < n) {
-            const auto ahead = reinterpret_cast<std::uintptr_t>(dst) +
-                               static_cast<std::uintptr_t>(double_positions::position(s[k + lookahead])) * sizeof(T);
-            // A rejected subscript would give some address: a prefetch never faults on one.
-            __builtin_prefetch(reinterpret_cast<const void*>(ahead), 1);
+    const std::size_t bytes = static_cast<std::size_t>(limit) * sizeof(T);
+    const int team = bytes >= owned_parts_bytes ? frame::loop_team(n) : 1;
+    if (team > 1) {
+        // Each thread reads every subscript in order and writes those of its
+        // own part of dst: the last value for a position wins as serially.
+#pragma omp parallel num_threads(team)
+        {
+            const long threads = omp_get_num_threads(), t = omp_get_thread_num();
+            const long lo = limit / threads * t + std::min(t, limit % threads);
+            const unsigned long span = static_cast<unsigned long>(limit / threads + (t < limit % threads ? 1 : 0));
+            T elsewhere{};
+            T* const d = dst;
+            for (long k = 0; k < n; ++k) {
+                const long p = double_positions::position(s[k]);
+                T* const to = static_cast<unsigned long>(p - lo) < span ? d + p : &elsewhere;
+                *to = v[scalar ? 0 : k];
+            }
+            asm volatile("" : : "m"(elsewhere));
         }
+        return;
+    }
+    if (bytes < store_ahead_bytes) {
+        for (long k = 0; k < n; ++k)
+            dst[double_positions::position(s[k])] = v[scalar ? 0 : k];
+        return;
+    }
+    for (long k = 0; k < n; ++k) {
+        if (k + store_lookahead < n)
+            prefetch_for_writing(dst + double_positions::position(s[k + store_lookahead]));
         dst[double_positions::position(s[k])] = v[scalar ? 0 : k];
     }
 }
@@ -147,7 +192,7 @@ bool direct_linear_assign(working_target& target, const zo_obj& s, const V& valu
         written.type,
         [&](auto t) {
             using T = typename decltype(t)::type;
-            scatter_checked(written.get<matrix<T>>().data(), subs, n, v.get<matrix<T>>().data(), count == 1);
+            scatter_checked(written.get<matrix<T>>().data(), limit, subs, n, v.get<matrix<T>>().data(), count == 1);
         },
         [] {});
     return true;

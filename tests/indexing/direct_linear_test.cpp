@@ -60,7 +60,9 @@ TEST_F(DirectLinear, FirstBadElementGivesTheGeneralMessage)
 TEST_F(DirectLinear, AssignsAsTheGeneralWay)
 {
     std::mt19937_64 gen(23);
-    for (long n : {1L, 7L, 300001L}) {
+    // Sizes on both sides of each way of storing: as they come, asking
+    // ahead, and threads that each own a part of A (above 24 MB).
+    for (long n : {1L, 7L, 300001L, 700001L, 3200001L}) {
         const long bound = n < 100 ? 10 : n;
         std::vector<double> data(static_cast<std::size_t>(bound));
         for (double& x : data)

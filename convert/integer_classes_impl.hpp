@@ -8,6 +8,7 @@
 #include "frame/element_rules.hpp"
 #include "frame/frame.hpp"
 #include "frame/loops.hpp"
+#include "frame/saturating_loops.hpp"
 
 namespace zenvol::convert {
 
@@ -25,7 +26,7 @@ template <class T, class S> void int_cast(const zo_obj& x, zo_obj& result)
     auto dst = std::make_shared<matrix<T>>(src.dims(), uninitialized);
     auto rule = [](S v) { return rules::to_integer<T>(v); };
     if constexpr (std::is_floating_point_v<S>)
-        frame::map_elements_widest(src.data(), dst->data(), src.numel(), rule);
+        frame::floats_to_integers(src.data(), dst->data(), src.numel());
     else
         frame::map_elements(src.data(), dst->data(), src.numel(), rule);
     result = zo_obj(class_code_v<T>, std::move(dst));

@@ -67,6 +67,35 @@ TEST_F(ConversionTeams, EveryConversionGivesTheElementRuleOnEitherSideOfEveryThr
     }
 }
 
+// Floating data to every integer class the vector form writes (and the two
+// it leaves to the rule): NaN, halves at every limit, signed zeros, and
+// lengths that leave every remainder of a vector.
+TEST_F(ConversionTeams, SaturatingConversionsOfFloatingDataGiveTheElementRule)
+{
+    std::mt19937_64 gen(10);
+    const double limits[] = {127.5, -128.5, 255.5, 32767.5, -32768.5, 65535.5, 2147483647.5, -2147483648.5,
+                             2147483646.5, 4294967295.5, 4294967294.5, -0.5, 0.49999999999999994, -0.0,
+                             std::nan(""), INFINITY, -INFINITY, 1e300};
+    std::vector<long> lengths = team_threshold_lengths();
+    for (long n = 0; n <= 33; ++n)
+        lengths.push_back(n);
+    for (long n : lengths) {
+        std::vector<double> d = awkward_doubles(n, gen);
+        for (std::size_t k = 0; k < d.size(); k += 3)
+            d[k] = limits[gen() % std::size(limits)] * ((gen() & 1) ? 1.0 : -1.0);
+        std::vector<single> f(d.size());
+        for (std::size_t k = 0; k < d.size(); ++k)
+            f[k] = static_cast<single>(k % 5 == 0 ? d[k] : d[k] / 65536.0);
+        auto both = [&](auto t) {
+            using T = decltype(t);
+            expect_rule<T>(type_str(class_code_v<T>), d, [](double x) { return rules::to_integer<T>(x); });
+            expect_rule<T>(type_str(class_code_v<T>), f, [](single x) { return rules::to_integer<T>(x); });
+        };
+        both(int8{}), both(uint8{}), both(int16{}), both(uint16{});
+        both(int32{}), both(uint32{}), both(int64{}), both(uint64{});
+    }
+}
+
 // A NaN anywhere in a long array refuses the whole conversion to logical.
 TEST_F(ConversionTeams, LogicalOfNaNIsRefusedWhereverItSits)
 {

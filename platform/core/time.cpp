@@ -4,6 +4,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include <unicode/calendar.h>
+#include <unicode/fieldpos.h>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 
@@ -96,10 +98,14 @@ std::string datetime::display_string(long i) const
     // Making a formatter costs far more than formatting one instant: the last
     // one made on this thread is kept for the next value of the same format
     // and zone (the names of a million bins, the elements of one array).
+    // Formatting an instant through DateFormat::format(UDate) copies the
+    // formatter's calendar and zone every time; a calendar of its own is set
+    // to each instant instead.
     struct kept_formatter {
         icu::UnicodeString pattern;
         std::unique_ptr<icu::TimeZone> zone;
         std::unique_ptr<icu::SimpleDateFormat> format;
+        std::unique_ptr<icu::Calendar> calendar;
         bool utc = false; // made for a value without a zone
     };
     thread_local kept_formatter kept;
@@ -112,12 +118,21 @@ std::string datetime::display_string(long i) const
             return format_number(ms);
         kept.zone.reset(zone ? zone->clone() : icu::TimeZone::createTimeZone("UTC"));
         f->setTimeZone(*kept.zone);
+        std::unique_ptr<icu::Calendar> calendar(f->getCalendar()->clone());
+        if (!calendar)
+            return format_number(ms);
         kept.utc = zone == nullptr;
         kept.pattern = format_;
         kept.format = std::move(f);
+        kept.calendar = std::move(calendar);
     }
+    UErrorCode status = U_ZERO_ERROR;
+    kept.calendar->setTime(ms, status);
+    if (U_FAILURE(status))
+        return std::string();
     icu::UnicodeString out;
-    kept.format->format(ms, out);
+    icu::FieldPosition unused(icu::FieldPosition::DONT_CARE);
+    kept.format->format(*kept.calendar, out, unused);
     std::string s;
     out.toUTF8String(s);
     return s;

@@ -11,14 +11,9 @@
 #include <cstdint>
 #include <type_traits>
 
-// GCC's own intrinsics headers start some conversions from an undefined
-// vector, which its flow analysis takes for an uninitialised one.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
-#pragma GCC diagnostic pop
 
 #include "frame/element_rules.hpp"
+#include "frame/intrinsics.hpp"
 #include "frame/loops.hpp"
 
 namespace zenvol::frame {

@@ -2,10 +2,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include <omp.h>
 
 #include "frame/dispatch.hpp"
+#include "frame/intrinsics.hpp"
 #include "frame/loops.hpp"
 #include "indexing/analysis.hpp"
 #include "indexing/direct_linear.hpp"
@@ -101,10 +104,54 @@ inline void prefetch_for_writing(const void* p)
 // Measured on random subscripts: a destination up to a few megabytes takes
 // the stores fastest as they come; beyond that, asking 32 stores ahead for
 // the line gains up to a fifth; beyond the last-level cache, threads that
-// each own a part of the destination gain two to three times.
+// each own a part of the destination gain two to three times. With 512-bit
+// vectors, a team of four or more that each own a part, reading eight
+// subscripts at a time and storing the ones they own with one masked scatter,
+// gains two times from a few megabytes on (one or two threads scatter
+// slower than they store one by one).
 constexpr std::size_t store_ahead_bytes = std::size_t(4) << 20;
 constexpr std::size_t owned_parts_bytes = std::size_t(24) << 20;
 constexpr long store_lookahead = 32;
+constexpr int vector_owners = 4;
+
+template <class T> inline constexpr bool scatters_in_vectors = std::is_trivially_copyable_v<T> && (sizeof(T) == 8 || sizeof(T) == 4);
+
+// The part [lo, lo + span) of dst[s[k] - 1] = v[k] (v[0] when scalar), eight
+// subscripts at a time; returns how many subscripts it went through. Stores
+// of one scatter to one position land in lane order, so the last k wins.
+template <class T>
+[[gnu::target("avx512f,avx512dq,avx512vl")]] long scatter_owned_avx512(T* dst, long lo, long span, const double* s,
+                                                                        long n, const T* v, bool scalar)
+{
+    const __m512d bias = _mm512_set1_pd(double_positions::two_52);
+    const __m512i from = _mm512_set1_epi64(static_cast<long long>(double_positions::offset + static_cast<unsigned long>(lo)));
+    const __m512i width = _mm512_set1_epi64(span);
+    void* const base = dst + lo;
+    long k = 0;
+    if constexpr (sizeof(T) == 8) {
+        long long one;
+        std::memcpy(&one, v, 8);
+        const __m512i same = _mm512_set1_epi64(one);
+        for (; k + 8 <= n; k += 8) {
+            const __m512i p = _mm512_sub_epi64(_mm512_castpd_si512(_mm512_add_pd(_mm512_loadu_pd(s + k), bias)), from);
+            const __mmask8 mine = _mm512_cmplt_epu64_mask(p, width);
+            if (mine)
+                _mm512_mask_i64scatter_epi64(base, mine, p, scalar ? same : _mm512_loadu_si512(v + k), 8);
+        }
+    } else {
+        int one;
+        std::memcpy(&one, v, 4);
+        const __m256i same = _mm256_set1_epi32(one);
+        for (; k + 8 <= n; k += 8) {
+            const __m512i p = _mm512_sub_epi64(_mm512_castpd_si512(_mm512_add_pd(_mm512_loadu_pd(s + k), bias)), from);
+            const __mmask8 mine = _mm512_cmplt_epu64_mask(p, width);
+            if (mine)
+                _mm512_mask_i64scatter_epi32(base, mine, p,
+                                             scalar ? same : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + k)), 4);
+        }
+    }
+    return k;
+}
 
 // dst[s[k] - 1] = v[k] (or v[0] for every k), in the order of s: a repeated
 // position keeps its last value, as the general assignment does. Every s[k]
@@ -112,7 +159,11 @@ constexpr long store_lookahead = 32;
 template <class T> void scatter_checked(T* dst, long limit, const double* s, long n, const T* v, bool scalar)
 {
     const std::size_t bytes = static_cast<std::size_t>(limit) * sizeof(T);
-    const int team = bytes >= owned_parts_bytes ? frame::loop_team(n) : 1;
+    bool vectors = false;
+    if constexpr (scatters_in_vectors<T>)
+        vectors = bytes >= store_ahead_bytes && frame::processor_vectors() == frame::vector_isa::avx512 &&
+                  frame::loop_team(n) >= vector_owners;
+    const int team = vectors || bytes >= owned_parts_bytes ? frame::loop_team(n) : 1;
     if (team > 1) {
         // Each thread reads every subscript in order and writes those of its
         // own part of dst: the last value for a position wins as serially.
@@ -123,7 +174,11 @@ template <class T> void scatter_checked(T* dst, long limit, const double* s, lon
             const unsigned long span = static_cast<unsigned long>(limit / threads + (t < limit % threads ? 1 : 0));
             T elsewhere{};
             T* const d = dst;
-            for (long k = 0; k < n; ++k) {
+            long k = 0;
+            if constexpr (scatters_in_vectors<T>)
+                if (vectors)
+                    k = scatter_owned_avx512(d, lo, static_cast<long>(span), s, n, v, scalar);
+            for (; k < n; ++k) {
                 const long p = double_positions::position(s[k]);
                 T* const to = static_cast<unsigned long>(p - lo) < span ? d + p : &elsewhere;
                 *to = v[scalar ? 0 : k];

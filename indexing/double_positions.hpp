@@ -28,9 +28,11 @@ public:
         return static_cast<long>(std::bit_cast<unsigned long>(x + two_52) - offset);
     }
 
-private:
+    // position(x) is the bits of x + two_52 less offset (vector loops spell it out).
     static constexpr double two_52 = 4503599627370496.0;
     static constexpr unsigned long offset = std::bit_cast<unsigned long>(two_52) + 1;
+
+private:
     double high_;
 };
 

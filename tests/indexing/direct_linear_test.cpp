@@ -60,9 +60,8 @@ TEST_F(DirectLinear, FirstBadElementGivesTheGeneralMessage)
 TEST_F(DirectLinear, AssignsAsTheGeneralWay)
 {
     std::mt19937_64 gen(23);
-    // Sizes on both sides of each way of storing: as they come, asking
-    // ahead, and threads that each own a part of A (above 24 MB).
-    for (long n : {1L, 7L, 300001L, 700001L, 3200001L}) {
+    auto compare = [&](auto t, long n) {
+        using T = decltype(t);
         const long bound = n < 100 ? 10 : n;
         std::vector<double> data(static_cast<std::size_t>(bound));
         for (double& x : data)
@@ -73,13 +72,25 @@ TEST_F(DirectLinear, AssignsAsTheGeneralWay)
         for (double& x : values)
             x = static_cast<double>(gen() % 100 + 100);
         for (bool scalar : {false, true}) {
-            const W v = scalar ? direct_array<double>({42}, {1, 1}) : direct_array<double>(values, {n, 1});
-            W direct = direct_array<double>(data, {1, bound}), general = direct_array<double>(data, {1, bound});
+            const W v = scalar ? direct_array<T>({42}, {1, 1}) : direct_array<T>(values, {n, 1});
+            W direct = direct_array<T>(data, {1, bound}), general = direct_array<T>(data, {1, bound});
             assign({direct, direct_array<double>(s, {1, n}), v});
             assign({general, direct_array<int32>(s, {1, n}), v});
-            EXPECT_EQ(direct_outcome(direct), direct_outcome(general)) << n;
+            ASSERT_EQ(direct->type, general->type);
+            const auto &d = direct->get<matrix<T>>(), &g = general->get<matrix<T>>();
+            ASSERT_EQ(d.dims(), g.dims());
+            EXPECT_TRUE(std::equal(d.begin(), d.end(), g.begin())) << n;
         }
-    }
+    };
+    // Sizes on both sides of each way of storing: as they come, asking
+    // ahead, a team whose threads each own a part of A and store eight
+    // subscripts' values at a time (elements of 8 and 4 bytes from 4 MB),
+    // and one that stores them one at a time (others, from 24 MB).
+    for (long n : {1L, 7L, 300001L, 700001L, 3200001L})
+        compare(double{}, n);
+    compare(int32{}, 1300001L);
+    for (long n : {7L, 700001L, 12600001L})
+        compare(int16{}, n);
 }
 
 TEST_F(DirectLinear, AssignmentLeavesOtherVariablesAndFailuresToTheGeneralWay)

@@ -17,10 +17,10 @@ void builtin_categories(Ins& in, Outs& out)
     const categorical& a = categorical_input(in, 0, categorical_msg::categories_arg);
     const auto& names = a.category_names();
     const long k = names.empty() ? 0 : static_cast<long>(names.size()) - 1;
-    auto* c = new cell_array(k, 1);
+    auto c = std::make_shared<cell_array>(dim_vec{k, 1}, W());
     for (long i = 0; i < k; ++i)
         (*c)[i] = category_char_row(names[static_cast<std::size_t>(i + 1)]);
-    frame::write_result(out, 0, zo_obj(tc_cell, c));
+    frame::write_result(out, 0, zo_obj(tc_cell, std::move(c)));
 }
 
 } // namespace

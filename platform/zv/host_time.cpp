@@ -233,7 +233,7 @@ zo_calendar_duration_elem parse_calendar_duration_text(const std::string& s)
             double h = 0, m = 0, sec = 0;
             if (c2 == std::string::npos || !read_number(t.substr(0, c1), h) ||
                 !read_number(t.substr(c1 + 1, c2 - c1 - 1), m) || !read_number(t.substr(c2 + 1), sec) || h < 0 ||
-                m < 0 || sec < 0 || h != std::trunc(h) || m != std::trunc(m) || h > 2147483647.0)
+                m < 0 || sec < 0 || h != std::trunc(h) || m != std::trunc(m) || h > 2147483647.0 || m > 2147483647.0)
                 bad();
             const int sign = negative ? -1 : 1;
             e.hours = sign * static_cast<std::int32_t>(h);
@@ -285,6 +285,9 @@ void make_calendar_duration(Ins& in, Outs& out)
             e.seconds = special;
             continue;
         }
+        for (int k = 0; k < 5; ++k)
+            if (std::fabs(v[k]) >= 2147483648.0)
+                args::refuse("calendarDuration: years, months, days, hours and minutes are 32-bit counts");
         e.years = static_cast<int32_t>(v[0]);
         e.months = static_cast<int32_t>(v[1]);
         e.days = static_cast<int32_t>(v[2]);

@@ -1,5 +1,7 @@
 #include "call_check.hpp"
 
+#include <chrono>
+
 #include "fingerprint.hpp"
 #include "invariants.hpp"
 
@@ -58,6 +60,7 @@ std::string call_and_check(builtin_fn fn, const call_form& form, const Ins& args
     const Outs slots = out;
 
     std::string failed;
+    const auto start = std::chrono::steady_clock::now();
     try {
         fn(in, out);
     } catch (const std::exception&) {
@@ -65,6 +68,12 @@ std::string call_and_check(builtin_fn fn, const call_form& form, const Ins& args
     } catch (...) {
         return "an exception that is no std::exception left the builtin";
     }
+    // A call over the limit is a hang. Only the call counts: making its
+    // arguments (an expression may build a large value) and checking its
+    // outputs are the harness's own work.
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (seconds > hang_seconds)
+        return "the call ran " + std::to_string(seconds) + " s (a hang)";
 
     for (std::size_t k = 0; k < args.size(); ++k)
         if (fingerprint(*args[k]) != before[k])

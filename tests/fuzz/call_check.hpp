@@ -29,7 +29,8 @@ call_form form_of(const std::string& name, unsigned choice);
 // payload invariants and is no input object, every input keeps its value
 // (an in-place call may change input 0's object, never the payload it
 // shared with others), and only std::exception leaves the builtin.
-// Returns "" or what went wrong.
+// Returns "" or what went wrong; a call of more than hang_seconds is a hang.
+inline constexpr double hang_seconds = 1.0;
 std::string call_and_check(zenvol::builtin_fn fn, const call_form& form, const zenvol::Ins& args);
 
 } // namespace zv::fuzz

@@ -1,3 +1,5 @@
+#include <cstdlib>
+#include <limits>
 #include <stdexcept>
 
 #include "zenvol/zenvol.hpp"
@@ -43,6 +45,20 @@ void tabular_base::add_column(const std::string& name, const V& v)
     vars_.push_back(std::make_shared<zo_obj>(*v));
     col_names_.push_back(name);
     update_dims();
+}
+
+void tabular_base::reserve_columns(long n)
+{
+    const auto count = static_cast<std::size_t>(std::max(n, 0L));
+    const std::size_t each = sizeof(W) + sizeof(std::string);
+    if (count > std::numeric_limits<std::size_t>::max() / each)
+        throw std::bad_alloc();
+    void* probe = std::malloc(count * each);
+    if (!probe && count > 0)
+        throw std::bad_alloc();
+    std::free(probe);
+    vars_.reserve(count);
+    col_names_.reserve(count);
 }
 
 void tabular_base::remove_column(long k)

@@ -116,6 +116,7 @@ void make_cell2table(Ins& in, Outs& out)
     const long m = c.dims()[0], n = c.dims()[1];
     auto* t = new table(m, 0);
     zo_obj result(tc_table, t);
+    t->reserve_columns(n);
     for (long j = 0; j < n; ++j)
         t->add_column("Var" + std::to_string(j + 1), cell_column_variable(c, j));
     *out[0] = std::move(result);

@@ -19,6 +19,11 @@ public:
     // Appends a variable (a new object sharing v's payload).
     void add_column(const std::string& name, const V& v);
     void remove_column(long k);
+    // Room for n variables in all: what cannot be had fails here, at once,
+    // with std::bad_alloc (asked of malloc first, which answers an impossible
+    // size with null where a checking allocator's operator new would stop
+    // the process).
+    void reserve_columns(long n);
 
     std::vector<std::string>& col_names() { return col_names_; }
     const std::vector<std::string>& col_names() const { return col_names_; }

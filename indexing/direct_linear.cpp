@@ -107,12 +107,13 @@ inline void prefetch_for_writing(const void* p)
 // each own a part of the destination gain two to three times. With 512-bit
 // vectors, a team of four or more that each own a part, reading eight
 // subscripts at a time and storing the ones they own with one masked scatter,
-// gains two times from a few megabytes on (one or two threads scatter
-// slower than they store one by one).
+// gains a fifth at half a megabyte and two times from a few megabytes on
+// (one or two threads scatter slower than they store one by one).
 constexpr std::size_t store_ahead_bytes = std::size_t(4) << 20;
 constexpr std::size_t owned_parts_bytes = std::size_t(24) << 20;
 constexpr long store_lookahead = 32;
 constexpr int vector_owners = 4;
+constexpr std::size_t vector_owners_bytes = std::size_t(512) << 10;
 
 template <class T> inline constexpr bool scatters_in_vectors = std::is_trivially_copyable_v<T> && (sizeof(T) == 8 || sizeof(T) == 4);
 
@@ -161,7 +162,7 @@ template <class T> void scatter_checked(T* dst, long limit, const double* s, lon
     const std::size_t bytes = static_cast<std::size_t>(limit) * sizeof(T);
     bool vectors = false;
     if constexpr (scatters_in_vectors<T>)
-        vectors = bytes >= store_ahead_bytes && frame::processor_vectors() == frame::vector_isa::avx512 &&
+        vectors = bytes >= vector_owners_bytes && frame::processor_vectors() == frame::vector_isa::avx512 &&
                   frame::loop_team(n) >= vector_owners;
     const int team = vectors || bytes >= owned_parts_bytes ? frame::loop_team(n) : 1;
     if (team > 1) {

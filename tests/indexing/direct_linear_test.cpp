@@ -7,6 +7,7 @@
 #include "indexing/block_values.hpp"
 #include "indexing/random_subscripts.hpp"
 #include "print.hpp"
+#include "support/teams.hpp"
 
 using namespace indexing_test;
 
@@ -84,13 +85,16 @@ TEST_F(DirectLinear, AssignsAsTheGeneralWay)
     };
     // Sizes on both sides of each way of storing: as they come, asking
     // ahead, a team whose threads each own a part of A and store eight
-    // subscripts' values at a time (elements of 8 and 4 bytes from 4 MB),
-    // and one that stores them one at a time (others, from 24 MB).
-    for (long n : {1L, 7L, 300001L, 700001L, 3200001L})
-        compare(double{}, n);
-    compare(int32{}, 1300001L);
-    for (long n : {7L, 700001L, 12600001L})
-        compare(int16{}, n);
+    // subscripts' values at a time (elements of 8 and 4 bytes from 512 KB,
+    // a team of four or more), and one that stores them one at a time
+    // (others, from 24 MB); by one thread and by a team of at least four.
+    zvtest::one_thread_then_team([&] {
+        for (long n : {1L, 7L, 60001L, 300001L, 700001L, 3200001L})
+            compare(double{}, n);
+        compare(int32{}, 1300001L);
+        for (long n : {7L, 700001L, 12600001L})
+            compare(int16{}, n);
+    });
 }
 
 TEST_F(DirectLinear, AssignmentLeavesOtherVariablesAndFailuresToTheGeneralWay)

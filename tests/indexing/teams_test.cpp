@@ -53,6 +53,31 @@ TEST_F(GatherTeams, GatherEqualsThePlainLoopOnEitherSideOfEveryThreshold)
     }
 }
 
+// A(:, cols): whole columns copied by one thread and by a team, on either
+// side of the quarter million elements where the team starts.
+TEST_F(GatherTeams, ColumnsEqualThePlainCopy)
+{
+    std::mt19937_64 gen(7);
+    const long rows = 1000, cols = 600;
+    std::vector<double> data(static_cast<std::size_t>(rows * cols));
+    for (double& x : data)
+        x = static_cast<double>(gen() % 1000003);
+    const W a = array<double>({rows, cols}, data);
+    for (long picked : {1L, 261L, 262L, 263L, 900L}) {
+        const W c = random_subscripts(picked, cols, gen);
+        const auto& sub = c->get<matrix<double>>();
+        one_thread_then_team([&] {
+            const W b = zv::call("block", {a, std::make_shared<zo_obj>(":", tc_char), c}, 1)[0];
+            const auto& got = b->get<matrix<double>>();
+            ASSERT_EQ(got.dims(), (dim_vec{rows, picked}));
+            for (long k = 0; k < picked; ++k)
+                for (long r = 0; r < rows; ++r)
+                    ASSERT_EQ(got[r + k * rows], data[static_cast<std::size_t>(r + (static_cast<long>(sub[k]) - 1) * rows)])
+                        << picked << " column " << k;
+        });
+    }
+}
+
 // A(idx) = v with repeated subscripts: the last write of a position wins.
 TEST_F(GatherTeams, ScatterKeepsTheLastOfRepeatedSubscripts)
 {

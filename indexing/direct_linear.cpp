@@ -117,6 +117,17 @@ constexpr std::size_t vector_owners_bytes = std::size_t(512) << 10;
 
 template <class T> inline constexpr bool scatters_in_vectors = std::is_trivially_copyable_v<T> && (sizeof(T) == 8 || sizeof(T) == 4);
 
+// Eight subscripts as positions relative to lo, and in `mine` those in
+// [lo, lo + span) (from = offset + lo, width = span, as vectors).
+[[gnu::target("avx512f,avx512dq,avx512vl"), gnu::always_inline]] inline __m512i
+owned_positions(const double* s, __m512i from, __m512i width, __mmask8& mine)
+{
+    const __m512d bias = _mm512_set1_pd(double_positions::two_52);
+    const __m512i p = _mm512_sub_epi64(_mm512_castpd_si512(_mm512_add_pd(_mm512_loadu_pd(s), bias)), from);
+    mine = _mm512_cmplt_epu64_mask(p, width);
+    return p;
+}
+
 // The part [lo, lo + span) of dst[s[k] - 1] = v[k] (v[0] when scalar), eight
 // subscripts at a time; returns how many subscripts it went through. Stores
 // of one scatter to one position land in lane order, so the last k wins.
@@ -124,18 +135,17 @@ template <class T>
 [[gnu::target("avx512f,avx512dq,avx512vl")]] long scatter_owned_avx512(T* dst, long lo, long span, const double* s,
                                                                         long n, const T* v, bool scalar)
 {
-    const __m512d bias = _mm512_set1_pd(double_positions::two_52);
     const __m512i from = _mm512_set1_epi64(static_cast<long long>(double_positions::offset + static_cast<unsigned long>(lo)));
     const __m512i width = _mm512_set1_epi64(span);
     void* const base = dst + lo;
+    __mmask8 mine;
     long k = 0;
     if constexpr (sizeof(T) == 8) {
         long long one;
         std::memcpy(&one, v, 8);
         const __m512i same = _mm512_set1_epi64(one);
         for (; k + 8 <= n; k += 8) {
-            const __m512i p = _mm512_sub_epi64(_mm512_castpd_si512(_mm512_add_pd(_mm512_loadu_pd(s + k), bias)), from);
-            const __mmask8 mine = _mm512_cmplt_epu64_mask(p, width);
+            const __m512i p = owned_positions(s + k, from, width, mine);
             if (mine)
                 _mm512_mask_i64scatter_epi64(base, mine, p, scalar ? same : _mm512_loadu_si512(v + k), 8);
         }
@@ -144,8 +154,7 @@ template <class T>
         std::memcpy(&one, v, 4);
         const __m256i same = _mm256_set1_epi32(one);
         for (; k + 8 <= n; k += 8) {
-            const __m512i p = _mm512_sub_epi64(_mm512_castpd_si512(_mm512_add_pd(_mm512_loadu_pd(s + k), bias)), from);
-            const __mmask8 mine = _mm512_cmplt_epu64_mask(p, width);
+            const __m512i p = owned_positions(s + k, from, width, mine);
             if (mine)
                 _mm512_mask_i64scatter_epi32(base, mine, p,
                                              scalar ? same : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + k)), 4);

@@ -114,13 +114,14 @@ template <class T> void gather(const T* src, const payload_base& a, T* dst, cons
             // at 1e5 waking the team cost more than it gave).
             const long elements = npos * rows;
             const int team = elements >= columns_team_from ? frame::loop_team(elements) : 1;
+            auto copy_column = [&](long k) { std::copy_n(src + pos[k] * rows, rows, dst + k * rows); };
             if (team > 1) {
 #pragma omp parallel for schedule(static) num_threads(team)
                 for (long k = 0; k < npos; ++k)
-                    std::copy_n(src + pos[k] * rows, rows, dst + k * rows);
+                    copy_column(k);
             } else {
                 for (long k = 0; k < npos; ++k)
-                    std::copy_n(src + pos[k] * rows, rows, dst + k * rows);
+                    copy_column(k);
             }
         }
         return;

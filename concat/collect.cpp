@@ -38,32 +38,23 @@ void reset(layout& l)
     l.dims = dim_vec{0, 0};
 }
 
-// An empty input before the first non-empty one, not at position 0. The
-// directions differ on purpose: [[], zeros(0,3)] is 0x3, [[]; zeros(0,3)] 0x0.
+// An empty input before the first non-empty one, not at position 0: it
+// lengthens the run while its other side matches, and resets the shape to
+// 0x0 when it does not. After a reset the other side is 0, so
+// [[], zeros(0,3)] is 0x3 while [[]; zeros(0,3)] is 0x0.
 void shape_by_empty(layout& l, const dim_vec& d, bool vertical)
 {
-    const bool fits = d.size() == l.dims.size() && same_pages(d, l.dims);
-    if (!vertical) {
-        if (fits && d[0] == l.rows) {
-            l.cols += d[1];
-            l.dims[1] = l.cols;
-        } else {
-            reset(l);
-            if (d[0] == 0) {
-                l.cols = d[1];
-                l.dims = dim_vec{0, d[1]};
-            }
-        }
+    if (d.size() != l.dims.size() || !same_pages(d, l.dims))
+        reset(l);
+    const std::size_t along = vertical ? 0 : 1;
+    long& run = vertical ? l.rows : l.cols;
+    const long side = vertical ? l.cols : l.rows;
+    if (d[1 - along] != side) {
+        reset(l);
         return;
     }
-    if (!fits)
-        reset(l);
-    if (d[1] == l.cols) {
-        l.rows += d[0];
-        l.dims[0] = l.rows;
-    } else {
-        reset(l);
-    }
+    run += d[along];
+    l.dims[along] = run;
 }
 
 } // namespace

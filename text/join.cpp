@@ -136,11 +136,13 @@ void builtin_join(Ins& in, Outs& out)
         if (delimiters.empty())
             frame::user_error(bad_delimiter_dims);
     }
-    // A char array of several rows joins its rows like the texts of a string array.
+    // A char array of several rows joins its rows like the texts of a string
+    // array, and so gives a string array.
     const std::vector<std::string> texts = read_texts(in[0], text_msg::first_argument_text);
     dim_vec result_dims;
     std::vector<std::string> joined = join_texts(texts, delimiters, a.text_dims, a.dim, result_dims);
-    internal::StdStringVec2ZoObj(std::move(joined), in[0]->type, out[0], result_dims);
+    const int kind = in[0]->type == tc_cell ? tc_cell : tc_string;
+    internal::StdStringVec2ZoObj(std::move(joined), kind, out[0], result_dims);
 }
 
 } // namespace zenvol

@@ -83,7 +83,7 @@ void colon_datetime_operand(V& op, const std::string& zone, const std::string& f
     op = ms;
 }
 
-void colon_duration_operand(V& op)
+void colon_duration_operand(V& op, const std::string& format)
 {
     W ms = milliseconds(op->base()->dims());
     auto& data = ms->get<matrix<double>>();
@@ -94,13 +94,16 @@ void colon_duration_operand(V& op)
     } else if (op->type == tc_duration) {
         data = op->get<duration>().data();
     } else {
-        // Duration texts need the host's time-text reader.
         V strings = as_strings(op);
         const auto& texts = strings->get<matrix<std::string>>();
-        for (long i = 0; i < texts.numel(); ++i)
-            if (!blank(texts[i], true))
+        data = matrix<double>(texts.dims());
+        myINFMT how = generators::duration_reading(format);
+        for (long i = 0; i < texts.numel(); ++i) {
+            data[i] = check_input_time_string(texts[i], how);
+            // A blank text is a missing duration, not a fault.
+            if (std::isnan(data[i]) && !blank(texts[i], true))
                 frame::user_error(generator_msg::unreadable_duration, texts[i]);
-        data = matrix<double>(texts.dims(), std::nan(""));
+        }
     }
     op = ms;
 }
@@ -196,6 +199,22 @@ bool duration_kind(const zo_obj& v)
 
 } // namespace
 
+namespace generators {
+
+myINFMT duration_reading(const std::string& format)
+{
+    if (format.empty())
+        return myINFMT{9, format};
+    try {
+        return check_input_format(format);
+    } catch (const std::invalid_argument&) {
+        // A display format that is no reading pattern ('h', 'd', ...) reads the usual forms.
+        return myINFMT{9, {}};
+    }
+}
+
+} // namespace generators
+
 colon_rules colon_time_rules(Ins& ops, bool datetime_range)
 {
     colon_rules rules;
@@ -222,7 +241,7 @@ colon_rules colon_time_rules(Ins& ops, bool datetime_range)
         colon_datetime_operand(ops[0], rules.zone, rules.format);
         colon_datetime_operand(ops[2], rules.zone, rules.format);
         if (ops[1]->type != tc_calendar_duration)
-            colon_duration_operand(ops[1]);
+            colon_duration_operand(ops[1], rules.format);
         return rules;
     }
     if (!duration_kind(*ops[1]))
@@ -236,7 +255,7 @@ colon_rules colon_time_rules(Ins& ops, bool datetime_range)
             break;
         }
     for (V& op : ops)
-        colon_duration_operand(op);
+        colon_duration_operand(op, rules.format);
     return rules;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // Shared by the array generators (colon, linspace, logspace, magic, meshgrid):
 // their messages, each written once, and the loop that fills a row from its index.
+#include <string>
+
 #include "frame/loops.hpp"
+#include "zenvol/helpers.hpp"
 
 namespace zenvol::generator_msg {
 
@@ -24,6 +27,11 @@ inline constexpr const char* duration_ends = "用于持续时间算术运算的�
 } // namespace zenvol::generator_msg
 
 namespace zenvol::generators {
+
+// The record by which the host's reader (check_input_time_string) reads
+// duration texts written in a duration's display format; colon and linspace
+// read their texts the same way.
+myINFMT duration_reading(const std::string& format);
 
 // dst[k] = f(k) for k = 0..n-1, under the library's loop policy.
 template <class T, class F> void fill_from_index(T* dst, long n, F f)

@@ -169,38 +169,8 @@ template <class T> void fill_row(zo_obj& r, int code, long n, T start, T end)
     linspace_fill<T>(n, start, end, m.data());
 }
 
-// Milliseconds of a duration text: [-]hh:mm:ss[.fff] or [-]dd:hh:mm:ss[.fff]; NaN when unreadable.
-double duration_text_ms(const std::string& text)
-{
-    std::vector<double> parts;
-    bool negative = false;
-    std::size_t i = 0;
-    if (i < text.size() && text[i] == '-') {
-        negative = true;
-        ++i;
-    }
-    while (i <= text.size()) {
-        std::size_t j = i;
-        while (j < text.size() && ((text[j] >= '0' && text[j] <= '9') || text[j] == '.'))
-            ++j;
-        if (j == i)
-            return std::nan("");
-        parts.push_back(std::strtod(text.substr(i, j - i).c_str(), nullptr));
-        if (j == text.size())
-            break;
-        if (text[j] != ':')
-            return std::nan("");
-        i = j + 1;
-    }
-    if (parts.size() != 3 && parts.size() != 4)
-        return std::nan("");
-    double days = parts.size() == 4 ? parts[0] : 0;
-    std::size_t h = parts.size() - 3;
-    double ms = (((days * 24 + parts[h]) * 60 + parts[h + 1]) * 60 + parts[h + 2]) * 1000;
-    return negative ? -ms : ms;
-}
-
-double duration_end(const zo_obj& v)
+// A text end point is read under the display format of the duration end point.
+double duration_end(const zo_obj& v, const std::string& format)
 {
     if (v.type == tc_duration)
         return v.get<duration>().data()[0];
@@ -209,7 +179,8 @@ double duration_end(const zo_obj& v)
     std::string text = v.as_string();
     if (text.empty())
         return std::nan("");
-    double ms = duration_text_ms(text);
+    myINFMT how = generators::duration_reading(format);
+    const double ms = check_input_time_string(text, how);
     if (std::isnan(ms))
         frame::user_error(generator_msg::unreadable_duration, text);
     return ms;
@@ -267,7 +238,7 @@ void builtin_linspace(Ins& in, Outs& out)
     if (c1 == tc_duration || c2 == tc_duration) {
         const zo_obj& d = c1 == tc_duration ? x1 : x2;
         const std::string format = d.get<duration>().get_format();
-        const double a = duration_end(x1), b = duration_end(x2);
+        const double a = duration_end(x1, format), b = duration_end(x2, format);
         r.reset(tc_duration, false);
         r.copy_on_write();
         auto& p = r.get<duration>();

@@ -64,7 +64,9 @@ double read_with_format(const std::string& t, const std::string& f)
             ++j;
             continue;
         }
-        const double v = read_number(t, i, k == 4);
+        // Seconds take a fraction unless the format writes it (ss.SSS).
+        const bool fraction = k == 4 && f.compare(j + 2, 1, ".") != 0;
+        const double v = read_number(t, i, fraction);
         if (std::isnan(v))
             return nan;
         ms += v * token_ms[k];

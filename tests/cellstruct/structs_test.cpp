@@ -133,4 +133,20 @@ TEST_F(CellStruct, OrderfieldsGivesEveryElementAnObjectOfItsOwn)
     }
 }
 
+TEST_F(CellStruct, FieldnamesFullListsAPropertyOfNoKnownClassPlain)
+{
+    auto meta = std::make_shared<object_meta>("Orphan", "test.Orphan");
+    register_classdef(meta);
+    meta->add_property(std::make_shared<object_property>("own", 0, false, meta->classid()));
+    meta->add_property(std::make_shared<object_property>("stray"));
+    W obj = std::make_shared<zo_obj>(tc_object, new object(meta));
+    Outs r = zv::call("fieldnames", {obj, text("-full")});
+    unregister_classdef("test.Orphan");
+    ASSERT_EQ(r[0]->type, tc_cell);
+    const auto& c = r[0]->get<cell_array>();
+    ASSERT_EQ(c.numel(), 2);
+    EXPECT_EQ(c[0]->as_string(), "own");
+    EXPECT_EQ(c[1]->as_string(), "stray");
+}
+
 } // namespace

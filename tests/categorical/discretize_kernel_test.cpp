@@ -115,8 +115,9 @@ TEST(discretize, uniform_edges_stay_finite_at_the_ends_of_the_range)
         EXPECT_GE(e.back(), hi);
         for (std::size_t i = 0; i < e.size(); ++i) {
             ASSERT_TRUE(std::isfinite(e[i])) << lo << " " << hi << " " << n << " edge " << i;
-            if (i > 0)
+            if (i > 0) {
                 ASSERT_LE(e[i - 1], e[i]) << lo << " " << hi << " " << n << " edge " << i;
+            }
         }
     }
 }

@@ -119,7 +119,7 @@ TEST_F(CellStruct, OrderfieldsGivesEveryElementAnObjectOfItsOwn)
     for (const Ins& form : forms) {
         Outs r = zv::call("orderfields", form);
         ASSERT_EQ(r[0]->type, tc_struct);
-        for (const std::string& name : {"a", "c"}) {
+        for (const char* name : {"a", "c"}) {
             const W& from = s1->get<structure>().get_field_table(name)[0];
             const W& to = r[0]->get<structure>().get_field_table(name)[0];
             EXPECT_NE(to.get(), from.get()) << name;

@@ -6,9 +6,10 @@
 
 namespace zenvol {
 
-ZV_REGISTER(cellfun, "\ncellfun 对元胞数组中的每个元胞应用函数。\n\n"
+ZV_REGISTER(cellfun, "\ncellfun 对元胞数组的每个元素应用函数。\n\n"
                      "    A = cellfun(FUNC, C) 将函数 FUNC 逐个应用于元胞数组 C 的每个元胞的内容，\n"
                      "    A(i) = FUNC(C{i})。FUNC 每次调用须返回同一类的标量，A 与 C 大小相同。\n"
+                     "    元素的计算顺序不作规定。\n\n"
                      "    A = cellfun(FUNC, C1, ..., Cn) 以 A(i) = FUNC(C1{i}, ..., Cn{i}) 计算，\n"
                      "    各元胞数组的大小须相同。\n"
                      "    A = cellfun(___, 'UniformOutput', false) 以元胞数组返回结果，结果可为任意大小和类。\n\n"

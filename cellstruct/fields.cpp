@@ -121,10 +121,10 @@ std::vector<std::string> visible_properties(const zo_obj& value, bool full)
             continue;
         std::string entry = p->name();
         if (full) {
+            // A property whose defining class the host cannot name is listed plain.
             std::shared_ptr<object_meta> owner = get_classdef_meta(p->classid());
-            std::string owner_name = owner ? owner->classname() : std::string();
-            if (owner_name != meta->classname())
-                entry += cellstruct_msg::inherited_from + owner_name;
+            if (owner && owner->classname() != meta->classname())
+                entry += cellstruct_msg::inherited_from + owner->classname();
         }
         entries.push_back(std::move(entry));
     }

@@ -97,8 +97,13 @@ void builtin_orderfields(Ins& in, Outs& out)
     const std::vector<std::string> names = s1.fieldnames();
     const std::vector<std::string> target = orderfields_target_order(in, names);
     auto& s = r.get<structure>();
-    for (const std::string& name : target)
-        s.create_field_table(name) = s1.get_field_table(name);
+    // Each element gets an object of its own: a nested assignment into the
+    // result must not reach through a shared object into S1.
+    for (const std::string& name : target) {
+        matrix<W>& table = s.create_field_table(name);
+        table = s1.get_field_table(name);
+        clone_elements(table);
+    }
     if (out.size() < 2)
         return;
     const long n = static_cast<long>(names.size());

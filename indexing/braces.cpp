@@ -261,9 +261,11 @@ void builtin_brace_get(Ins& in, Outs& out)
 
 void builtin_brace_get_lhs(Ins& in, Outs& out)
 {
+    if (in.empty())
+        frame::too_few_inputs();
     if (out.empty())
         frame::too_few_outputs();
-    const zo_obj& c = *in.at(0);
+    const zo_obj& c = *in[0];
     if (c.type == tc_void || (c.type == tc_double && c.base()->is_empty()))
         return;
     if (c.type == tc_extern)

@@ -331,7 +331,14 @@ std::vector<double> discretize_uniform_edges(int N, double lo, double hi, double
     const double R = hi - lo;
     double width = 0, lo2 = 0, hi2 = 0;
     long n = 0;
-    if (R > std::max(DBL_MIN, M * delta)) {
+    if (!std::isfinite(R)) {
+        // The spread itself is beyond the double range: no width can be
+        // rounded from it, and the bins run from lo to hi.
+        n = N >= 1 ? N : 1;
+        lo2 = lo;
+        hi2 = hi;
+        width = INFINITY;
+    } else if (R > std::max(DBL_MIN, M * delta)) {
         const double W = std::max(M * eps, w);
         const double P = p10(W);
         const double r = W / P;
@@ -352,7 +359,8 @@ std::vector<double> discretize_uniform_edges(int N, double lo, double hi, double
                 width = std::ceil(a / Q) * Q;
             }
         }
-        hi2 = std::min(DBL_MAX, std::max(hi, lo2 + static_cast<double>(n) * width));
+        // hi - lo' may overflow although hi - lo did not, and the width with it.
+        hi2 = std::isfinite(width) ? std::min(DBL_MAX, std::max(hi, lo2 + static_cast<double>(n) * width)) : hi;
     } else {
         n = N >= 2 ? N : 1;
         const double h = std::max(std::ceil(M * (eps * static_cast<double>(n))), 1.0) / 4;
@@ -366,8 +374,12 @@ std::vector<double> discretize_uniform_edges(int N, double lo, double hi, double
             edges.push_back(lo2 + static_cast<double>(i) * width);
         edges.push_back(hi2);
     } else {
-        for (long i = 0; i <= n; ++i)
-            edges.push_back(lo2 + (static_cast<double>(i) * (hi2 - lo2)) / static_cast<double>(n));
+        // Interpolated between the ends: hi' - lo' may exceed the double range.
+        for (long i = 0; i < n; ++i) {
+            const double t = static_cast<double>(i) / static_cast<double>(n);
+            edges.push_back(std::max(edges.empty() ? lo2 : edges.back(), lo2 * (1 - t) + hi2 * t));
+        }
+        edges.push_back(hi2);
     }
     return edges;
 }

@@ -22,10 +22,12 @@ void add_methods(object_meta& m, std::initializer_list<object_method> methods)
         m.add_method(std::make_shared<object_method>(x));
 }
 
+// Each property names m as its defining class, so m must be registered first
+// (registration gives it its class id).
 void add_properties(object_meta& m, std::initializer_list<object_property> props)
 {
     for (const object_property& x : props)
-        m.add_property(std::make_shared<object_property>(x));
+        m.add_property(std::make_shared<object_property>(x.name(), x.get_access(), x.hidden(), m.classid()));
 }
 
 // Base <- Shape, Base <- Mark, (Shape, Mark) <- Point; the handle class bank.Account.
@@ -34,27 +36,27 @@ struct demo_classes {
     demo_classes()
     {
         auto base = make_class("Base", "Base", false);
+        auto shape = make_class("Shape", "Shape", false);
+        auto mark = make_class("Mark", "Mark", false);
+        auto point = make_class("Point", "Point", false);
+        auto empty = make_class("Plain", "Plain", false);
+        auto account = make_class("Account", "bank.Account", true);
+        all = {base, shape, mark, point, empty, account};
+        for (const auto& m : all)
+            register_classdef(m);
         add_methods(*base, {{"Base"}, {"describe"}});
         add_properties(*base, {{"id"}});
-        auto shape = make_class("Shape", "Shape", false);
         add_methods(*shape, {{"Shape"}, {"area"}, {"secret", 1}, {"helper", 0, true}});
         add_properties(*shape, {{"name"}, {"token", 1}, {"internal", 0, true}});
         shape->add_superclass(base);
-        auto mark = make_class("Mark", "Mark", false);
         add_methods(*mark, {{"Mark", 1}, {"label"}});
         mark->add_superclass(base);
-        auto point = make_class("Point", "Point", false);
         add_methods(*point, {{"norm"}, {"scale"}});
         add_properties(*point, {{"x"}, {"y"}});
         point->add_superclass(shape);
         point->add_superclass(mark);
-        auto empty = make_class("Plain", "Plain", false);
-        auto account = make_class("Account", "bank.Account", true);
         add_methods(*account, {{"Account"}, {"deposit"}, {"withdraw"}});
         add_properties(*account, {{"Balance"}, {"Owner", 2}});
-        all = {base, shape, mark, point, empty, account};
-        for (const auto& m : all)
-            register_classdef(m);
     }
     ~demo_classes()
     {

@@ -1,7 +1,12 @@
 // discretize of datetimes where the stand-in interpreter cannot reach: a
 // host without timeofday, calendar shifts beyond ICU's 32-bit fields and a
-// time in the first pass of a repeated hour.
+// time in the first pass of a repeated hour; the uniform-bins rule at the
+// ends of the double range.
 #include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <random>
 
 #include <unicode/gregocal.h>
 
@@ -92,6 +97,29 @@ TEST(discretize, first_pass_of_a_repeated_hour)
     ASSERT_EQ(e.numel(), 2);
     EXPECT_EQ(e.data()[0], first_half_past_one - 1800000.0);
     EXPECT_EQ(e.data()[1], first_half_past_one + 1800000.0);
+}
+
+// Whatever the spread, the edges are finite, ordered and cover [lo, hi].
+TEST(discretize, uniform_edges_stay_finite_at_the_ends_of_the_range)
+{
+    std::mt19937_64 gen(41);
+    std::uniform_real_distribution<double> mantissa(0.5, 1.0);
+    std::uniform_int_distribution<int> exponent(1000, 1024), count(1, 40);
+    for (int trial = 0; trial < 2000; ++trial) {
+        double a = std::ldexp(mantissa(gen), exponent(gen)), b = std::ldexp(mantissa(gen), exponent(gen));
+        const double lo = -std::min(a, DBL_MAX), hi = trial % 3 == 0 ? std::min(b, DBL_MAX) / 8 : std::min(b, DBL_MAX);
+        const int n = count(gen);
+        const std::vector<double> e = discretize_uniform_edges(n, lo, hi, (hi - lo) / n);
+        ASSERT_EQ(e.size(), static_cast<std::size_t>(n) + 1) << lo << " " << hi << " " << n;
+        EXPECT_LE(e.front(), lo);
+        EXPECT_GE(e.back(), hi);
+        for (std::size_t i = 0; i < e.size(); ++i) {
+            ASSERT_TRUE(std::isfinite(e[i])) << lo << " " << hi << " " << n << " edge " << i;
+            if (i > 0) {
+                ASSERT_LE(e[i - 1], e[i]) << lo << " " << hi << " " << n << " edge " << i;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "library.hpp"
+#include "support/registration.hpp"
 #include "support/values.hpp"
 
 using namespace zvtest;
@@ -124,6 +125,15 @@ TEST_F(Apply, NonUniformCollectsWholeResults)
     ASSERT_EQ(r[0]->type, tc_cell);
     const auto& c = r[0]->get<cell_array>();
     EXPECT_EQ(c[1]->base()->dims(), (dim_vec{1, 2}));
+}
+
+TEST_F(Apply, HelpTextsLeaveTheOrderOfComputationOpen)
+{
+    expect_registered({{"cellfun", "cellfun 对元胞数组的每个元素应用函数。"},
+                       {"arrayfun", "arrayfun 将函数应用于每个数组元素。"},
+                       {"structfun", "structfun 对标量结构体的每个字段应用函数。"}});
+    for (const char* name : {"cellfun", "arrayfun", "structfun"})
+        EXPECT_NE(registry::help_text(name)->find("元素的计算顺序不作规定。"), std::string::npos) << name;
 }
 
 } // namespace

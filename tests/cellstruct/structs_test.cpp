@@ -101,4 +101,52 @@ TEST_F(CellStruct, VcatSharesOrCopiesTheElementObjects)
     EXPECT_EQ(c[0]->get<matrix<double>>()[0], 1.0);
 }
 
+// s.a.b through setfield_inplace, as the interpreter assigns it.
+double nested_b(const zo_obj& s)
+{
+    W a = s.get<structure>().get_field("a");
+    return a->get<structure>().get_field("b")->get<matrix<double>>()[0];
+}
+
+TEST_F(CellStruct, OrderfieldsGivesEveryElementAnObjectOfItsOwn)
+{
+    W inner = std::make_shared<zo_obj>(tc_struct, new structure());
+    inner->get<structure>().set_field("b", num(1));
+    W s1 = std::make_shared<zo_obj>(tc_struct, new structure());
+    s1->get<structure>().set_field("a", std::make_shared<zo_obj>(*inner));
+    s1->get<structure>().set_field("c", num(3));
+    const std::vector<Ins> forms{{s1}, {s1, cell({text("c"), text("a")})}, {s1, s1}, {s1, array<double>({1, 2}, {2, 1})}};
+    for (const Ins& form : forms) {
+        Outs r = zv::call("orderfields", form);
+        ASSERT_EQ(r[0]->type, tc_struct);
+        for (const char* name : {"a", "c"}) {
+            const W& from = s1->get<structure>().get_field_table(name)[0];
+            const W& to = r[0]->get<structure>().get_field_table(name)[0];
+            EXPECT_NE(to.get(), from.get()) << name;
+            EXPECT_EQ(to->payload.get(), from->payload.get()) << name;
+        }
+        Ins in{r[0], text("a"), text("b"), num(7)};
+        Outs slot{std::make_shared<zo_obj>()};
+        setfield_inplace(in, slot);
+        EXPECT_EQ(nested_b(*r[0]), 7.0);
+        EXPECT_EQ(nested_b(*s1), 1.0) << form.size() << " inputs";
+    }
+}
+
+TEST_F(CellStruct, FieldnamesFullListsAPropertyOfNoKnownClassPlain)
+{
+    auto meta = std::make_shared<object_meta>("Orphan", "test.Orphan");
+    register_classdef(meta);
+    meta->add_property(std::make_shared<object_property>("own", 0, false, meta->classid()));
+    meta->add_property(std::make_shared<object_property>("stray"));
+    W obj = std::make_shared<zo_obj>(tc_object, new object(meta));
+    Outs r = zv::call("fieldnames", {obj, text("-full")});
+    unregister_classdef("test.Orphan");
+    ASSERT_EQ(r[0]->type, tc_cell);
+    const auto& c = r[0]->get<cell_array>();
+    ASSERT_EQ(c.numel(), 2);
+    EXPECT_EQ(c[0]->as_string(), "own");
+    EXPECT_EQ(c[1]->as_string(), "stray");
+}
+
 } // namespace

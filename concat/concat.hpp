@@ -40,4 +40,11 @@ using block_offsets = std::vector<std::pair<long, long>>;
 // and operands sharing columns come in ascending row order.
 W sparse_concat(int kind, long rows, long cols, const block_offsets& offsets, const Ins& operands);
 
+// Places src into the block of dst that starts at (row, col), page by page
+// for the pages both have, clipped to dst, each element converted to dst's
+// class; nothing outside the block is written. Members: the fourteen dense
+// classes among themselves, and cells, strings and calendarDuration elements
+// each with their own class (concat/blt.cpp instantiates every one).
+template <class D, class S> void blt(matrix<D>& dst, long row, long col, const matrix<S>& src);
+
 } // namespace zenvol

@@ -1,6 +1,6 @@
 #include "convert/floating_classes.hpp"
 #include "frame/frame.hpp"
-#include "text/string_services.hpp"
+#include "text/text.hpp"
 
 namespace zenvol {
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
-// Message ids of the subscripting engine and the assignment kernels.
+// Message ids of the subscripting engine and the assignment kernels; the
+// ones other subsystems raise too are in indexing/indexing.hpp.
+#include "indexing/indexing.hpp"
 
 namespace zenvol::msg {
 
@@ -9,11 +11,8 @@ inline constexpr const char* mask_beyond_bound = "逻辑索引包含一个超出
 inline constexpr const char* index_beyond_bound = "索引超出数组元素的边界(%s)。";
 inline constexpr const char* index_not_positive = "数组索引必须为正整数或逻辑值。";
 inline constexpr const char* index_unreadable = "数组索引必须为正整数、逻辑值、':' 或 'end'。";
-inline constexpr const char* size_mismatch = "无法执行赋值，因为左侧的索引与右侧的大小不兼容。";
 inline constexpr const char* value_not_vector = "无法执行赋值，B 必须为向量。";
 inline constexpr const char* ambiguous_growth = "试图沿模糊的维增大数组。";
-inline constexpr const char* invalid_mode = "无效的索引类型。";
-inline constexpr const char* delete_from_undefined = "必须从现有变量中删除。";
 inline constexpr const char* no_subscript = "赋值左侧的索引表达式必须至少包含一个下标。";
 inline constexpr const char* delete_one_noncolon = "空赋值只能具有一个非冒号索引。";
 inline constexpr const char* delete_within_matrix = "不允许执行索引空矩阵赋值。";
@@ -45,7 +44,6 @@ inline constexpr const char* ref_colon_undefined =
 inline constexpr const char* ref_ambiguous_growth = "尝试沿不明确的维度扩展数组。";
 
 // structures and categorical arrays
-inline constexpr const char* struct_fields_differ = "不允许在不同结构体之间进行下标赋值。";
 inline constexpr const char* category_name_invalid =
     "\"%s\" 不是有效的类别名称。如果您想指示未定义的分类元素，请使用空值 '' 或字符串(nan)。如果您想创建类别，则名称不能为 \"<undefined>\" 或 \"<missing>\"。";
 inline constexpr const char* category_protected =

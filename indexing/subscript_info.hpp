@@ -1,27 +1,15 @@
 #pragma once
 // The dense subscript descriptor: what one indexing call selects, and the
-// shape of its result (read) or of the target afterwards (assignment).
+// shape of its result (read) or of the target afterwards (assignment). The
+// modes and the parser's plain-vector form are in indexing/indexing.hpp.
 #include <cstdint>
 #include <vector>
 
+#include "indexing/indexing.hpp"
 #include "indexing/position_list.hpp"
 #include "zenvol/zenvol.hpp"
 
 namespace zenvol {
-
-enum subscript_mode : std::int32_t {
-    mode_none = -1,
-    mode_colon = 0,       // A(:) on at most two dimensions
-    mode_colon_colon = 1, // A(:,:) on at most two dimensions
-    mode_colon_cols = 2,  // A(:,c): positions are column numbers
-    mode_rows_colon = 3,  // A(r,:): positions are row numbers
-    mode_rows_cols = 4,   // A(r,c): linear positions, columns outer
-    mode_linear = 5,      // one non-colon subscript
-    mode_numeric = 6,     // kind of one subscript only
-    mode_logical = 7,     // kind of one subscript only
-    mode_whole = 8,       // no subscript, or only colons on the N-d way
-    mode_nd = 9,          // N-d way with a non-colon subscript
-};
 
 struct subscript_info {
     bool target_exists = true;
@@ -55,16 +43,8 @@ void analyze_subscripts(subscript_info& info, const Ins& in, int request);
 // leaves the outputs untouched.
 void subscript_dims(const zo_obj& v, long& rows, long& cols, long& ndims, dim_vec& dims);
 
-// Appends the 0-based positions one subscript selects and stores its kind
-// (mode_colon, mode_numeric or mode_logical); returns the largest position
-// appended, -1 when none. Subscripts are read as 64-bit integers.
+// parse_subscript of indexing/indexing.hpp into the engine's own position storage.
 long parse_subscript(position_list& positions, const zo_obj& sub, std::int32_t& kind, bool check_bounds, long bound);
-long parse_subscript(std::vector<long>& positions, const zo_obj& sub, std::int32_t& kind, bool check_bounds, long bound);
-
-void sort_unique_positions(std::vector<long>& positions);
-
-// Rows and columns of an indexable value; anything else is left untouched.
-void object_rows_cols(const zo_obj& v, long& rows, long& cols);
 
 // Index of key in the ascending a[lo..hi), or -1.
 long binary_search_position(const long* a, long lo, long hi, long key);

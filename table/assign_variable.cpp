@@ -3,8 +3,6 @@
 #include "frame/dispatch.hpp"
 #include "frame/frame.hpp"
 #include "indexing/indexing.hpp"
-#include "indexing/messages.hpp"
-#include "indexing/reconcile.hpp"
 #include "table/assign.hpp"
 #include "table/messages.hpp"
 

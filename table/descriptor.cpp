@@ -4,8 +4,7 @@
 #include <limits>
 
 #include "frame/frame.hpp"
-#include "indexing/messages.hpp"
-#include "indexing/subscript_info.hpp"
+#include "indexing/indexing.hpp"
 #include "table/messages.hpp"
 #include "table/subscript.hpp"
 

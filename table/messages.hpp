@@ -1,6 +1,6 @@
 #pragma once
 // Message ids of table and timetable subscripting (the position parser's and
-// "必须从现有变量中删除。" are the subscripting engine's: indexing/messages.hpp).
+// "必须从现有变量中删除。" are the subscripting engine's: indexing/indexing.hpp).
 
 namespace zenvol::msg {
 

@@ -6,8 +6,7 @@
 #include <limits>
 
 #include "frame/frame.hpp"
-#include "indexing/messages.hpp"
-#include "indexing/subscript_info.hpp"
+#include "indexing/indexing.hpp"
 #include "table/assign.hpp"
 #include "table/messages.hpp"
 #include "table/subscript.hpp"

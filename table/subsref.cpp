@@ -4,7 +4,7 @@
 
 #include "frame/frame.hpp"
 #include "frame/time_support.hpp"
-#include "indexing/subscript_info.hpp"
+#include "indexing/indexing.hpp"
 #include "table/messages.hpp"
 #include "table/subscript.hpp"
 

@@ -9,7 +9,7 @@
 
 #include "frame/dispatch.hpp"
 #include "frame/frame.hpp"
-#include "indexing/reconcile.hpp"
+#include "indexing/indexing.hpp"
 #include "text/text_functions.hpp"
 #include "zenvol/cell.hpp"
 #include "zenvol/helpers.hpp"

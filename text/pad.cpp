@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "frame/frame.hpp"
-#include "indexing/reconcile.hpp"
+#include "indexing/indexing.hpp"
 #include "text/messages.hpp"
 #include "text/text_functions.hpp"
 #include "zenvol/helpers.hpp"

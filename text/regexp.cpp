@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "frame/frame.hpp"
-#include "indexing/reconcile.hpp"
+#include "indexing/indexing.hpp"
 #include "text/messages.hpp"
 #include "text/regex_engine.hpp"
 #include "text/text.hpp"

@@ -4,7 +4,6 @@
 
 #include "frame/frame.hpp"
 #include "text/messages.hpp"
-#include "text/string_services.hpp"
 #include "text/text.hpp"
 
 namespace zenvol {

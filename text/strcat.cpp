@@ -1,7 +1,6 @@
 #include <string>
 #include <vector>
 
-#include "concat/blt.hpp"
 #include "concat/concat.hpp"
 #include "frame/frame.hpp"
 #include "text/text_functions.hpp"

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "frame/frame.hpp"
-#include "indexing/reconcile.hpp"
 #include "text/messages.hpp"
 #include "text/text_functions.hpp"
 #include "zenvol/cell.hpp"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "text/string_services.hpp"
+#include "text/text.hpp"
 #include "text/threads.hpp"
 
 namespace zenvol {

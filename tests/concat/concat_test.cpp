@@ -1,44 +1,19 @@
 // Concatenation as other code meets it: the registration order of the
-// bracket builtins and their help texts, the plug-in gate, the engines called
-// directly (flag, shortened inputs, output counts) and the block transfers
-// called as kernels.
+// bracket builtins and their help texts, the plug-in gate and the bracket
+// callbacks' inputs and output counts (the engines and the block transfers
+// called by name are in concat_kernel_test.cpp).
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 #include "library.hpp"
+#include "support/errors.hpp"
 #include "support/values.hpp"
 
 using namespace zenvol;
 using namespace zvtest;
 
 namespace {
-
-template <class F> F library_function(const char* linkage_name)
-{
-    void* handle = dlopen(zv::library::default_path().c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (!handle)
-        return nullptr;
-    void* f = dlsym(handle, linkage_name);
-    dlclose(handle);
-    return reinterpret_cast<F>(f);
-}
-
-using engine_fn = void (*)(Ins&, Outs&, bool);
-
-std::string error_of(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "";
-}
 
 TEST(ConcatRegistration, HelpTextsComeBeforeTheFunctions)
 {
@@ -99,29 +74,11 @@ TEST(ConcatPlugin, TheWholeCallGoesToTheManager)
     // Two slots are refused before the plug-in is asked.
     Outs two{std::make_shared<zo_obj>(), std::make_shared<zo_obj>()};
     seen_op = 0;
-    EXPECT_EQ(error_of([&] { lookup_builtin_function("horzcat")(in, two); }), "输出参数过多。");
+    EXPECT_EQ(thrown_message([&] { lookup_builtin_function("horzcat")(in, two); }), "输出参数过多。");
     EXPECT_EQ(seen_op, 0);
     manager.set_handler([](int, Ins&, int&) { return W(); });
-    EXPECT_EQ(error_of([&] { lookup_builtin_function("horzcat")(in, out); }), "插件运算未返回结果。");
+    EXPECT_EQ(thrown_message([&] { lookup_builtin_function("horzcat")(in, out); }), "插件运算未返回结果。");
     manager.set_handler({});
-}
-
-TEST(ConcatEngines, FlagTestsTheColumnsOfLaterEmptyPieces)
-{
-    zv::library lib;
-    auto vertcat_values = library_function<engine_fn>("_ZN6zenvol14vertcat_valuesERSt6vectorISt10shared_ptrIKNS_6zo_objEESaIS4_EERS0_IS1_IS2_ESaIS8_EEb");
-    ASSERT_NE(vertcat_values, nullptr);
-    Ins in{array<double>({2, 3}, {1, 2, 3, 4, 5, 6}), array<double>({0, 2}, {})};
-    Outs out{std::make_shared<zo_obj>()};
-    vertcat_values(in, out, false);
-    EXPECT_EQ(out[0]->base()->dims(), (dim_vec{2, 3}));
-    EXPECT_EQ(error_of([&] { vertcat_values(in, out, true); }), "要串联的数组维度不一致。");
-    Ins fits{array<double>({2, 3}, {1, 2, 3, 4, 5, 6}), array<double>({0, 3}, {})};
-    vertcat_values(fits, out, true);
-    EXPECT_EQ(out[0]->base()->dims(), (dim_vec{2, 3}));
-    // Output counts come from the host's catalogue here.
-    Outs none;
-    EXPECT_EQ(error_of([&] { vertcat_values(fits, none, false); }), "输出参数过少。");
 }
 
 TEST(ConcatEngines, EmptiesBesideAStructAreErasedFromTheCallersVector)
@@ -144,72 +101,6 @@ TEST(ConcatEngines, NoInputGivesAnEmptyDouble)
     lookup_builtin_function("vertcat")(in, out);
     EXPECT_EQ(out[0]->type, tc_double);
     EXPECT_EQ(out[0]->base()->dims(), (dim_vec{0, 0}));
-}
-
-// The kernels whose destination a concatenation never reaches with that source.
-TEST(BlockTransfer, ConversionsAsKernels)
-{
-    zv::library lib;
-    using to_int8_from_char = void (*)(matrix<int8>&, long, long, const matrix<char>&);
-    using to_uint8_from_char = void (*)(matrix<uint8>&, long, long, const matrix<char>&);
-    using to_logical_from_double = void (*)(matrix<logical>&, long, long, const matrix<double>&);
-    using to_logical_from_complex = void (*)(matrix<logical>&, long, long, const matrix<complex_double>&);
-    using to_double_from_uint64 = void (*)(matrix<double>&, long, long, const matrix<uint64>&);
-    auto i8c = library_function<to_int8_from_char>("_ZN6zenvol3bltIacEEvRNS_6matrixIT_EEllRKNS1_IT0_EE");
-    auto u8c = library_function<to_uint8_from_char>("_ZN6zenvol3bltIhcEEvRNS_6matrixIT_EEllRKNS1_IT0_EE");
-    auto ld = library_function<to_logical_from_double>("_ZN6zenvol3bltIbdEEvRNS_6matrixIT_EEllRKNS1_IT0_EE");
-    auto lz = library_function<to_logical_from_complex>(
-        "_ZN6zenvol3bltIbSt7complexIdEEEvRNS_6matrixIT_EEllRKNS3_IT0_EE");
-    auto du = library_function<to_double_from_uint64>("_ZN6zenvol3bltIdmEEvRNS_6matrixIT_EEllRKNS1_IT0_EE");
-    ASSERT_TRUE(i8c && u8c && ld && lz && du);
-
-    matrix<char> bytes(1, 2);
-    bytes[0] = static_cast<char>(0xC3);
-    bytes[1] = 'A';
-    matrix<int8> i8(1, 3);
-    i8c(i8, 0, 1, bytes);
-    EXPECT_EQ(i8[0], 0);
-    EXPECT_EQ(i8[1], -61);
-    EXPECT_EQ(i8[2], 65);
-    matrix<uint8> u8(1, 2);
-    u8c(u8, 0, 0, bytes);
-    EXPECT_EQ(u8[0], 0);
-    EXPECT_EQ(u8[1], 65);
-
-    matrix<double> d(2, 2);
-    d[0] = 1;
-    d[1] = -0.0;
-    d[2] = std::numeric_limits<double>::quiet_NaN();
-    d[3] = std::numeric_limits<double>::infinity();
-    matrix<logical> l(2, 2);
-    ld(l, 0, 0, d);
-    EXPECT_EQ(std::vector<bool>(l.begin(), l.end()), (std::vector<bool>{true, false, false, true}));
-    matrix<complex_double> z(1, 1, complex_double(0, 5));
-    matrix<logical> lone(1, 1);
-    lz(lone, 0, 0, z);
-    EXPECT_FALSE(lone[0]);
-
-    matrix<uint64> big(1, 2);
-    big[0] = std::numeric_limits<uint64>::max();
-    big[1] = uint64(1) << 63;
-    matrix<double> wide(1, 2);
-    du(wide, 0, 0, big);
-    EXPECT_EQ(wide[0], 18446744073709551616.0);
-    EXPECT_EQ(wide[1], 9223372036854775808.0);
-}
-
-TEST(BlockTransfer, ClippedToTheDestination)
-{
-    zv::library lib;
-    using same = void (*)(matrix<double>&, long, long, const matrix<double>&);
-    auto dd = library_function<same>("_ZN6zenvol3bltIddEEvRNS_6matrixIT_EEllRKNS1_IT0_EE");
-    ASSERT_NE(dd, nullptr);
-    matrix<double> src(dim_vec{2, 2, 3}, 7.0);
-    matrix<double> dst(2, 3);
-    dd(dst, 1, 2, src); // one row, one column, the first page
-    EXPECT_EQ(std::vector<double>(dst.begin(), dst.end()), (std::vector<double>{0, 0, 0, 0, 0, 7}));
-    dd(dst, 2, 0, src); // nothing falls inside
-    EXPECT_EQ(std::vector<double>(dst.begin(), dst.end()), (std::vector<double>{0, 0, 0, 0, 0, 7}));
 }
 
 } // namespace

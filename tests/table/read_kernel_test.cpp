@@ -5,15 +5,13 @@
 // ordinal categoricals) or builds too small to stress (sparse).
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <random>
 
-#include "library.hpp"
 #include "support/values.hpp"
+#include "table/subscript.hpp"
 #include "table/table.hpp"
 #include "zenvol/helpers.hpp"
 
@@ -26,46 +24,21 @@ using zvtest::text;
 namespace {
 
 using names_t = std::vector<std::string>;
-using build_fn = void (*)(table_subscript_info&, const Ins&, std::uint64_t);
-using lookup_fn = void (*)(const names_t&, const names_t&, matrix<int32>&, const char*);
-using match_fn = void (*)(V&, bool, const std::vector<double>&, const matrix<double>&);
-using match_scan_fn = std::vector<int32> (*)(bool, const std::vector<double>&, const matrix<double>&);
-using select_fn = bool (*)(const V&, const std::vector<long>&, W&);
 
 class TableRead : public ::testing::Test {
 protected:
-    zv::library lib;
-
-    // A function of the loaded library by its linkage name.
-    template <class F> static F lookup(const char* linkage_name)
+    static W read(Ins in)
     {
-        void* handle = dlopen(zv::library::default_path().c_str(), RTLD_NOW | RTLD_NOLOAD);
-        void* f = handle ? dlsym(handle, linkage_name) : nullptr;
-        if (handle)
-            dlclose(handle);
-        if (!f)
-            ADD_FAILURE() << "not in the library: " << linkage_name;
-        return reinterpret_cast<F>(f);
+        Outs out{std::make_shared<zo_obj>()};
+        lookup_builtin_function("block")(in, out);
+        return out[0];
     }
-    static build_fn build()
-    {
-        return lookup<build_fn>(
-            "_ZN6zenvol26build_table_subscript_infoERNS_20table_subscript_infoERKSt6vectorISt10shared_ptrIKNS_6zo_"
-            "objEESaIS6_EEm");
-    }
-    static select_fn select_rows()
-    {
-        return lookup<select_fn>(
-            "_ZN6zenvol23select_variable_rows_ofERKSt10shared_ptrIKNS_6zo_objEERKSt6vectorIlSaIlEERS0_IS1_E");
-    }
-
-    static W read(Ins in) { return zv::call("block", std::move(in), 1)[0]; }
 
     // The descriptor as block would build it; the error text when it fails.
     static std::string describe(table_subscript_info& info, const Ins& in, std::uint64_t request)
     {
         try {
-            build()(info, in, request);
+            build_table_subscript_info(info, in, request);
         } catch (const std::exception& e) {
             return e.what();
         }
@@ -280,10 +253,8 @@ TEST_F(TableRead, DeletionValueIsExactlyAZeroByZeroDouble)
 
 TEST_F(TableRead, HashedNameLookupAgreesWithTheScan)
 {
-    auto fast = lookup<lookup_fn>("_ZN6zenvol18lookup_table_namesERKSt6vectorINSt7__cxx1112basic_stringIcSt11char_"
-                                  "traitsIcESaIcEEESaIS6_EESA_RNS_6matrixIiEEPKc");
-    auto scan = lookup<lookup_fn>("_ZN6zenvol23lookup_table_names_scanERKSt6vectorINSt7__cxx1112basic_stringIcSt11"
-                                  "char_traitsIcESaIcEEESaIS6_EESA_RNS_6matrixIiEEPKc");
+    const auto fast = &lookup_table_names;
+    const auto scan = &lookup_table_names_scan;
     std::mt19937 rng(7);
     for (int round = 0; round < 20; ++round) {
         // Few distinct names: repeats in both lists, the first match must win.
@@ -314,9 +285,8 @@ TEST_F(TableRead, HashedNameLookupAgreesWithTheScan)
 
 TEST_F(TableRead, HashedRowTimeMatchAgreesWithTheScan)
 {
-    auto fast = lookup<match_fn>(
-        "_ZN6zenvol15match_row_timesERSt10shared_ptrIKNS_6zo_objEEbRKSt6vectorIdSaIdEERKNS_6matrixIdEE");
-    auto scan = lookup<match_scan_fn>("_ZN6zenvol20match_row_times_scanEbRKSt6vectorIdSaIdEERKNS_6matrixIdEE");
+    const auto fast = &match_row_times;
+    const auto scan = &match_row_times_scan;
     const double nan = std::numeric_limits<double>::quiet_NaN();
     std::mt19937 rng(11);
     // NaN matches nothing, -0 matches +0, equal times match their first row.
@@ -346,7 +316,7 @@ TEST_F(TableRead, HashedRowTimeMatchAgreesWithTheScan)
 
 TEST_F(TableRead, SparseRowsAgreeWithTheDenseGather)
 {
-    auto select = select_rows();
+    const auto select = &select_variable_rows_of;
     std::mt19937 rng(3);
     for (int round = 0; round < 30; ++round) {
         const long r = 1 + round % 9 * 7, c = 1 + round % 5;
@@ -390,7 +360,7 @@ TEST_F(TableRead, StructRowsKeepEveryFieldInOrder)
     }
     W var = std::make_shared<zo_obj>(tc_struct, s);
     W out;
-    ASSERT_TRUE(select_rows()(var, {2, 0, 2}, out));
+    ASSERT_TRUE(select_variable_rows_of(var, {2, 0, 2}, out));
     const auto& got = out->get<structure>();
     EXPECT_EQ(got.dims(), (dim_vec{3, 1}));
     EXPECT_EQ(got.fieldnames(), (names_t{"g", "f"}));
@@ -400,7 +370,7 @@ TEST_F(TableRead, StructRowsKeepEveryFieldInOrder)
     EXPECT_EQ(gg[2]->payload, g[2]->payload); // a new value object sharing the element's payload
     EXPECT_NE(gg[2].get(), g[2].get());
 
-    ASSERT_TRUE(select_rows()(var, {}, out));
+    ASSERT_TRUE(select_variable_rows_of(var, {}, out));
     EXPECT_EQ(out->get<structure>().dims(), (dim_vec{0, 1}));
     EXPECT_EQ(out->get<structure>().fieldnames(), (names_t{"g", "f"}));
 }
@@ -414,7 +384,7 @@ TEST_F(TableRead, CategoricalRowsKeepKindAndEveryCategory)
         c->codes()[1] = 0;
         c->codes()[2] = 3;
         W out;
-        ASSERT_TRUE(select_rows()(std::make_shared<zo_obj>(tc_categorical, c), {1, 0}, out));
+        ASSERT_TRUE(select_variable_rows_of(std::make_shared<zo_obj>(tc_categorical, c), {1, 0}, out));
         const auto& got = out->get<categorical>();
         EXPECT_EQ(std::vector<int64>(got.codes().begin(), got.codes().end()), (std::vector<int64>{0, 1}));
         EXPECT_EQ(got.category_names(), cats);
@@ -429,7 +399,7 @@ TEST_F(TableRead, ManyDimensionsKeepEveryPage)
     for (int k = 0; k < 24; ++k)
         elems[static_cast<std::size_t>(k)] = static_cast<int16>(k);
     W out;
-    ASSERT_TRUE(select_rows()(array<int16>({4, 2, 3}, elems), {0, 2}, out));
+    ASSERT_TRUE(select_variable_rows_of(array<int16>({4, 2, 3}, elems), {0, 2}, out));
     EXPECT_EQ(out->type, tc_int16);
     const auto& m = out->get<matrix<int16>>();
     EXPECT_EQ(m.dims(), (dim_vec{2, 2, 3}));
@@ -447,16 +417,16 @@ TEST_F(TableRead, TimeValuesKeepZoneAndFormatAlsoWhenEmpty)
     auto cd = std::make_shared<calendar_duration>(2, 1);
     cd->set_format("md");
     W out;
-    ASSERT_TRUE(select_rows()(std::make_shared<zo_obj>(tc_datetime, zoned), {}, out));
+    ASSERT_TRUE(select_variable_rows_of(std::make_shared<zo_obj>(tc_datetime, zoned), {}, out));
     icu::UnicodeString id;
     EXPECT_EQ(out->get<datetime>().timezone().getID(id), "Asia/Tokyo");
     EXPECT_EQ(out->get<datetime>().format_utf8(), "uuuu-MM-dd");
     EXPECT_EQ(out->get<datetime>().dims(), (dim_vec{0, 1}));
-    ASSERT_TRUE(select_rows()(std::make_shared<zo_obj>(tc_datetime, plain), {1}, out));
+    ASSERT_TRUE(select_variable_rows_of(std::make_shared<zo_obj>(tc_datetime, plain), {1}, out));
     EXPECT_FALSE(out->get<datetime>().has_timezone());
-    ASSERT_TRUE(select_rows()(std::make_shared<zo_obj>(tc_duration, du), {}, out));
+    ASSERT_TRUE(select_variable_rows_of(std::make_shared<zo_obj>(tc_duration, du), {}, out));
     EXPECT_EQ(out->get<duration>().get_format(), "mm:ss");
-    ASSERT_TRUE(select_rows()(std::make_shared<zo_obj>(tc_calendar_duration, cd), {}, out));
+    ASSERT_TRUE(select_variable_rows_of(std::make_shared<zo_obj>(tc_calendar_duration, cd), {}, out));
     EXPECT_EQ(out->get<calendar_duration>().get_format(), "md");
 }
 

@@ -5,21 +5,19 @@
 // match exactly when their keys are equal, a NaN value having no key.
 //
 // The search is compiled once per key type, not once per pair of classes:
-// the pairs only supply how their elements become keys.
+// the pairs only supply how their elements become keys. It runs on one
+// thread: with other work on the cores a team lost to it at every size
+// measured, and one thread is already faster than numpy's np.isin.
 #include <algorithm>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
-
-#include <omp.h>
 
 namespace zenvol {
 
 // Below this many indicator values comparing with each of them beats sorting
 // and searching them.
 inline constexpr long ismissing_scan_below = 8;
-// Elements each thread of a team is given at least.
-inline constexpr long ismissing_elements_per_thread = 16384;
 
 // Elements [from, from + count) of values as keys, missing[j] telling a NaN element.
 template <class K> struct key_source {
@@ -43,58 +41,38 @@ template <class K, class S, class Key> key_source<K> keys_of(const S* values, lo
     return {&read_keys<K, S, Key>, values, count};
 }
 
-// body(from, to) on consecutive shares of [0, n), one per thread of a team
-// sized for n elements.
-template <class Body> void ismissing_shares(long n, Body body)
-{
-    const long team = std::clamp<long>(n / ismissing_elements_per_thread, 1, std::max(1, omp_get_max_threads()));
-    if (team <= 1) {
-        body(0L, n);
-        return;
-    }
-#pragma omp parallel num_threads(static_cast<int>(team))
-    {
-        const long threads = omp_get_num_threads(), t = omp_get_thread_num();
-        const long part = n / threads, extra = n % threads;
-        const long from = t * part + std::min(t, extra);
-        body(from, from + part + (t < extra ? 1 : 0));
-    }
-}
-
 // Sixteen elements are searched in step: the halvings of one step are the
 // same for all, and their loads, independent, overlap in memory.
 template <class K> void search_keys(const std::vector<K>& sorted, bool has_nan, key_source<K> data, bool* r)
 {
     const K* const keys = sorted.data();
     const std::size_t m = sorted.size();
-    ismissing_shares(data.count, [&](long from, long to) {
-        constexpr long lanes = 16;
-        K key[lanes];
-        bool missing[lanes];
-        const K* at[lanes];
-        for (long i0 = from; i0 < to; i0 += lanes) {
-            const long w = std::min(lanes, to - i0);
-            data.read(data.values, i0, w, key, missing);
-            if (m == 0) {
-                for (long j = 0; j < w; ++j)
-                    r[i0 + j] = missing[j] && has_nan;
-                continue;
-            }
+    constexpr long lanes = 16;
+    K key[lanes];
+    bool missing[lanes];
+    const K* at[lanes];
+    for (long i0 = 0; i0 < data.count; i0 += lanes) {
+        const long w = std::min(lanes, data.count - i0);
+        data.read(data.values, i0, w, key, missing);
+        if (m == 0) {
             for (long j = 0; j < w; ++j)
-                at[j] = keys;
-            for (std::size_t len = m; len > 1;) {
-                const std::size_t half = len / 2;
-                // A select, not a branch to mispredict.
-                for (long j = 0; j < w; ++j)
-                    at[j] = at[j][half] < key[j] ? at[j] + half : at[j];
-                len -= half;
-            }
-            for (long j = 0; j < w; ++j) {
-                const K* p = at[j] + (*at[j] < key[j]);
-                r[i0 + j] = missing[j] ? has_nan : p != keys + m && *p == key[j];
-            }
+                r[i0 + j] = missing[j] && has_nan;
+            continue;
         }
-    });
+        for (long j = 0; j < w; ++j)
+            at[j] = keys;
+        for (std::size_t len = m; len > 1;) {
+            const std::size_t half = len / 2;
+            // A select, not a branch to mispredict.
+            for (long j = 0; j < w; ++j)
+                at[j] = at[j][half] < key[j] ? at[j] + half : at[j];
+            len -= half;
+        }
+        for (long j = 0; j < w; ++j) {
+            const K* p = at[j] + (*at[j] < key[j]);
+            r[i0 + j] = missing[j] ? has_nan : p != keys + m && *p == key[j];
+        }
+    }
 }
 
 // body(keys, missing, count, first) on consecutive blocks of a key source.
@@ -141,14 +119,12 @@ template <class K> bool mark_in_table(key_source<K> data, key_source<K> indicato
                 if (!missing[j])
                     bits[static_cast<std::size_t>(offset(keys[j]) / 64)] |= std::uint64_t(1) << (offset(keys[j]) % 64);
         });
-        ismissing_shares(data.count, [&](long from, long to) {
-            for_key_blocks(data, from, to, [&](const K* keys, const bool* missing, long w, long i0) {
-                for (long j = 0; j < w; ++j) {
-                    const U d = offset(keys[j]);
-                    r[i0 + j] = missing[j] ? has_nan
-                                           : d <= span && (bits[static_cast<std::size_t>(d / 64)] >> (d % 64) & 1) != 0;
-                }
-            });
+        for_key_blocks(data, 0, data.count, [&](const K* keys, const bool* missing, long w, long i0) {
+            for (long j = 0; j < w; ++j) {
+                const U d = offset(keys[j]);
+                r[i0 + j] = missing[j] ? has_nan
+                                       : d <= span && (bits[static_cast<std::size_t>(d / 64)] >> (d % 64) & 1) != 0;
+            }
         });
         return true;
     }

@@ -6,8 +6,6 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include <omp.h>
-
 #include "frame/frame.hpp"
 #include "sets/messages.hpp"
 #include "sets/sets.hpp"
@@ -337,25 +335,20 @@ public:
     tol_matches find_all()
     {
         prepare();
-        // (row of A, group of B) for every match, gathered by thread, then laid out by row.
-        std::vector<std::vector<std::pair<long, long>>> found(static_cast<std::size_t>(team_));
-        sweep([&](long k, long i, const window& w, long t) {
-            auto& f = found[static_cast<std::size_t>(t)];
-            match_row<true>(k, w, [&](long g) { f.emplace_back(i, g); });
-        });
+        // (row of A, group of B) for every match, then laid out by row.
+        std::vector<std::pair<long, long>> found;
+        sweep([&](long k, long i, const window& w) { match_row<true>(k, w, [&](long g) { found.emplace_back(i, g); }); });
         tol_matches m;
         m.start.assign(static_cast<std::size_t>(ra_) + 1, 0);
-        for (const auto& f : found)
-            for (const auto& [i, g] : f)
-                m.start[static_cast<std::size_t>(i) + 1] += static_cast<std::size_t>(group_start_[g + 1] - group_start_[g]);
+        for (const auto& [i, g] : found)
+            m.start[static_cast<std::size_t>(i) + 1] += static_cast<std::size_t>(group_start_[g + 1] - group_start_[g]);
         for (std::size_t i = 0; i < static_cast<std::size_t>(ra_); ++i)
             m.start[i + 1] += m.start[i];
         m.flat.resize(m.start.back());
         std::vector<std::size_t> next(m.start.begin(), m.start.end() - 1);
-        for (const auto& f : found)
-            for (const auto& [i, g] : f)
-                for (long l = group_start_[g]; l < group_start_[g + 1]; ++l)
-                    m.flat[next[static_cast<std::size_t>(i)]++] = double(members_[l] + 1);
+        for (const auto& [i, g] : found)
+            for (long l = group_start_[g]; l < group_start_[g + 1]; ++l)
+                m.flat[next[static_cast<std::size_t>(i)]++] = double(members_[l] + 1);
         return m;
     }
 
@@ -364,15 +357,13 @@ public:
     void find_first(double* locb)
     {
         prepare();
-        sweep([&](long k, long i, const window& w, long) {
+        sweep([&](long k, long i, const window& w) {
             const long g = match_row<false>(k, w, [](long) {});
             locb[i] = g < 0 ? 0.0 : double(members_[group_start_[g]] + 1);
         });
     }
 
 private:
-    // A's rows each thread of a team is given at least.
-    static constexpr long rows_per_thread = 2048;
     // A run this short is tested at once, without looking at other columns.
     static constexpr long narrow = 32;
 
@@ -401,7 +392,6 @@ private:
     const matrix<double>& a_;
     const std::vector<double>& tols_;
     const long ra_, rb_, cols_;
-    const int team_ = static_cast<int>(std::clamp<long>(ra_ / rows_per_thread, 1, std::max(1, omp_get_max_threads())));
     long groups_ = 0;
     scratch<long> group_start_; // rank of each group's first row, then rb
     scratch<long> members_;     // B's rows (0-based) in sortrows order
@@ -483,25 +473,18 @@ private:
             Outs out = frame::fresh_slots(2);
             builtin_sort(in, out);
             const double* positions = out[1]->get<matrix<double>>().data();
-            on_shares([&](long from, long to, long) {
-                for (long k = from; k < to; ++k)
-                    a_order_[k] = static_cast<long>(positions[k]) - 1;
-            });
+            for (long k = 0; k < ra_; ++k)
+                a_order_[k] = static_cast<long>(positions[k]) - 1;
         }
         a_rows_ = allocate_payload<double>(ra_ * cols_);
-        on_shares([&](long from, long to, long) {
-            for (long k = from; k < to; ++k)
-                for (long c = 0; c < cols_; ++c)
-                    a_rows_[k * cols_ + c] = a_[a_order_[k] + c * ra_];
-        });
+        for (long k = 0; k < ra_; ++k)
+            for (long c = 0; c < cols_; ++c)
+                a_rows_[k * cols_ + c] = a_[a_order_[k] + c * ra_];
         if (tested_.size() < 2)
             return;
-        std::vector<char> wide(static_cast<std::size_t>(team_), 0);
-        sweep([&](long, long, const window& w, long t) {
-            if (w.size > narrow)
-                wide[static_cast<std::size_t>(t)] = 1;
-        });
-        if (std::find(wide.begin(), wide.end(), 1) != wide.end())
+        bool wide = false;
+        sweep([&](long, long, const window& w) { wide = wide || w.size > narrow; });
+        if (wide)
             for (std::size_t k = 1; k < tested_.size(); ++k)
                 index_column(k);
     }
@@ -539,39 +522,22 @@ private:
         return w;
     }
 
-    // body(from, to, thread) on consecutive shares of [0, ra), one per thread of the team.
-    template <class Body> void on_shares(Body body) const
-    {
-        if (team_ <= 1) {
-            body(0L, ra_, 0L);
-            return;
-        }
-#pragma omp parallel num_threads(team_)
-        {
-            const long threads = omp_get_num_threads(), t = omp_get_thread_num();
-            const long part = ra_ / threads, extra = ra_ % threads;
-            const long from = t * part + std::min(t, extra);
-            body(from, from + part + (t < extra ? 1 : 0), t);
-        }
-    }
-
-    // body(k, i, window, thread) for the k-th row i of A in the order of its
-    // first tested column, each thread of the team on its own share.
+    // body(k, i, window) for the k-th row i of A in the order of its first
+    // tested column. One thread: with other work on the cores a team lost to
+    // it at every size measured.
     template <class Body> void sweep(Body body) const
     {
-        on_shares([&](long from, long to, long t) {
-            window last;
-            double last_x = 0;
-            for (long k = from; k < to; ++k) {
-                const double x = tested_.empty() ? 0.0 : at_a(k, tested_.front());
-                // The run only moves forward while x rises.
-                const bool onward = last.column >= 0 && x >= last_x;
-                const window w = onward ? window_for(0, x, last.from, last.to) : window_for(0, x);
-                body(k, a_order_[k], w, t);
-                last = w;
-                last_x = x;
-            }
-        });
+        window last;
+        double last_x = 0;
+        for (long k = 0; k < ra_; ++k) {
+            const double x = tested_.empty() ? 0.0 : at_a(k, tested_.front());
+            // The run only moves forward while x rises.
+            const bool onward = last.column >= 0 && x >= last_x;
+            const window w = onward ? window_for(0, x, last.from, last.to) : window_for(0, x);
+            body(k, a_order_[k], w);
+            last = w;
+            last_x = x;
+        }
     }
 
     bool matches(long k, long g) const

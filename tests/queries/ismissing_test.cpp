@@ -246,8 +246,6 @@ TEST_F(IsMissing, SearchedIndicatorAgreesWithEachValueAlone)
     check_float_data<complex_single, double, single, complex_double, complex_single, logical>(gen);
     check_pair<char, char>(gen, 300);
     check_float_data<logical, double, logical>(gen);
-    // Long enough for the search to be split among a team.
-    check_pair<double, double>(gen, 70000);
 }
 
 TEST_F(IsMissing, SearchedTimeIndicatorAgreesWithEachValueAlone)

@@ -139,9 +139,9 @@ TEST(IsmembertolRows, MatchesThePlainScanOfEveryPair)
         }
 }
 
-// Enough rows for a team, on a grid coarse enough that the first column
-// rarely tells rows apart and the others are searched too.
-TEST(IsmembertolRows, TeamAndWideRunsMatchThePlainScan)
+// A grid coarse enough that the first column rarely tells rows apart and
+// the others are searched too.
+TEST(IsmembertolRows, LongRunsMatchThePlainScan)
 {
     zv::library lib;
     std::mt19937 gen(6);
@@ -149,7 +149,7 @@ TEST(IsmembertolRows, TeamAndWideRunsMatchThePlainScan)
     for (int k = 0; k < 6; ++k)
         pool.push_back(k);
     const W b = tol_sample_rows(1000, 3, pool, gen);
-    const W a = tol_sample_rows(4500, 3, pool, gen, b);
+    const W a = tol_sample_rows(1500, 3, pool, gen, b);
     for (double tol : {0.0, 1.0})
         EXPECT_EQ(against_tol_scan(a, b, std::vector<double>(3, tol),
                           {std::make_shared<zo_obj>(tol), zvtest::text("DataScale"), std::make_shared<zo_obj>(1.0)}),

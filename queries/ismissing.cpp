@@ -353,6 +353,7 @@ template <class P> void compare_times(const P& a, const P& indicator, matrix<log
         return;
     using E = std::decay_t<decltype(wanted[0])>;
     using K = decltype(time_key::of(wanted[0]));
+    using namespace ismissing_keys;
     mark_members(keys_of<K, E, time_key>(data.data(), std::min(data.numel(), r.numel())),
                  keys_of<K, E, time_key>(wanted.data(), wanted.numel()), r.data());
 }

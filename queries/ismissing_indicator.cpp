@@ -111,6 +111,7 @@ template <class D, class I> void scan_indicator(const D* x, long n, const I* v, 
 
 template <class D, class I> void search_indicator(const D* x, long n, const I* v, long m, bool* r)
 {
+    using namespace ismissing_keys;
     using key = pair_key<D, I>;
     using K = typename key::type;
     const key_source<K> indicator = keys_of<K, I, key>(v, m);
@@ -139,7 +140,7 @@ void ismissing_indicator(const matrix<D>& data, const matrix<I>& indicator, matr
     const I* v = indicator.data();
     bool* r = result.data();
     if constexpr (reaches_dispatch<D, I>) {
-        if (m >= ismissing_scan_below) {
+        if (m >= ismissing_keys::scan_below) {
             search_indicator(x, n, v, m, r);
             return;
         }

@@ -13,11 +13,11 @@
 #include <type_traits>
 #include <vector>
 
-namespace zenvol {
+namespace zenvol::ismissing_keys {
 
 // Below this many indicator values comparing with each of them beats sorting
 // and searching them.
-inline constexpr long ismissing_scan_below = 8;
+inline constexpr long scan_below = 8;
 
 // Elements [from, from + count) of values as keys, missing[j] telling a NaN element.
 template <class K> struct key_source {
@@ -151,4 +151,4 @@ template <class K> void mark_members(key_source<K> data, key_source<K> indicator
     search_keys(wanted, has_nan, data, r);
 }
 
-} // namespace zenvol
+} // namespace zenvol::ismissing_keys

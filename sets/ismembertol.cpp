@@ -331,7 +331,7 @@ public:
             index_column(0);
     }
 
-    // Every match of each row of A, as lists in B's order.
+    // Every match of each row of A, a list per row (deliver_matches sorts them).
     tol_matches find_all()
     {
         prepare();

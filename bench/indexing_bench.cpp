@@ -180,7 +180,8 @@ void BM_sparse_read_linear(benchmark::State& s)
     read(s, {sparse_square(), random_index(n, 1000000L * 1000000L)}, n);
 }
 
-// A(:,cols), cols 1e5 random columns.
+// A(:,cols), cols random columns (repeats kept): per selected column
+// (bench/scipy_ref.py read times scipy on the same job).
 void BM_sparse_read_columns(benchmark::State& s)
 {
     lib();
@@ -201,7 +202,7 @@ void BM_sparse_read_block(benchmark::State& s)
 BENCHMARK(BM_brace_read)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_struct_assign)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_sparse_read_linear)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_sparse_read_columns)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_sparse_read_columns)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_sparse_read_block)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_read_random_index)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_read_mask)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();

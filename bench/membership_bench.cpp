@@ -2,6 +2,8 @@
 // A of n elements, B a tenth of A, values drawn from n whole numbers, so
 // about a tenth of A is found (bench/numpy_ref.py times np.isin and
 // np.setdiff1d on the same data; ismembertol has no numpy counterpart).
+// ismissing with an indicator, one output, on data of the same kind (np.isin
+// again); ismembertol with ByRows on rows of whole numbers.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -65,10 +67,57 @@ void ismembertol_double(benchmark::State& state)
     run_two_outputs(state, "ismembertol", {draws<double>(n, n, 1), draws<double>(n / 10, n, 2)}, n);
 }
 
+// A(n-by-2) against B(n-by-2), whole numbers from 0..n-1, every other row of
+// A a row of B: half of A is found. Per row of A.
+void ismembertol_rows(benchmark::State& state)
+{
+    const long n = state.range(0);
+    std::mt19937_64 g(3);
+    auto b = std::make_shared<matrix<double>>(n, 2);
+    auto a = std::make_shared<matrix<double>>(n, 2);
+    for (double& x : *b)
+        x = static_cast<double>(g() % static_cast<std::uint64_t>(n));
+    for (long i = 0; i < n; ++i) {
+        const long q = static_cast<long>(g() % static_cast<std::uint64_t>(n));
+        for (long c = 0; c < 2; ++c)
+            (*a)[i + c * n] = i % 2 ? (*b)[q + c * n] : static_cast<double>(g() % static_cast<std::uint64_t>(n));
+    }
+    run_two_outputs(state, "ismembertol",
+                    {std::make_shared<zo_obj>(tc_double, a), std::make_shared<zo_obj>(tc_double, b),
+                     std::make_shared<zo_obj>("ByRows", tc_char), std::make_shared<zo_obj>(true)},
+                    n);
+}
+
+// ismissing(X, indicators): X of n values, range(1) indicators, both drawn from 0..n-1.
+template <class T> void ismissing_indicators(benchmark::State& state)
+{
+    const long n = state.range(0);
+    const Ins in{draws<T>(n, n, 1), draws<T>(state.range(1), n, 2)};
+    membership_lib();
+    builtin_fn fn = lookup_builtin_function("ismissing");
+    for (auto _ : state) {
+        Outs out{std::make_shared<zo_obj>()};
+        Ins args = in;
+        fn(args, out);
+        benchmark::DoNotOptimize(out[0]->payload.get());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["ns_per_element"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 } // namespace
 
 BENCHMARK(ismember_double)->RangeMultiplier(10)->Range(100000, 10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ismember_int32)->RangeMultiplier(10)->Range(100000, 10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(setdiff_int32)->RangeMultiplier(10)->Range(100000, 10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ismembertol_double)->RangeMultiplier(10)->Range(100000, 10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ismembertol_rows)->RangeMultiplier(10)->Range(100000, 10000000)->Unit(benchmark::kMillisecond);
+// A tenth of n as indicators, as ismember's B; and as many indicators as elements.
+BENCHMARK_TEMPLATE(ismissing_indicators, double)
+    ->Args({100000, 10000})->Args({1000000, 100000})->Args({10000000, 1000000})->Args({100000, 100000})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(ismissing_indicators, int32)
+    ->Args({100000, 10000})->Args({1000000, 100000})->Args({10000000, 1000000})->Args({100000, 100000})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -457,6 +457,24 @@ def membership():
 JOBS['membership'] = membership
 
 
+# ---- ismissing with an indicator (bench/membership_bench) ----------------------------
+# ismissing(X, indicators): np.isin(x, indicators), X of n values and m
+# indicators, both drawn from 0..n-1.
+
+def ismissing():
+    rng = np.random.default_rng(1)
+    for n, m in ((10**5, 10**4), (10**6, 10**5), (10**7, 10**6), (10**5, 10**5)):
+        rep = 5 if n < 10**7 else 2
+        for dtype in (np.float64, np.int32):
+            x = rng.integers(0, n, n).astype(dtype)
+            ind = rng.integers(0, n, m).astype(dtype)
+            name = 'double' if dtype == np.float64 else 'int32'
+            print(f"ismissing {name} n={n} m={m}: np.isin {per_element(lambda: np.isin(x, ind), n, rep):.3f} ns")
+
+
+JOBS['ismissing'] = ismissing
+
+
 # ---- categorical (bench/categorical_bench) -------------------------------------------
 # categorical(x): np.unique with return_inverse on int32 and double data drawn
 # from 100 values, and on a list of texts from 100 names (numpy's string

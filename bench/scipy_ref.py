@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """scipy.sparse's time for the jobs of bench/sparse_assign_bench (ns per stored
-entry of the result).
+entry of the result), and for the sparse reads of bench/indexing_bench.
 
     /usr/bin/python3 bench/scipy_ref.py [nnz ...]
+    /usr/bin/python3 bench/scipy_ref.py read [count ...]
 
 A is a csc_matrix of 1000 rows and nnz/100 columns with 100 stored entries per
 column, as in the benchmark. scipy changes A in place and a second run of the
@@ -101,6 +102,24 @@ def run(nnz):
     print(f"A(:,c) = [] as A[:, keep] nnz={a.nnz}: {t * 1e3:.2f} ms, {t / delete(a).nnz * 1e9:.3f} ns per stored entry")
 
 
+# B = A(:,cols) of bench/indexing_bench: A 1e6-by-1e6 with 1e6 stored values
+# at random places, cols `count` random columns (repeats kept); ns per
+# selected column.
+def read_columns(count):
+    n = 10**6
+    rng = np.random.default_rng(9)
+    a = sp.csc_matrix((np.arange(1.0, n + 1), (rng.integers(0, n, n), rng.integers(0, n, n))), shape=(n, n))
+    a.sum_duplicates()
+    cols = np.random.default_rng(7).integers(0, n, count)
+    number = 5 if count <= 10**6 else 1
+    t = best(lambda: a[:, cols], number)
+    print(f"A(:,cols) read count={count}: {t * 1e3:.2f} ms, {t / count * 1e9:.1f} ns per selected column")
+
+
 if __name__ == "__main__":
-    for nnz in [int(x) for x in sys.argv[1:]] or [10**5, 10**6, 10**7]:
-        run(nnz)
+    if sys.argv[1:2] == ["read"]:
+        for count in [int(x) for x in sys.argv[2:]] or [10**5, 10**6, 10**7]:
+            read_columns(count)
+    else:
+        for nnz in [int(x) for x in sys.argv[1:]] or [10**5, 10**6, 10**7]:
+            run(nnz)

@@ -33,31 +33,47 @@ template <class T> void read_all(const sparse_matrix<T>& a, triplets_of<T>& out)
 }
 
 // A(:,c): every selected column copied whole into its result column; the
-// compressed result is laid out directly (no triplets to sort).
+// compressed result is laid out directly (no triplets to sort): first where
+// each column starts and how long it is, then, with the result's column
+// starts summed up, its rows and values. One thread: with other work on the
+// cores a team lost to it at every size measured (the gathers wait on
+// memory, and from 1e7 columns on the result's allocation outweighs them).
 template <class T>
 sparse_matrix<T>* read_columns(const sparse_matrix<T>& a, const sparse_subscript_info& info, long rows, long cols)
 {
-    const long* jc = a.jc();
-    long total = 0;
-    for (const index_triplet& t : info.triplets) {
-        if (t.pos < 0 || t.pos >= a.cols() || t.col < 0 || t.col >= cols)
-            descriptor_misfit();
-        total += jc[t.pos + 1] - jc[t.pos];
-    }
-    if (a.rows() != rows)
+    const position_list& cp = info.col_positions;
+    const long n = static_cast<long>(cp.size());
+    if (a.rows() != rows || n != cols)
         descriptor_misfit();
+    const long* jc = a.jc();
+    const long top = a.cols();
+    payload_storage<long> start = allocate_payload<long>(n), length = allocate_payload<long>(n);
+    long total = 0;
+    for (long k = 0; k < n; ++k) {
+        const long p = cp[static_cast<std::size_t>(k)];
+        if (p < 0 || p >= top)
+            descriptor_misfit();
+        start[k] = jc[p];
+        length[k] = jc[p + 1] - jc[p];
+        total += length[k];
+    }
     auto* m = new sparse_matrix<T>(rows, cols, total);
     long* rjc = m->jc();
-    for (const index_triplet& t : info.triplets)
-        rjc[t.col + 1] = jc[t.pos + 1] - jc[t.pos];
-    for (long c = 0; c < cols; ++c) {
-        rjc[c + 1] += rjc[c];
-        m->jce()[c] = rjc[c + 1];
+    long* rjce = m->jce();
+    for (long k = 0; k < n; ++k) {
+        rjc[k + 1] = rjc[k] + length[k];
+        rjce[k] = rjc[k + 1];
     }
-    for (const index_triplet& t : info.triplets) {
-        const long from = jc[t.pos], n = jc[t.pos + 1] - from;
-        std::copy_n(a.ir() + from, n, m->ir() + rjc[t.col]);
-        std::copy_n(a.pr() + from, n, m->pr() + rjc[t.col]);
+    const long* ir = a.ir();
+    const T* pr = a.pr();
+    long* rir = m->ir();
+    T* rpr = m->pr();
+    for (long k = 0; k < n; ++k) {
+        const long s = start[k], d = rjc[k];
+        for (long j = 0; j < length[k]; ++j) {
+            rir[d + j] = ir[s + j];
+            rpr[d + j] = pr[s + j];
+        }
     }
     return m;
 }

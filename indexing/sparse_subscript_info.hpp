@@ -27,9 +27,11 @@ struct sparse_subscript_info {
     bool is_delete = false;
     std::int32_t mode = mode_none;
     std::vector<index_triplet> triplets;
-    // A read in mode 4 only: the positions of each subscript, in subscript order.
-    std::vector<std::int64_t> row_positions;
-    std::vector<std::int64_t> col_positions;
+    // A read in mode 4: the positions of each subscript, in subscript order;
+    // a read in mode 2: the column positions so (and no triplets), as each
+    // column is copied to its place in the result without a merge.
+    position_list row_positions;
+    position_list col_positions;
 };
 
 // Fills a fresh descriptor from (A, s1[, s2]) for a read (request 1) or

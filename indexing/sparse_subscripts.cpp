@@ -120,14 +120,17 @@ void read_one(sparse_subscript_info& info, const zo_obj& s1)
 
 void read_two(sparse_subscript_info& info, const zo_obj& s1, const zo_obj& s2)
 {
+    if (internal::is_colon(s1) && !internal::is_colon(s2)) {
+        info.mode = mode_colon_cols;
+        std::int32_t kind = mode_none;
+        parse_subscript(info.col_positions, s2, kind, true, info.cols);
+        info.other_rows = info.rows;
+        info.other_cols = static_cast<long>(info.col_positions.size());
+        return;
+    }
     parsed r = parse(s1, true, info.rows), c = parse(s2, true, info.cols);
     if (r.colon() && c.colon()) {
         info.mode = mode_colon_colon;
-    } else if (r.colon()) {
-        info.mode = mode_colon_cols;
-        line_triplets(info, c.pos, true, false);
-        info.other_rows = info.rows;
-        info.other_cols = c.count();
     } else if (c.colon()) {
         info.mode = mode_rows_colon;
         line_triplets(info, r.pos, false, false);

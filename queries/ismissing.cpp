@@ -1,3 +1,4 @@
+#include <tuple>
 #include <unordered_set>
 
 #include <unicode/timezone.h>
@@ -10,6 +11,7 @@
 #include "frame/frame.hpp"
 #include "queries/messages.hpp"
 #include "queries/ismissing.hpp"
+#include "queries/ismissing_keys.hpp"
 #include "queries/queries.hpp"
 
 namespace zenvol {
@@ -330,13 +332,18 @@ void compare_datetime(const zo_obj& a, const zo_obj& indicator, matrix<logical>&
     compare_times(a.get<datetime>(), indicator.get<datetime>(), r);
 }
 
-template <class E> bool same_time(const E& x, const E& v)
-{
-    if constexpr (std::is_same_v<E, zo_calendar_duration_elem>)
-        return (calendar_duration::is_nan(x) && calendar_duration::is_nan(v)) || x == v;
-    else
-        return x == v || (x != x && v != v);
-}
+// Time elements as keys: equal keys exactly when the elements are equal
+// (missing elements are told apart first).
+struct time_key {
+    static bool is_nan(double ms) { return ms != ms; }
+    static double of(double ms) { return ms; }
+    static bool is_nan(const zo_calendar_duration_elem& e) { return calendar_duration::is_nan(e); }
+    static auto of(const zo_calendar_duration_elem& e)
+    {
+        return std::make_tuple(e.years, e.quarters, e.months, e.days, e.hours, e.minutes, e.reserved[0], e.reserved[1],
+                               e.seconds);
+    }
+};
 
 template <class P> void compare_times(const P& a, const P& indicator, matrix<logical>& r)
 {
@@ -344,12 +351,11 @@ template <class P> void compare_times(const P& a, const P& indicator, matrix<log
     const auto& data = a.data();
     if (wanted.numel() == 0)
         return;
-    for (long i = 0; i < data.numel() && i < r.numel(); ++i)
-        for (long j = 0; j < wanted.numel(); ++j)
-            if (same_time(data[i], wanted[j])) {
-                r[i] = true;
-                break;
-            }
+    using E = std::decay_t<decltype(wanted[0])>;
+    using K = decltype(time_key::of(wanted[0]));
+    using namespace ismissing_keys;
+    mark_members(keys_of<K, E, time_key>(data.data(), std::min(data.numel(), r.numel())),
+                 keys_of<K, E, time_key>(wanted.data(), wanted.numel()), r.data());
 }
 
 void compare_categorical(const zo_obj& a, const V& indicator, matrix<logical>& r)

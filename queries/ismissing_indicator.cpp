@@ -1,11 +1,13 @@
 // Data of a dense class compared with indicator values of a dense class:
-// one kernel per ordered pair of the 14 dense classes.
+// one kernel per ordered pair of the 14 dense classes. A few indicator
+// values are compared one by one; more are sorted as keys and searched.
 #include <utility>
 
 #include "frame/dispatch.hpp"
 #include "frame/element_rules.hpp"
 #include "frame/element_tests.hpp"
 #include "queries/ismissing.hpp"
+#include "queries/ismissing_keys.hpp"
 
 namespace zenvol {
 namespace {
@@ -59,6 +61,74 @@ template <class D, class I> bool matches(const D& x, const I& v)
     return equal_as_pair(x, v);
 }
 
+// The comparison of a pair (D, I) that reaches the search as one key type
+// for both sides. Its integer pairs are of one class: their values widened.
+template <class D, class I> struct pair_key {
+    using A = decltype(integer_view(std::declval<D>()));
+    using integer = std::conditional_t<std::is_signed_v<A>, std::int64_t, std::uint64_t>;
+    static constexpr bool complex = is_complex_v<D> || is_complex_v<I>;
+    static constexpr bool floating = is_floating_class<D> || is_floating_class<I>;
+    using F = std::conditional_t<complex ? (is_complex_double<D> || is_complex_double<I>) : (is_double<D> || is_double<I>),
+                                 double, float>;
+    using type = std::conditional_t<complex, std::pair<F, F>, std::conditional_t<floating, F, integer>>;
+    static_assert(floating || std::is_same_v<A, decltype(integer_view(std::declval<I>()))>);
+
+    // Floating keys keep IEEE order and equality: -0 and +0 are one key.
+    template <class S> static type of(const S& v)
+    {
+        if constexpr (complex) {
+            const std::complex<F> c = rules::to_float_class<std::complex<F>>(v);
+            return {c.real(), c.imag()};
+        } else if constexpr (floating) {
+            return rules::to_floating<F>(v);
+        } else {
+            return static_cast<type>(integer_view(v));
+        }
+    }
+
+    template <class S> static bool is_nan(const S& v) { return rules::is_nan(v); }
+};
+
+// The pairs that the class checks of ismissing let through; the others are
+// members of the family only, compared one by one.
+template <class D, class I>
+constexpr bool reaches_dispatch =
+    (std::is_integral_v<D> && !std::is_same_v<D, char> && !std::is_same_v<D, bool> &&
+     (std::is_same_v<I, D> || std::is_same_v<I, double>)) ||
+    (is_floating_class<D> && (is_floating_class<I> || std::is_same_v<I, bool>)) ||
+    (std::is_same_v<D, char> && std::is_same_v<I, char>) ||
+    (std::is_same_v<D, bool> && (std::is_same_v<I, double> || std::is_same_v<I, bool>));
+
+template <class D, class I> void scan_indicator(const D* x, long n, const I* v, long m, bool* r)
+{
+    for (long i = 0; i < n; ++i)
+        for (long j = 0; j < m; ++j)
+            if (matches(x[i], v[j])) {
+                r[i] = true;
+                break;
+            }
+}
+
+template <class D, class I> void search_indicator(const D* x, long n, const I* v, long m, bool* r)
+{
+    using namespace ismissing_keys;
+    using key = pair_key<D, I>;
+    using K = typename key::type;
+    const key_source<K> indicator = keys_of<K, I, key>(v, m);
+    if constexpr (sizeof(D) == 1) {
+        // A byte class: each of its 256 values looked up once.
+        D byte[256];
+        bool table[256];
+        for (int b = 0; b < 256; ++b)
+            byte[b] = static_cast<D>(b);
+        mark_members(keys_of<K, D, key>(byte, 256), indicator, table);
+        for (long i = 0; i < n; ++i)
+            r[i] = table[static_cast<unsigned char>(x[i])];
+    } else {
+        mark_members(keys_of<K, D, key>(x, n), indicator, r);
+    }
+}
+
 template <class D, class I>
 void ismissing_indicator(const matrix<D>& data, const matrix<I>& indicator, matrix<logical>& result)
 {
@@ -69,12 +139,13 @@ void ismissing_indicator(const matrix<D>& data, const matrix<I>& indicator, matr
     const D* x = data.data();
     const I* v = indicator.data();
     bool* r = result.data();
-    for (long i = 0; i < n; ++i)
-        for (long j = 0; j < m; ++j)
-            if (matches(x[i], v[j])) {
-                r[i] = true;
-                break;
-            }
+    if constexpr (reaches_dispatch<D, I>) {
+        if (m >= ismissing_keys::scan_below) {
+            search_indicator(x, n, v, m, r);
+            return;
+        }
+    }
+    scan_indicator(x, n, v, m, r);
 }
 
 } // namespace

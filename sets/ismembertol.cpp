@@ -299,28 +299,315 @@ tol_matches tol_elements(const matrix<double>& a, const matrix<double>& b, doubl
     return m;
 }
 
-// Rows mode: B's rows in sortrows order; a row of B matches a row of A when
-// no column's difference exceeds its tolerance (a NaN difference passes, an
-// infinite tolerance skips its column).
-tol_matches tol_rows(const matrix<double>& a, const matrix<double>& b, const std::vector<double>& tols,
-                     const matrix<double>& order)
-{
-    const long ra = a.rows(), rb = b.rows(), cols = a.cols();
-    tol_matches m;
-    for (long i = 0; i < ra; ++i, m.close_item())
-        for (long l = 0; l < rb; ++l) {
-            const long q = static_cast<long>(order[l]) - 1;
-            bool match = true;
-            for (long c = 0; c < cols && match; ++c) {
-                const double t = tols[static_cast<std::size_t>(c)];
-                if (t >= INFINITY)
-                    continue;
-                match = !(std::fabs(a[i + c * ra] - b[q + c * rb]) > t);
+// Rows mode. A row of B matches a row of A when no column's difference
+// exceeds its tolerance (a NaN difference passes, an infinite or NaN
+// tolerance passes every difference); LocB is the match first in B's
+// sortrows order, OutputAllIndices takes every match.
+//
+// Rather than test every pair, B's distinct rows (runs of equal rows in
+// sortrows order, which match or fail together) are sorted by each tested
+// column. For a value x of A the values y of a column with |x - y| within
+// the tolerance lie in one run of that order, since |x - y| only grows away
+// from x on either side; y NaN always passes. A row of A then tests only the
+// rows in the shortest such run among its columns, each against every column.
+// A's rows are taken in the order of their first tested column, so that the
+// run moves forward through B's rows instead of being searched afresh. Only
+// rows of B near a row of A in every column alone, yet not in all together,
+// are tested in vain: with many of those the cost nears the n-by-m scan's.
+class tol_rows_finder {
+public:
+    // sorted_b and order: B's rows in sortrows order and their 1-based rows in B.
+    tol_rows_finder(const matrix<double>& a, const matrix<double>& sorted_b, const matrix<double>& order,
+                    const std::vector<double>& tols)
+        : a_(a), tols_(tols), ra_(a.rows()), rb_(sorted_b.rows()), cols_(a.cols())
+    {
+        for (long c = 0; c < cols_; ++c)
+            // An infinite or NaN tolerance lets every difference pass: no filter.
+            if (tols_[static_cast<std::size_t>(c)] < INFINITY)
+                tested_.push_back(c);
+        group_rows(sorted_b, order);
+        columns_.resize(tested_.size());
+        if (!tested_.empty())
+            index_column(0);
+    }
+
+    // Every match of each row of A, a list per row (deliver_matches sorts them).
+    tol_matches find_all()
+    {
+        prepare();
+        // (row of A, group of B) for every match, then laid out by row.
+        std::vector<std::pair<long, long>> found;
+        sweep([&](long k, long i, const window& w) { match_row<true>(k, w, [&](long g) { found.emplace_back(i, g); }); });
+        tol_matches m;
+        m.start.assign(static_cast<std::size_t>(ra_) + 1, 0);
+        for (const auto& [i, g] : found)
+            m.start[static_cast<std::size_t>(i) + 1] += static_cast<std::size_t>(group_start_[g + 1] - group_start_[g]);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(ra_); ++i)
+            m.start[i + 1] += m.start[i];
+        m.flat.resize(m.start.back());
+        std::vector<std::size_t> next(m.start.begin(), m.start.end() - 1);
+        for (const auto& [i, g] : found)
+            for (long l = group_start_[g]; l < group_start_[g + 1]; ++l)
+                m.flat[next[static_cast<std::size_t>(i)]++] = double(members_[l] + 1);
+        return m;
+    }
+
+    // The match first in B's sortrows order of each row of A: its 1-based
+    // row of B, 0 for none.
+    void find_first(double* locb)
+    {
+        prepare();
+        sweep([&](long k, long i, const window& w) {
+            const long g = match_row<false>(k, w, [](long) {});
+            locb[i] = g < 0 ? 0.0 : double(members_[group_start_[g]] + 1);
+        });
+    }
+
+private:
+    // A run this short is tested at once, without looking at other columns.
+    static constexpr long narrow = 32;
+
+    // Scratch from the payload storage, which keeps freed large blocks for
+    // the next call, and is not cleared: every element is written first.
+    template <class T> using scratch = payload_storage<T>;
+
+    // B's distinct rows in one tested column, ascending (equal values by
+    // group), and the groups whose value there is NaN.
+    struct column_index {
+        scratch<double> values;
+        scratch<long> groups;
+        long count = 0;
+        std::vector<long> nan_groups;
+        bool groups_ascending = true; // the groups of values, then of nan_groups, rise
+    };
+
+    // The candidates of one row of A in one tested column: positions
+    // [from, to) of the column's order and its NaN groups, or every group.
+    struct window {
+        int column = -1; // -1: every group
+        long from = 0, to = 0;
+        long size = 0;
+    };
+
+    const matrix<double>& a_;
+    const std::vector<double>& tols_;
+    const long ra_, rb_, cols_;
+    long groups_ = 0;
+    scratch<long> group_start_; // rank of each group's first row, then rb
+    scratch<long> members_;     // B's rows (0-based) in sortrows order
+    scratch<double> values_;    // each group's row, row after row
+    std::vector<long> tested_;  // the columns whose tolerance filters
+    std::vector<column_index> columns_;
+    scratch<long> a_order_;  // A's rows by their first tested column, NaN last
+    scratch<double> a_rows_; // those rows, row after row
+
+    double at_a(long k, long c) const { return a_rows_[k * cols_ + c]; }
+
+    // Runs of rows equal in every column (NaN equal to NaN) in sortrows order.
+    void group_rows(const matrix<double>& sorted_b, const matrix<double>& order)
+    {
+        members_ = allocate_payload<long>(rb_);
+        group_start_ = allocate_payload<long>(rb_ + 1);
+        values_ = allocate_payload<double>(rb_ * cols_);
+        const double* y = sorted_b.data();
+        for (long l = 0; l < rb_; ++l) {
+            members_[l] = static_cast<long>(order[l]) - 1;
+            bool same = l > 0;
+            for (long c = 0; c < cols_ && same; ++c) {
+                const double u = y[l - 1 + c * rb_], v = y[l + c * rb_];
+                same = u == v || (u != u && v != v);
             }
-            if (match)
-                m.flat.push_back(double(q + 1));
+            if (same)
+                continue;
+            group_start_[groups_] = l;
+            for (long c = 0; c < cols_; ++c)
+                values_[groups_ * cols_ + c] = y[l + c * rb_];
+            ++groups_;
         }
-    return m;
+        group_start_[groups_] = rb_;
+    }
+
+    void index_column(std::size_t k)
+    {
+        const long c = tested_[k];
+        column_index& ix = columns_[k];
+        scratch<std::pair<double, long>> v = allocate_payload<std::pair<double, long>>(groups_);
+        long n = 0;
+        for (long g = 0; g < groups_; ++g) {
+            const double y = values_[g * cols_ + c];
+            if (y != y)
+                ix.nan_groups.push_back(g);
+            else
+                v[n++] = {y, g};
+        }
+        const auto by_value = [](const std::pair<double, long>& p, const std::pair<double, long>& q) {
+            return p.first < q.first;
+        };
+        if (!std::is_sorted(v.get(), v.get() + n, by_value)) {
+            std::sort(v.get(), v.get() + n);
+            ix.groups_ascending = false;
+        }
+        if (n > 0 && !ix.nan_groups.empty() && ix.nan_groups.front() < v[n - 1].second)
+            ix.groups_ascending = false;
+        ix.count = n;
+        ix.values = allocate_payload<double>(n);
+        ix.groups = allocate_payload<long>(n);
+        for (long j = 0; j < n; ++j) {
+            ix.values[j] = v[j].first;
+            ix.groups[j] = v[j].second;
+        }
+    }
+
+    // A's rows in the order of their first tested column (by the sort
+    // builtin), copied row after row so that the sweep reads them in turn;
+    // then the other tested columns' orders if some run is long.
+    void prepare()
+    {
+        a_order_ = allocate_payload<long>(ra_);
+        if (tested_.empty()) {
+            std::iota(a_order_.get(), a_order_.get() + ra_, 0L);
+        } else {
+            auto* column = new matrix<double>(dim_vec{ra_, 1}, uninitialized);
+            std::copy_n(a_.data() + tested_.front() * ra_, ra_, column->data());
+            Ins in{std::make_shared<zo_obj>(tc_double, column)};
+            Outs out = frame::fresh_slots(2);
+            builtin_sort(in, out);
+            const double* positions = out[1]->get<matrix<double>>().data();
+            for (long k = 0; k < ra_; ++k)
+                a_order_[k] = static_cast<long>(positions[k]) - 1;
+        }
+        a_rows_ = allocate_payload<double>(ra_ * cols_);
+        for (long k = 0; k < ra_; ++k)
+            for (long c = 0; c < cols_; ++c)
+                a_rows_[k * cols_ + c] = a_[a_order_[k] + c * ra_];
+        if (tested_.size() < 2)
+            return;
+        bool wide = false;
+        sweep([&](long, long, const window& w) { wide = wide || w.size > narrow; });
+        if (wide)
+            for (std::size_t k = 1; k < tested_.size(); ++k)
+                index_column(k);
+    }
+
+    // The first position p >= lo of v[0..n) where holds(v[p]) is false, holds
+    // being true on a prefix: steps that double from lo, then a bisection.
+    template <class Holds> static long gallop(const double* v, long n, long lo, Holds holds)
+    {
+        long hi = lo, step = 1;
+        while (hi < n && holds(v[hi])) {
+            lo = hi + 1;
+            hi = lo + step;
+            step *= 2;
+        }
+        hi = std::min(hi, n);
+        return std::partition_point(v + lo, v + hi, holds) - v;
+    }
+
+    // The run of column tested_[k] within the tolerance of x, searched from
+    // [from, to) on (a run of a value not above x); every group for a NaN x.
+    window window_for(std::size_t k, double x, long from = 0, long to = 0) const
+    {
+        window w;
+        if (k >= tested_.size() || x != x) {
+            w.size = groups_;
+            return w;
+        }
+        const double t = tols_[static_cast<std::size_t>(tested_[k])];
+        const column_index& ix = columns_[k];
+        const auto fails = [&](double y) { return std::fabs(x - y) > t; };
+        w.column = static_cast<int>(k);
+        w.from = gallop(ix.values.get(), ix.count, from, [&](double y) { return y < x && fails(y); });
+        w.to = gallop(ix.values.get(), ix.count, std::max(to, w.from), [&](double y) { return y <= x || !fails(y); });
+        w.size = w.to - w.from + static_cast<long>(ix.nan_groups.size());
+        return w;
+    }
+
+    // body(k, i, window) for the k-th row i of A in the order of its first
+    // tested column. One thread: with other work on the cores a team lost to
+    // it at every size measured.
+    template <class Body> void sweep(Body body) const
+    {
+        window last;
+        double last_x = 0;
+        for (long k = 0; k < ra_; ++k) {
+            const double x = tested_.empty() ? 0.0 : at_a(k, tested_.front());
+            // The run only moves forward while x rises.
+            const bool onward = last.column >= 0 && x >= last_x;
+            const window w = onward ? window_for(0, x, last.from, last.to) : window_for(0, x);
+            body(k, a_order_[k], w);
+            last = w;
+            last_x = x;
+        }
+    }
+
+    bool matches(long k, long g) const
+    {
+        const double* x = a_rows_.get() + k * cols_;
+        const double* y = values_.get() + g * cols_;
+        for (long c = 0; c < cols_; ++c) {
+            const double t = tols_[static_cast<std::size_t>(c)];
+            if (t < INFINITY && std::fabs(x[c] - y[c]) > t)
+                return false;
+        }
+        return true;
+    }
+
+    // Tests the k-th row of A against the candidates of the shortest run
+    // among its columns; each match goes to take(group). Returns the first
+    // match in B's sortrows order (-1 for none); unless every match is
+    // wanted, it stops at the first match when the run comes in that order.
+    template <bool every_match, class Take> long match_row(long k, window w, Take take) const
+    {
+        if (w.size > narrow)
+            for (std::size_t j = 1; j < tested_.size() && w.size > 0; ++j) {
+                const window v = window_for(j, at_a(k, tested_[j]));
+                if (v.size < w.size)
+                    w = v;
+            }
+        const bool ascending = w.column < 0 || columns_[static_cast<std::size_t>(w.column)].groups_ascending;
+        long best = -1;
+        const auto visit = [&](long g) {
+            if (!matches(k, g))
+                return true;
+            take(g);
+            if (best < 0 || g < best)
+                best = g;
+            return every_match || !ascending;
+        };
+        if (w.column < 0) {
+            for (long g = 0; g < groups_ && visit(g); ++g) {
+            }
+            return best;
+        }
+        const column_index& ix = columns_[static_cast<std::size_t>(w.column)];
+        bool more = true;
+        for (long j = w.from; j < w.to && more; ++j)
+            more = visit(ix.groups[j]);
+        for (std::size_t j = 0; j < ix.nan_groups.size() && more; ++j)
+            more = visit(ix.nan_groups[j]);
+        return best;
+    }
+};
+
+// Rows mode into the output slots, as deliver_matches would from the lists.
+void deliver_rows(Outs& out, const matrix<double>& a, const Outs& sorted_b, const std::vector<double>& tols,
+                  bool all_indices)
+{
+    const dim_vec dims{a.rows(), 1};
+    tol_rows_finder finder(a, sorted_b[0]->get<matrix<double>>(), sorted_b[1]->get<matrix<double>>(), tols);
+    if (all_indices) {
+        deliver_matches(out, dims, finder.find_all(), true, false);
+        return;
+    }
+    auto* locb = new matrix<double>(dims, uninitialized);
+    finder.find_first(locb->data());
+    auto* lia = new matrix<bool>(dims, uninitialized);
+    for (long i = 0; i < a.rows(); ++i)
+        (*lia)[i] = (*locb)[i] != 0;
+    W positions = std::make_shared<zo_obj>(tc_double, locb);
+    out[0] = std::make_shared<zo_obj>(tc_logical, lia);
+    if (out.size() >= 2)
+        out[1] = positions;
 }
 
 } // namespace
@@ -353,7 +640,7 @@ void builtin_ismembertol(Ins& in, Outs& out)
         const dim_vec dims{a.rows(), 1};
         if (answer_empty_operands(out, a, b, dims))
             return;
-        deliver_matches(out, dims, tol_rows(a, b, tols, sorted[1]->get<matrix<double>>()), all_indices, false);
+        deliver_rows(out, a, sorted, tols, all_indices);
         return;
     }
     if (answer_empty_operands(out, a, b, a.dims()))

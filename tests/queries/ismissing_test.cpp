@@ -1,9 +1,12 @@
-// ismissing: tabular results that replace the slot, table metadata kept, and
-// the direct calls with one reused slot that the categorical constructor makes.
+// ismissing: tabular results that replace the slot, table metadata kept, the
+// direct calls with one reused slot that the categorical constructor makes,
+// and the searched indicator against a comparison with each of its values.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <random>
 
 #include "queries/values.hpp"
 
@@ -132,6 +135,144 @@ TEST_F(IsMissing, IndicatorComparisonTypes)
     };
     for (const auto& [data, indicator, expected] : cases)
         EXPECT_EQ(marks(call1("ismissing", {data, indicator})), expected) << expected;
+}
+
+} // namespace
+
+namespace {
+
+// Values of each class that sit on the edges of the comparisons: NaN, -0,
+// extremes, wrap-arounds, integers beyond float and double precision.
+template <class T> std::vector<T> edge_values()
+{
+    if constexpr (std::is_same_v<T, bool>) {
+        return {false, true};
+    } else if constexpr (std::is_same_v<T, char>) {
+        return {'a', ' ', '\0', char(-1), char(-128), char(127), 'b', '1'};
+    } else if constexpr (std::is_integral_v<T>) {
+        using L = std::numeric_limits<T>;
+        std::vector<T> v{L::min(), L::max(), T(0), T(1), T(2), static_cast<T>(-1), T(100), T(L::max() - 1)};
+        if constexpr (sizeof(T) >= 4)
+            v.push_back(T(16777217));
+        if constexpr (sizeof(T) == 8) {
+            v.push_back(T((1LL << 53) + 1));
+            v.push_back(T(1LL << 53));
+        }
+        return v;
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return {T(qnan), T(-0.0), T(0), T(0.1), T(0.1f), T(1), T(2), T(-1), T(INFINITY), T(-INFINITY),
+                T(9007199254740992.0), T(16777217.0), T(255), T(65535), T(4294967295.0), T(1.5), T(-128),
+                T(18446744073709551616.0)};
+    } else {
+        using F = typename T::value_type;
+        std::vector<T> v;
+        for (F re : edge_values<F>())
+            for (F im : {F(0), F(-0.0), F(1), F(qnan)})
+                v.emplace_back(re, im);
+        return v;
+    }
+}
+
+// Whole numbers from a short range, which a table of the range can hold.
+template <class T> std::vector<T> short_range()
+{
+    std::vector<T> v;
+    for (int k = 0; k <= 20; ++k)
+        v.push_back(static_cast<T>(std::is_signed_v<T> ? k - 6 : k));
+    return v;
+}
+
+template <class T> std::vector<T> draws_from(const std::vector<T>& pool, long n, std::mt19937& gen)
+{
+    std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
+    std::vector<T> v(static_cast<std::size_t>(n));
+    for (auto&& x : v)
+        x = pool[pick(gen)];
+    return v;
+}
+
+template <class T> W drawn(long n, std::mt19937& gen, bool near = false)
+{
+    return array<T>({1, n}, draws_from(near ? short_range<T>() : edge_values<T>(), n, gen));
+}
+
+// ismissing(X, indicator) against the union of ismissing(X, v) over the
+// indicator's values v one at a time, which compares value by value.
+std::string against_one_at_a_time(const V& data, const V& indicator, const std::function<V(long)>& value)
+{
+    const W got = call1("ismissing", {data, indicator});
+    std::vector<bool> want(static_cast<std::size_t>(data->base()->numel()), false);
+    for (long j = 0; j < indicator->base()->numel(); ++j) {
+        const W one = call1("ismissing", {data, value(j)});
+        for (std::size_t i = 0; i < want.size(); ++i)
+            want[i] = want[i] || one->get<matrix<logical>>()[static_cast<long>(i)];
+    }
+    for (std::size_t i = 0; i < want.size(); ++i)
+        if (got->get<matrix<logical>>()[static_cast<long>(i)] != want[i])
+            return "element " + std::to_string(i + 1) + " differs";
+    return "";
+}
+
+template <class D, class I> void check_pair(std::mt19937& gen, long n, bool near = false)
+{
+    for (long m : {8L, 40L}) {
+        const W indicator = drawn<I>(m, gen, near);
+        const auto& v = indicator->get<matrix<I>>();
+        const std::string fault = against_one_at_a_time(drawn<D>(n, gen, near), indicator,
+                                                        [&](long j) { return array<I>({1, 1}, {v[j]}); });
+        EXPECT_EQ(fault, "") << type_str(class_code_v<D>) << " data, " << type_str(class_code_v<I>) << " indicator, "
+                             << m << " values" << (near ? " from a short range" : "");
+    }
+}
+
+template <class... D> void check_integer_data(std::mt19937& gen)
+{
+    ((check_pair<D, D>(gen, 300), check_pair<D, double>(gen, 300), check_pair<D, D>(gen, 300, true),
+      check_pair<D, double>(gen, 300, true)),
+     ...);
+}
+
+template <class D, class... I> void check_float_data(std::mt19937& gen) { (check_pair<D, I>(gen, 300), ...); }
+
+// Every pair of classes the indicator test accepts, the searched indicator
+// against a plain comparison with each value.
+TEST_F(IsMissing, SearchedIndicatorAgreesWithEachValueAlone)
+{
+    std::mt19937 gen(42);
+    check_integer_data<int8, int16, int32, int64, uint8, uint16, uint32, uint64>(gen);
+    check_float_data<double, double, single, complex_double, complex_single, logical>(gen);
+    check_float_data<single, double, single, complex_double, complex_single, logical>(gen);
+    check_float_data<complex_double, double, single, complex_double, complex_single, logical>(gen);
+    check_float_data<complex_single, double, single, complex_double, complex_single, logical>(gen);
+    check_pair<char, char>(gen, 300);
+    check_float_data<logical, double, logical>(gen);
+}
+
+TEST_F(IsMissing, SearchedTimeIndicatorAgreesWithEachValueAlone)
+{
+    std::mt19937 gen(43);
+    const auto as_duration = [](const std::vector<double>& h) {
+        return host("duration", {array<double>({1, static_cast<long>(h.size())}, h), num(0), num(0)});
+    };
+    const std::vector<double> hours{qnan, -0.0, 0, 1, 1.5, -2, INFINITY, 1e9};
+    const std::vector<double> wanted = draws_from(hours, 30, gen);
+    EXPECT_EQ(against_one_at_a_time(as_duration(draws_from(hours, 500, gen)), as_duration(wanted),
+                                    [&](long j) { return as_duration({wanted[static_cast<std::size_t>(j)]}); }),
+              "");
+
+    // calendarDuration: every component decides, a NaN day makes the element missing.
+    const auto calendar = [](const std::vector<double>& y, const std::vector<double>& d) {
+        const long n = static_cast<long>(y.size());
+        return host("calendarDuration", {array<double>({1, n}, y), num(0), array<double>({1, n}, d)});
+    };
+    const std::vector<double> few{0, 1, qnan, -0.0};
+    const std::vector<double> wy = draws_from(few, 20, gen), wd = draws_from(few, 20, gen);
+    EXPECT_EQ(against_one_at_a_time(calendar(draws_from(few, 400, gen), draws_from(few, 400, gen)), calendar(wy, wd),
+                                    [&](long j) {
+                                        return calendar({wy[static_cast<std::size_t>(j)]},
+                                                        {wd[static_cast<std::size_t>(j)]});
+                                    }),
+              "");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // bytes for texts. B goes once into a hash table of its distinct keys with
 // their first (last) position, so each element of A costs one lookup
 // instead of a scan of B; small operands are scanned as they are.
+#include <algorithm>
 #include <bit>
 #include <complex>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "frame/element_rules.hpp"
+#include "frame/scratch.hpp"
 #include "zenvol/zenvol.hpp"
 
 namespace zenvol::sets {
@@ -49,7 +51,9 @@ template <class T> std::uint64_t member_hash(const T& v)
 }
 
 // Open addressing with linear probing over positions of B: each slot holds
-// the position (+1) of the element or row whose key it stands for.
+// the position (+1) of the element or row whose key it stands for, and that
+// key's hash, so that a probe reads B only when the hashes agree. The slots
+// are scratch kept across calls (a table of a long B is tens of megabytes).
 class position_table {
 public:
     explicit position_table(long n)
@@ -57,20 +61,38 @@ public:
         std::size_t size = 16;
         while (size < static_cast<std::size_t>(n) * 2)
             size *= 2;
-        slots_.assign(size, 0);
+        slots_.resize(size);
+        std::fill(slots_.begin(), slots_.end(), entry{0, 0});
         mask_ = size - 1;
     }
     // The slot of a key with hash h: the one holding an equal key, or an empty one.
     template <class Equal> long& slot(std::uint64_t h, Equal&& equal_at)
     {
         std::size_t k = static_cast<std::size_t>(h) & mask_;
-        while (slots_[k] != 0 && !equal_at(slots_[k] - 1))
+        while (slots_[k].position != 0 && (slots_[k].hash != h || !equal_at(slots_[k].position - 1)))
             k = (k + 1) & mask_;
-        return slots_[k];
+        slots_[k].hash = h;
+        return slots_[k].position;
     }
+    // The position (+1) of an equal key, or 0; the table is left as it is.
+    template <class Equal> long find(std::uint64_t h, Equal&& equal_at) const
+    {
+        std::size_t k = static_cast<std::size_t>(h) & mask_;
+        while (slots_[k].position != 0) {
+            if (slots_[k].hash == h && equal_at(slots_[k].position - 1))
+                return slots_[k].position;
+            k = (k + 1) & mask_;
+        }
+        return 0;
+    }
+    void prefetch(std::uint64_t h) const { __builtin_prefetch(&slots_[static_cast<std::size_t>(h) & mask_]); }
 
 private:
-    std::vector<long> slots_;
+    struct entry {
+        std::uint64_t hash;
+        long position;
+    };
+    frame::scratch<entry> slots_;
     std::size_t mask_ = 0;
 };
 
@@ -109,12 +131,19 @@ void membership_search(long n_a, long n_b, bool legacy, bool* lia, double* locb,
         if (s == 0 || legacy)
             s = j + 1;
     }
+    // The slot of the element a few places ahead is fetched while this one
+    // is looked up: a long B's table is far larger than the caches.
+    constexpr long ahead = 12;
     for (long i = 0; i < n_a; ++i) {
+        if (i + ahead < n_a) {
+            bool u = true;
+            table.prefetch(key_a(i + ahead, u));
+        }
         bool usable = true;
         const std::uint64_t h = key_a(i, usable);
         if (!usable)
             continue;
-        const long s = table.slot(h, [&](long p) { return equal(i, p); });
+        const long s = table.find(h, [&](long p) { return equal(i, p); });
         if (s != 0)
             found(i, s);
     }
@@ -135,7 +164,8 @@ bool membership_by_table(const T* a, long na, const T* b, long nb, bool legacy, 
     const std::uint64_t span = static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo);
     if (span >= 4 * static_cast<std::uint64_t>(na + nb) || nb >= 0xffffffffL)
         return false;
-    std::vector<std::uint32_t> table(static_cast<std::size_t>(span) + 1, 0);
+    frame::scratch<std::uint32_t> table(static_cast<std::size_t>(span) + 1);
+    std::fill(table.begin(), table.end(), 0u);
     for (long j = 0; j < nb; ++j) {
         std::uint32_t& s = table[static_cast<std::size_t>(static_cast<std::uint64_t>(b[j]) - static_cast<std::uint64_t>(lo))];
         if (s == 0 || legacy)

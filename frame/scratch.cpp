@@ -35,6 +35,7 @@ constexpr bool keep_blocks = true;
 // doubles with its index and its team's spare needs about 320 MB at once.
 class scratch_pool {
 public:
+    ~scratch_pool() { release_all(); }
     void* take(std::size_t rounded)
     {
         std::lock_guard<std::mutex> hold(lock_);
@@ -123,9 +124,10 @@ private:
 
 scratch_pool& scratch_blocks()
 {
-    // Never destroyed: scratch may be given back while the process exits.
-    static scratch_pool* p = new scratch_pool;
-    return *p;
+    // Destroyed when the library unloads, its blocks going back to the
+    // system: scratch lives only within a call.
+    static scratch_pool p;
+    return p;
 }
 
 } // namespace

@@ -153,7 +153,7 @@ def sort():
         print(f"sort double columns (1000 rows) n={n}: {per_element(lambda: np.sort(m, axis=0), n, rep):.3f} ns")
         print(f"sort double columns [B,I] n={n}: "
               f"{per_element(lambda: np.take_along_axis(m, np.argsort(m, axis=0, kind='stable'), axis=0), n, rep):.3f} ns")
-    for n in (10**6, 10**7):
+    for n in (10**5, 10**6, 10**7):
         rep = 5 if n < 10**7 else 2
         k = rng.integers(-2**31, 2**31, n, dtype=np.int32)
         print(f"sort int32 vector n={n}: {per_element(lambda: np.sort(k), n, rep):.3f} ns")

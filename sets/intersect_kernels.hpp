@@ -56,10 +56,9 @@ struct list_runs {
     std::int64_t last(std::int64_t k) const { return at(r.items[std::size_t(r.starts[std::size_t(k + 1)] - 1)]); }
 };
 
-template <class T, class At> list_runs runs_of_list(std::int64_t n, At value_at)
+template <class T, class At> void runs_of_list(std::int64_t n, At value_at, list_runs& lr)
 {
     using O = order<T>;
-    list_runs lr;
     if constexpr (O::has_nan) {
         std::int64_t k = 0;
         while (k < n && !O::is_nan(value_at(k)))
@@ -71,16 +70,16 @@ template <class T, class At> list_runs runs_of_list(std::int64_t n, At value_at)
                     lr.place.push_back(p);
             // A list of NaN alone keeps one place that no item uses.
             if (lr.place.empty()) {
-                lr.r.starts.push_back(0);
-                return lr;
+                lr.r.none();
+                return;
             }
-            lr.r = sort_into_runs<T>(std::int64_t(lr.place.size()),
-                                     [&](std::int64_t i) -> decltype(auto) { return value_at(lr.place[std::size_t(i)]); });
-            return lr;
+            sort_into_runs<T>(
+                std::int64_t(lr.place.size()),
+                [&](std::int64_t i) -> decltype(auto) { return value_at(lr.place[std::size_t(i)]); }, lr.r);
+            return;
         }
     }
-    lr.r = sort_into_runs<T>(n, value_at);
-    return lr;
+    sort_into_runs<T>(n, value_at, lr.r);
 }
 
 // One common value: the list places of its first and last entry in A and of
@@ -125,8 +124,9 @@ std::vector<common_entry> common_values(std::int64_t na, AAt a_at, std::int64_t 
         return out;
     if constexpr (std::is_same_v<T, std::string>)
         return common_texts(na, a_at, nb, b_at, sorted);
-    const list_runs ra = runs_of_list<T>(na, a_at);
-    const list_runs rb = runs_of_list<T>(nb, b_at);
+    list_runs ra, rb;
+    runs_of_list<T>(na, a_at, ra);
+    runs_of_list<T>(nb, b_at, rb);
     const std::int64_t ga = ra.r.count(), gb = rb.r.count();
     std::int64_t i = 0, j = 0;
     while (i < ga && j < gb) {

@@ -6,6 +6,7 @@
 // bytes for texts. B goes once into a hash table of its distinct keys with
 // their first (last) position, so each element of A costs one lookup
 // instead of a scan of B; small operands are scanned as they are.
+#include <algorithm>
 #include <bit>
 #include <complex>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "frame/element_rules.hpp"
+#include "frame/scratch.hpp"
 #include "zenvol/zenvol.hpp"
 
 namespace zenvol::sets {
@@ -49,7 +51,9 @@ template <class T> std::uint64_t member_hash(const T& v)
 }
 
 // Open addressing with linear probing over positions of B: each slot holds
-// the position (+1) of the element or row whose key it stands for.
+// the position (+1) of the element or row whose key it stands for, and that
+// key's hash, so that a probe reads B only when the hashes agree. The slots
+// are scratch kept across calls (a table of a long B is tens of megabytes).
 class position_table {
 public:
     explicit position_table(long n)
@@ -57,30 +61,52 @@ public:
         std::size_t size = 16;
         while (size < static_cast<std::size_t>(n) * 2)
             size *= 2;
-        slots_.assign(size, 0);
+        slots_.resize(size);
+        std::fill(slots_.begin(), slots_.end(), entry{0, 0});
         mask_ = size - 1;
     }
     // The slot of a key with hash h: the one holding an equal key, or an empty one.
-    template <class Equal> long& slot(std::uint64_t h, Equal&& equal_at)
+    // hash_decides: equal hashes are equal keys (the hash is one to one).
+    template <class Equal> long& slot(std::uint64_t h, bool hash_decides, Equal&& equal_at)
     {
         std::size_t k = static_cast<std::size_t>(h) & mask_;
-        while (slots_[k] != 0 && !equal_at(slots_[k] - 1))
+        while (slots_[k].position != 0 &&
+               (slots_[k].hash != h || !(hash_decides || equal_at(slots_[k].position - 1))))
             k = (k + 1) & mask_;
-        return slots_[k];
+        slots_[k].hash = h;
+        return slots_[k].position;
     }
+    // The position (+1) of an equal key, or 0; the table is left as it is.
+    template <class Equal> long find(std::uint64_t h, bool hash_decides, Equal&& equal_at) const
+    {
+        std::size_t k = static_cast<std::size_t>(h) & mask_;
+        while (slots_[k].position != 0) {
+            if (slots_[k].hash == h && (hash_decides || equal_at(slots_[k].position - 1)))
+                return slots_[k].position;
+            k = (k + 1) & mask_;
+        }
+        return 0;
+    }
+    void prefetch(std::uint64_t h) const { __builtin_prefetch(&slots_[static_cast<std::size_t>(h) & mask_]); }
 
 private:
-    std::vector<long> slots_;
+    struct entry {
+        std::uint64_t hash;
+        long position;
+    };
+    frame::scratch<entry> slots_;
     std::size_t mask_ = 0;
 };
 
 // The search both modes share, over n_a items of A and n_b of B: equal(i, j)
 // tests item i of A against item j of B, same(j, p) two items of B;
 // key_a(i, usable) and key_b(j, usable) hash an item and clear usable for
-// one that equals nothing (a NaN in it). Small operands are scanned.
+// one that equals nothing (a NaN in it). Small operands are scanned. Where
+// hash_decides, the hash is one to one and B is not read again to confirm a
+// match (a random read of a long B per element found).
 template <class Equal, class Same, class KeyA, class KeyB>
 void membership_search(long n_a, long n_b, bool legacy, bool* lia, double* locb, Equal&& equal, Same&& same,
-                       KeyA&& key_a, KeyB&& key_b)
+                       KeyA&& key_a, KeyB&& key_b, bool hash_decides = false)
 {
     auto found = [&](long i, long position) {
         lia[i] = true;
@@ -100,21 +126,44 @@ void membership_search(long n_a, long n_b, bool legacy, bool* lia, double* locb,
         return;
     }
     position_table table(n_b);
+    // The slot of the element a few places ahead is fetched while this one
+    // is placed or looked up: a long B's table is far larger than the caches.
+    constexpr long ahead = 24;
     for (long j = 0; j < n_b; ++j) {
+        if (j + ahead < n_b) {
+            bool u = true;
+            table.prefetch(key_b(j + ahead, u));
+        }
         bool usable = true;
         const std::uint64_t h = key_b(j, usable);
         if (!usable)
             continue;
-        long& s = table.slot(h, [&](long p) { return same(j, p); });
+        long& s = table.slot(h, hash_decides, [&](long p) { return same(j, p); });
         if (s == 0 || legacy)
             s = j + 1;
     }
+    // Each hash of A is made once, when its slot is fetched, and kept in a ring until its lookup.
+    constexpr long ring = 32;
+    static_assert(ahead <= ring);
+    std::uint64_t hashes[ring];
+    bool usable_at[ring];
+    for (long i = 0; i < std::min(ahead, n_a); ++i) {
+        usable_at[i] = true;
+        hashes[i] = key_a(i, usable_at[i]);
+        table.prefetch(hashes[i]);
+    }
     for (long i = 0; i < n_a; ++i) {
-        bool usable = true;
-        const std::uint64_t h = key_a(i, usable);
+        const std::uint64_t h = hashes[i % ring];
+        const bool usable = usable_at[i % ring];
+        if (i + ahead < n_a) {
+            const long r = (i + ahead) % ring;
+            usable_at[r] = true;
+            hashes[r] = key_a(i + ahead, usable_at[r]);
+            table.prefetch(hashes[r]);
+        }
         if (!usable)
             continue;
-        const long s = table.slot(h, [&](long p) { return equal(i, p); });
+        const long s = table.find(h, hash_decides, [&](long p) { return equal(i, p); });
         if (s != 0)
             found(i, s);
     }
@@ -135,7 +184,8 @@ bool membership_by_table(const T* a, long na, const T* b, long nb, bool legacy, 
     const std::uint64_t span = static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo);
     if (span >= 4 * static_cast<std::uint64_t>(na + nb) || nb >= 0xffffffffL)
         return false;
-    std::vector<std::uint32_t> table(static_cast<std::size_t>(span) + 1, 0);
+    frame::scratch<std::uint32_t> table(static_cast<std::size_t>(span) + 1);
+    std::fill(table.begin(), table.end(), 0u);
     for (long j = 0; j < nb; ++j) {
         std::uint32_t& s = table[static_cast<std::size_t>(static_cast<std::uint64_t>(b[j]) - static_cast<std::uint64_t>(lo))];
         if (s == 0 || legacy)
@@ -168,10 +218,13 @@ void membership_elements(const T* a, long na, const T* b, long nb, bool legacy, 
         usable = !rules::is_nan(v);
         return member_hash(v);
     };
+    // The hash of a number of at most 64 bits is one to one (a bijective mix of
+    // its bits, -0 read as +0, NaN never looked up).
+    constexpr bool one_to_one = std::is_arithmetic_v<T> && sizeof(T) <= 8;
     membership_search(
         na, nb, legacy, lia, locb, [&](long i, long j) { return a[i] == b[j]; },
         [&](long j, long p) { return b[j] == b[p]; }, [&](long i, bool& u) { return key(a[i], u); },
-        [&](long j, bool& u) { return key(b[j], u); });
+        [&](long j, bool& u) { return key(b[j], u); }, one_to_one);
 }
 
 // Rows mode, A and B of one column count (also none): lia and locb hold one

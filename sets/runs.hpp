@@ -7,15 +7,27 @@
 #include <cstdint>
 #include <vector>
 
-#include "hwy/contrib/sort/vqsort.h"
+#include "frame/key_sort.hpp"
+#include "frame/team.hpp"
+#include "frame/scratch.hpp"
 #include "sets/orders.hpp"
 
 namespace zenvol::sets {
 
+// items and starts come from the frame's scratch pool: a long list finds its
+// pages from the last call instead of faulting in fresh ones.
 struct value_runs {
-    std::vector<std::int64_t> items;  // item numbers in key order
-    std::vector<std::int64_t> starts; // where each run begins in items, then items.size()
-    std::int64_t count() const { return std::int64_t(starts.size()) - 1; }
+    frame::scratch<std::int64_t> items;  // item numbers in key order
+    frame::scratch<std::int64_t> starts; // where each run begins in items, then the item count
+    std::int64_t runs = 0;
+    std::int64_t count() const { return runs; }
+    // No item at all: no run.
+    void none()
+    {
+        starts.resize(1);
+        starts[0] = 0;
+        runs = 0;
+    }
 };
 
 // Bytes and booleans: one counting pass instead of a sort.
@@ -29,45 +41,65 @@ template <class T, class ValueAt> void count_into_runs(std::int64_t n, ValueAt v
         at[k + 1] = at[k] + seen[k + 1];
     for (int k = 0; k < 256; ++k)
         if (seen[k + 1] > 0)
-            r.starts.push_back(at[k]);
-    r.starts.push_back(n);
+            r.starts[std::size_t(r.runs++)] = at[k];
+    r.starts[std::size_t(r.runs)] = n;
     for (std::int64_t i = 0; i < n; ++i)
-        r.items[at[order<T>::key(value_at(i))]++] = i;
+        r.items[std::size_t(at[order<T>::key(value_at(i))]++)] = i;
+}
+
+// The items of sorted words and where their runs start: word_item(t) is the
+// item of word t, same_key(t) whether word t has the key of word t - 1.
+template <class Item, class Same> void runs_of_words(std::int64_t n, value_runs& r, Item word_item, Same same_key)
+{
+    frame::share_pass(long(n), [&](long from, long to) {
+        for (long t = from; t < to; ++t)
+            r.items[std::size_t(t)] = word_item(t);
+    });
+    std::int64_t* starts = r.starts.data();
+    std::int64_t runs = 0;
+    for (std::int64_t t = 0; t < n; ++t) {
+        starts[runs] = t;
+        runs += t == 0 || !same_key(t);
+    }
+    r.runs = runs;
+    starts[runs] = n;
 }
 
 // value_at(i) gives item i (0 <= i < n), never a NaN.
-template <class T, class ValueAt> value_runs sort_into_runs(std::int64_t n, ValueAt value_at)
+template <class T, class ValueAt> void sort_into_runs(std::int64_t n, ValueAt value_at, value_runs& r)
 {
     using O = order<T>;
-    value_runs r;
     r.items.resize(std::size_t(n));
-    r.starts.reserve(16);
+    r.starts.resize(std::size_t(n) + 1);
+    r.runs = 0;
     if constexpr (O::key_bits == 8) {
         count_into_runs<T>(n, value_at, r);
-        return r;
+        return;
     } else if constexpr (O::key_bits > 0) {
-        hwy::Sorter sorter;
+        frame::key_sorter sorter;
         if (O::key_bits <= 32 && n < (std::int64_t(1) << 32)) {
-            std::vector<std::uint64_t> w(static_cast<std::size_t>(n));
-            for (std::int64_t i = 0; i < n; ++i)
-                w[std::size_t(i)] = (O::key(value_at(i)) << 32) | std::uint64_t(i);
-            sorter(w.data(), w.size(), hwy::SortAscending());
-            for (std::int64_t i = 0; i < n; ++i) {
-                r.items[std::size_t(i)] = std::int64_t(w[std::size_t(i)] & 0xffffffffu);
-                if (i == 0 || (w[std::size_t(i)] >> 32) != (w[std::size_t(i - 1)] >> 32))
-                    r.starts.push_back(i);
-            }
+            frame::scratch<std::uint64_t> w(static_cast<std::size_t>(n));
+            std::uint64_t* pw = w.data();
+            frame::share_pass(long(n), [&](long from, long to) {
+                for (long i = from; i < to; ++i)
+                    pw[i] = (O::key(value_at(i)) << 32) | std::uint64_t(i);
+            });
+            sorter(pw, w.size());
+            runs_of_words(
+                n, r, [&](long t) { return std::int64_t(pw[t] & 0xffffffffu); },
+                [&](long t) { return (pw[t] >> 32) == (pw[t - 1] >> 32); });
         } else {
-            std::vector<hwy::uint128_t> w(static_cast<std::size_t>(n));
-            for (std::int64_t i = 0; i < n; ++i)
-                w[std::size_t(i)] = hwy::uint128_t{std::uint64_t(i), O::key(value_at(i))};
-            sorter(w.data(), w.size(), hwy::SortAscending());
-            for (std::int64_t i = 0; i < n; ++i) {
-                r.items[std::size_t(i)] = std::int64_t(w[std::size_t(i)].lo);
-                if (i == 0 || w[std::size_t(i)].hi != w[std::size_t(i - 1)].hi)
-                    r.starts.push_back(i);
-            }
+            frame::scratch<frame::wide_key> w(static_cast<std::size_t>(n));
+            frame::wide_key* pw = w.data();
+            frame::share_pass(long(n), [&](long from, long to) {
+                for (long i = from; i < to; ++i)
+                    pw[i] = frame::wide_key{std::uint64_t(i), O::key(value_at(i))};
+            });
+            sorter(pw, w.size());
+            runs_of_words(
+                n, r, [&](long t) { return std::int64_t(pw[t].lo); }, [&](long t) { return pw[t].hi == pw[t - 1].hi; });
         }
+        return;
     } else if constexpr (is_complex_v<T>) {
         using F = typename T::value_type;
         struct keyed {
@@ -81,24 +113,24 @@ template <class T, class ValueAt> value_runs sort_into_runs(std::int64_t n, Valu
         std::sort(w.begin(), w.end(), [](const keyed& a, const keyed& b) {
             return a.k < b.k || (a.k == b.k && a.i < b.i);
         });
-        for (std::int64_t i = 0; i < n; ++i) {
-            r.items[std::size_t(i)] = w[std::size_t(i)].i;
-            if (i == 0 || !(w[std::size_t(i)].k == w[std::size_t(i - 1)].k))
-                r.starts.push_back(i);
-        }
+        runs_of_words(
+            n, r, [&](long t) { return w[std::size_t(t)].i; },
+            [&](long t) { return w[std::size_t(t)].k == w[std::size_t(t - 1)].k; });
     } else {
+        std::int64_t* items = r.items.data();
         for (std::int64_t i = 0; i < n; ++i)
-            r.items[std::size_t(i)] = i;
-        std::sort(r.items.begin(), r.items.end(), [&](std::int64_t a, std::int64_t b) {
+            items[i] = i;
+        std::sort(items, items + n, [&](std::int64_t a, std::int64_t b) {
             const int c = value_at(a).compare(value_at(b));
             return c < 0 || (c == 0 && a < b);
         });
+        std::int64_t runs = 0;
         for (std::int64_t i = 0; i < n; ++i)
-            if (i == 0 || value_at(r.items[std::size_t(i)]) != value_at(r.items[std::size_t(i - 1)]))
-                r.starts.push_back(i);
+            if (i == 0 || value_at(items[i]) != value_at(items[i - 1]))
+                r.starts[std::size_t(runs++)] = i;
+        r.runs = runs;
+        r.starts[std::size_t(runs)] = n;
     }
-    r.starts.push_back(n);
-    return r;
 }
 
 // The index outputs: a new double value of r-by-c.

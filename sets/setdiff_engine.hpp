@@ -13,20 +13,44 @@
 #include <numeric>
 #include <vector>
 
+#include "frame/key_sort.hpp"
+#include "frame/scratch.hpp"
 #include "sets/sets.hpp"
 
 namespace zenvol::sets {
+
+// Positions of kept entries, at most as many as the room made for them; the
+// storage is scratch kept across calls.
+class kept_positions {
+public:
+    explicit kept_positions(long room) : at_(static_cast<std::size_t>(room)) {}
+    void push_back(long p) { at_[static_cast<std::size_t>(count_++)] = p; }
+    std::size_t size() const { return static_cast<std::size_t>(count_); }
+    long operator[](std::size_t k) const { return at_[k]; }
+
+private:
+    frame::scratch<long> at_;
+    long count_ = 0;
+};
+
+// Keys ascending: integers of two bytes or more by the vector sort.
+template <class K> void sort_setdiff_keys(K* keys, long n)
+{
+    if constexpr (std::is_integral_v<K> && sizeof(K) >= 2 && !std::is_same_v<K, bool>)
+        frame::key_sorter()(keys, static_cast<std::size_t>(n), true);
+    else
+        std::sort(keys, keys + n);
+}
 
 // Below this many comparisons a plain scan beats sorting B.
 inline constexpr double setdiff_scan_limit = 2048;
 
 // The entries of c that no entry of b equals, as positions in c's order.
 template <class P, class At, class Bt>
-std::vector<long> setdiff_kept_elements(const At* c, long nc, const Bt* b, long nb)
+kept_positions setdiff_kept_elements(const At* c, long nc, const Bt* b, long nb)
 {
     using K = typename P::key;
-    std::vector<long> kept;
-    kept.reserve(static_cast<std::size_t>(nc));
+    kept_positions kept(nc);
     if (double(nc) * double(nb) <= setdiff_scan_limit) {
         for (long i = 0; i < nc; ++i) {
             K ka, kb;
@@ -39,17 +63,17 @@ std::vector<long> setdiff_kept_elements(const At* c, long nc, const Bt* b, long 
         }
         return kept;
     }
-    std::vector<K> keys;
-    keys.reserve(static_cast<std::size_t>(nb));
+    frame::scratch<K> keys(static_cast<std::size_t>(nb));
+    long nk = 0;
     for (long j = 0; j < nb; ++j) {
         K k;
         if (P::b_key(b[j], k))
-            keys.push_back(k);
+            keys[static_cast<std::size_t>(nk++)] = k;
     }
-    std::sort(keys.begin(), keys.end());
+    sort_setdiff_keys(keys.data(), nk);
     // C0 in its sorted order has ascending keys: one merge pass; otherwise bisect.
-    std::vector<K> ck(static_cast<std::size_t>(nc));
-    std::vector<char> has(static_cast<std::size_t>(nc));
+    frame::scratch<K> ck(static_cast<std::size_t>(nc));
+    frame::scratch<char> has(static_cast<std::size_t>(nc));
     bool ascending = true;
     const K* last = nullptr;
     for (long i = 0; i < nc; ++i) {
@@ -61,7 +85,7 @@ std::vector<long> setdiff_kept_elements(const At* c, long nc, const Bt* b, long 
         }
     }
     const K* kb = keys.data();
-    const K* ke = kb + keys.size();
+    const K* ke = kb + nk;
     const K* at = kb;
     for (long i = 0; i < nc; ++i) {
         bool found = false;
@@ -83,14 +107,14 @@ std::vector<long> setdiff_kept_elements(const At* c, long nc, const Bt* b, long 
 // The rows of c that no row of b equals over b's columns, as row numbers.
 // A c narrower than b never equals a row of b (nothing past c's columns is read).
 template <class P, class At, class Bt>
-std::vector<long> setdiff_kept_rows(const matrix<At>& c, const matrix<Bt>& b)
+kept_positions setdiff_kept_rows(const matrix<At>& c, const matrix<Bt>& b)
 {
     using K = typename P::key;
     const long rc = c.rows(), cc = c.cols(), rb = b.rows(), cb = b.cols();
-    std::vector<long> kept;
+    kept_positions kept(rc);
     if (cc < cb || rb == 0) {
-        kept.resize(static_cast<std::size_t>(rc));
-        std::iota(kept.begin(), kept.end(), 0L);
+        for (long r = 0; r < rc; ++r)
+            kept.push_back(r);
         return kept;
     }
     const At* pc = c.data();
@@ -174,10 +198,10 @@ inline setdiff_mode setdiff_read_mode(setdiff_options& options)
 
 // The positions of the kept entries, taken from i0, as a new double value:
 // a row under 'legacy' in element mode, else a column. Slot 1 gets it when there is one.
-inline void setdiff_publish_positions(const zo_obj& i0, const std::vector<long>& kept, bool as_row, Outs& out)
+template <class Kept> void setdiff_publish_positions(const zo_obj& i0, const Kept& kept, bool as_row, Outs& out)
 {
     const long j = static_cast<long>(kept.size());
-    auto* p = new matrix<double>(as_row ? dim_vec{1, j} : dim_vec{j, 1});
+    auto* p = new matrix<double>(as_row ? dim_vec{1, j} : dim_vec{j, 1}, uninitialized);
     const double* src = i0.get<matrix<double>>().data();
     for (long k = 0; k < j; ++k)
         (*p)[k] = src[kept[static_cast<std::size_t>(k)]];
@@ -190,7 +214,7 @@ inline void setdiff_publish_positions(const zo_obj& i0, const std::vector<long>&
 // element mode a row under 'legacy' or when c0 has one row, else a column;
 // rows mode the kept rows with all of c0's columns.
 template <class T>
-void setdiff_write_dense(int code, const matrix<T>& c0, const zo_obj& i0, const std::vector<long>& kept,
+void setdiff_write_dense(int code, const matrix<T>& c0, const zo_obj& i0, const kept_positions& kept,
                          const setdiff_mode& m, Outs& out)
 {
     const long j = static_cast<long>(kept.size());
@@ -201,7 +225,12 @@ void setdiff_write_dense(int code, const matrix<T>& c0, const zo_obj& i0, const 
         dims = {1, j};
     else
         dims = {j, 1};
-    matrix<T> result(dims);
+    matrix<T> result = [&] {
+        if constexpr (std::is_trivially_copyable_v<T>)
+            return matrix<T>(dims, uninitialized);
+        else
+            return matrix<T>(dims);
+    }();
     if (m.rows) {
         const long rc = c0.rows(), cc = c0.cols();
         for (long k = 0; k < cc; ++k)
@@ -223,8 +252,8 @@ void setdiff_dense_core(const matrix<At>& c0, const matrix<Bt>& b, const zo_obj&
                         setdiff_options& options)
 {
     const setdiff_mode m = setdiff_read_mode(options);
-    const std::vector<long> kept = m.rows ? setdiff_kept_rows<P>(c0, b)
-                                          : setdiff_kept_elements<P>(c0.data(), c0.numel(), b.data(), b.numel());
+    const kept_positions kept = m.rows ? setdiff_kept_rows<P>(c0, b)
+                                       : setdiff_kept_elements<P>(c0.data(), c0.numel(), b.data(), b.numel());
     setdiff_write_dense(A, c0, i0, kept, m, out);
 }
 

@@ -9,7 +9,7 @@
 
 #include "concat/concat.hpp"
 #include "frame/element_rules.hpp"
-#include "hwy/contrib/sort/vqsort.h"
+#include "frame/key_sort.hpp"
 #include "frame/frame.hpp"
 #include "sets/messages.hpp"
 #include "sets/set_operands.hpp"
@@ -262,10 +262,10 @@ template <class T> void setxor_prune_ib_rows(const V& a_part, const W& ib, const
 // as unique shapes it.
 template <class T> W setxor_sorted_values(int code, const zo_obj& a, const zo_obj& b)
 {
-    hwy::Sorter sorter;
+    const frame::key_sorter sorter;
     auto distinct = [&](const matrix<T>& m) {
         std::vector<T> v(m.begin(), m.end());
-        sorter(v.data(), v.size(), hwy::SortAscending());
+        sorter(v.data(), v.size(), true);
         v.erase(std::unique(v.begin(), v.end()), v.end());
         return v;
     };

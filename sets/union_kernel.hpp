@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "concat/concat.hpp"
-#include "hwy/contrib/sort/vqsort.h"
+#include "frame/key_sort.hpp"
 #include "frame/classes.hpp"
 #include "frame/frame.hpp"
 #include "sets/messages.hpp"
@@ -135,10 +135,10 @@ template <class T> W sorted_distinct(int code, const W& x, bool as_row)
 {
     matrix<T>& m = x->get<matrix<T>>();
     const long n = m.numel();
-    hwy::Sorter sorter;
+    const frame::key_sorter sorter;
     if constexpr (std::is_integral_v<T>) {
         T* p = m.data();
-        sorter(p, static_cast<std::size_t>(n), hwy::SortAscending());
+        sorter(p, static_cast<std::size_t>(n), true);
         const long k = static_cast<long>(std::unique(p, p + n) - p);
         auto* c = new matrix<T>(as_row ? dim_vec{1, k} : dim_vec{k, 1}, uninitialized);
         W value = std::make_shared<zo_obj>(code, c);
@@ -162,7 +162,7 @@ template <class T> W sorted_distinct(int code, const W& x, bool as_row)
                 words.push_back(to_word(v));
             }
         }
-        sorter(words.data(), words.size(), hwy::SortAscending());
+        sorter(words.data(), words.size(), true);
         const long k = static_cast<long>(std::unique(words.begin(), words.end()) - words.begin());
         const long total = k + static_cast<long>(nans.size());
         auto* c = new matrix<T>(as_row ? dim_vec{1, total} : dim_vec{total, 1}, uninitialized);

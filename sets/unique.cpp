@@ -91,7 +91,7 @@ void unique_dispatch(const zo_obj& a, Outs& out, const bool& first, const bool& 
         if (rows)
             sets::unique_rows(pa, c, ia, ic, sorted, first, std::int64_t(out.size()));
         else
-            sets::unique_sorted_stable(pa, c, ia, ic, legacy, sorted, first);
+            sets::unique_sorted_stable(pa, c, ia, ic, legacy, sorted, first, std::int64_t(out.size()));
     }
     place_indices(out, ia, ic);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // unique without 'rows' for the dense classes and string: the template that
 // unique_elements_*.cpp instantiate per class.
+#include "frame/team.hpp"
+#include "frame/scratch.hpp"
 #include "sets/kernels.hpp"
 #include "sets/runs.hpp"
 
@@ -12,7 +14,7 @@ namespace zenvol::sets {
 // or last position; ic the number of the element's value in C.
 template <class T>
 void unique_sorted_stable(const matrix<T>& a, matrix<T>& c, W& ia, W& ic, const bool& legacy, const bool& sorted,
-                          const bool& first)
+                          const bool& first, std::int64_t nout)
 {
     using O = order<T>;
     const std::int64_t n = a.numel();
@@ -29,37 +31,64 @@ void unique_sorted_stable(const matrix<T>& a, matrix<T>& c, W& ia, W& ic, const 
         }
     }
     const bool any_nan = !nan_pos.empty();
-    const value_runs r = any_nan ? sort_into_runs<T>(std::int64_t(item_pos.size()),
-                                                     [&](std::int64_t i) -> const T& { return x[item_pos[std::size_t(i)]]; })
-                                 : sort_into_runs<T>(n, [&](std::int64_t i) -> const T& { return x[i]; });
+    value_runs r;
+    if (any_nan)
+        sort_into_runs<T>(
+            std::int64_t(item_pos.size()), [&](std::int64_t i) -> const T& { return x[item_pos[std::size_t(i)]]; }, r);
+    else
+        sort_into_runs<T>(n, [&](std::int64_t i) -> const T& { return x[i]; }, r);
     auto pos = [&](std::int64_t i) { return any_nan ? item_pos[std::size_t(i)] : i; };
     const std::int64_t g = r.count(), u = g + std::int64_t(nan_pos.size());
 
     const bool one_row = a.dims()[0] == 1;
-    c.resize(one_row ? dim_vec{1, long(u)} : dim_vec{long(u), 1});
+    const dim_vec c_dims = one_row ? dim_vec{1, long(u)} : dim_vec{long(u), 1};
+    if constexpr (std::is_trivially_copyable_v<T>)
+        c = matrix<T>(c_dims, uninitialized);
+    else
+        c.resize(c_dims);
     const bool as_rows = legacy && one_row;
-    matrix<double>*ia_m, *ic_m;
-    ia = index_value(as_rows ? 1 : long(u), as_rows ? long(u) : 1, ia_m);
-    ic = index_value(as_rows ? 1 : long(n), as_rows ? long(n) : 1, ic_m);
-    double* pia = ia_m->data();
-    double* pic = ic_m->data();
+    // ia and ic are made only for the slots that read them; the stable order
+    // needs the numbers of ic on the way all the same.
+    const bool want_ia = nout >= 2, want_ic = nout >= 3;
+    matrix<double>*ia_m = nullptr, *ic_m = nullptr;
+    if (want_ia)
+        ia = index_value(as_rows ? 1 : long(u), as_rows ? long(u) : 1, ia_m);
+    if (want_ic)
+        ic = index_value(as_rows ? 1 : long(n), as_rows ? long(n) : 1, ic_m);
+    double* pia = want_ia ? ia_m->data() : nullptr;
+    frame::scratch<double> numbers;
+    if (!want_ic && !sorted)
+        numbers.resize(std::size_t(n));
+    double* pic = want_ic ? ic_m->data() : numbers.data();
     T* pc = c.data();
 
-    // ic first holds the sorted number of each element's value.
-    for (std::int64_t k = 0; k < g; ++k)
-        for (std::int64_t t = r.starts[std::size_t(k)]; t < r.starts[std::size_t(k + 1)]; ++t)
-            pic[pos(r.items[std::size_t(t)])] = double(k + 1);
-    for (std::size_t j = 0; j < nan_pos.size(); ++j)
-        pic[nan_pos[j]] = double(g + std::int64_t(j) + 1);
+    // ic first holds the sorted number of each element's value: a share of
+    // the sorted items per thread, each writing where its items stand.
+    if (want_ic || !sorted) {
+        const std::int64_t* starts = r.starts.data();
+        const std::int64_t* items = r.items.data();
+        frame::share_pass(long(r.starts[std::size_t(g)]), [&](long from, long to) {
+            std::int64_t k = std::upper_bound(starts, starts + g + 1, std::int64_t(from)) - starts - 1;
+            for (std::int64_t t = from; t < to; ++t) {
+                while (starts[k + 1] <= t)
+                    ++k;
+                pic[pos(items[t])] = double(k + 1);
+            }
+        });
+        for (std::size_t j = 0; j < nan_pos.size(); ++j)
+            pic[nan_pos[j]] = double(g + std::int64_t(j) + 1);
+    }
     if (sorted) {
         for (std::int64_t k = 0; k < g; ++k) {
             const std::int64_t b = r.starts[std::size_t(k)], e = r.starts[std::size_t(k + 1)];
             pc[k] = x[pos(r.items[std::size_t(b)])];
-            pia[k] = double(pos(r.items[std::size_t(first ? b : e - 1)]) + 1);
+            if (pia)
+                pia[k] = double(pos(r.items[std::size_t(first ? b : e - 1)]) + 1);
         }
         for (std::size_t j = 0; j < nan_pos.size(); ++j) {
             pc[g + std::int64_t(j)] = x[nan_pos[j]];
-            pia[g + std::int64_t(j)] = double(nan_pos[j] + 1);
+            if (pia)
+                pia[g + std::int64_t(j)] = double(nan_pos[j] + 1);
         }
         return;
     }
@@ -71,7 +100,8 @@ void unique_sorted_stable(const matrix<T>& a, matrix<T>& c, W& ia, W& ic, const 
         if (k == 0) {
             k = ++next;
             pc[next - 1] = x[p];
-            pia[next - 1] = double(p + 1);
+            if (pia)
+                pia[next - 1] = double(p + 1);
         }
         pic[p] = double(k);
     }

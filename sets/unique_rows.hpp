@@ -59,8 +59,9 @@ void unique_rows(const matrix<T>& a, matrix<T>& c, W& ia, W& ic, bool sorted, bo
         std::int64_t b, e, col;
     };
     std::deque<range> work{{0, m, 0}};
-    std::vector<hwy::uint128_t> w;
-    hwy::Sorter sorter;
+    frame::scratch<frame::wide_key> w;
+    frame::scratch<std::uint64_t> keys;
+    frame::key_sorter sorter;
     while (!work.empty()) {
         const range rg = work.front();
         work.pop_front();
@@ -68,12 +69,11 @@ void unique_rows(const matrix<T>& a, matrix<T>& c, W& ia, W& ic, bool sorted, bo
         std::int64_t* p = perm.data() + rg.b;
         const std::int64_t len = rg.e - rg.b;
         // Sort the range by the column; same(i, j) tells equal keys at places i and j.
-        std::vector<std::uint64_t> keys;
         if constexpr (O::key_bits > 0 && !is_complex_v<T>) {
             w.resize(std::size_t(len));
             for (std::int64_t i = 0; i < len; ++i)
-                w[std::size_t(i)] = hwy::uint128_t{std::uint64_t(p[i]), O::key(col[p[i]])};
-            sorter(w.data(), w.size(), hwy::SortAscending());
+                w[std::size_t(i)] = frame::wide_key{std::uint64_t(p[i]), O::key(col[p[i]])};
+            sorter(w.data(), w.size());
             keys.resize(std::size_t(len));
             for (std::int64_t i = 0; i < len; ++i) {
                 p[i] = std::int64_t(w[std::size_t(i)].lo);

@@ -73,9 +73,10 @@ void unique_sorted_stable(const sparse_matrix<T>& a, sparse_matrix<T>*& c, W& ia
         item_pos.push_back(last_zero(a));
     }
     const T zero{};
-    const value_runs r = sort_into_runs<T>(std::int64_t(item_pos.size()), [&](std::int64_t i) -> const T& {
-        return i < stored ? pr[item_entry[std::size_t(i)]] : zero;
-    });
+    value_runs r;
+    sort_into_runs<T>(
+        std::int64_t(item_pos.size()),
+        [&](std::int64_t i) -> const T& { return i < stored ? pr[item_entry[std::size_t(i)]] : zero; }, r);
     const std::int64_t g = r.count(), u = g + std::int64_t(nan_pos.size());
 
     // Number of each group in C (0-based): runs, then NaNs.

@@ -9,16 +9,12 @@
 #include <vector>
 
 #include "frame/loops.hpp"
+#include "frame/scratch.hpp"
 #include "sort/orders.hpp"
 #include "sort/slice.hpp"
 #include "sort/typed.hpp"
 
 namespace zenvol::sorting {
-
-// A vector shared out gets runs of at least this many elements: shorter runs
-// cost more to merge than their vector sort saves. The team itself follows
-// the library's loop policy (frame/loops.hpp).
-inline constexpr long long_run_floor = 50000;
 
 // Logical slices are sorted as int8 values 0 and 1.
 template <class T> using slice_element_t = std::conditional_t<std::is_same_v<T, logical>, int8, T>;
@@ -75,80 +71,10 @@ template <class Body> void on_team(int threads, Body body)
         std::rethrow_exception(failure);
 }
 
-// Merges the sorted runs between consecutive bounds pairwise, the pairs of a
-// round on the team, until one run is left; returns the buffer holding it.
-template <class E, class Before>
-E* merge_runs(E* data, E* spare, std::vector<long> bounds, int threads, Before before)
-{
-    while (bounds.size() > 2) {
-        const long runs = static_cast<long>(bounds.size()) - 1, pairs = (runs + 1) / 2;
-#pragma omp parallel for schedule(static, 1) num_threads(threads)
-        for (long p = 0; p < pairs; ++p) {
-            // A last run without a partner is merged with nothing: copied.
-            const long a = bounds[2 * p], m = bounds[std::min(2 * p + 1, runs)], e = bounds[std::min(2 * p + 2, runs)];
-            std::merge(data + a, data + m, data + m, data + e, spare + a, before);
-        }
-        std::vector<long> next;
-        for (long k = 0; k <= runs; k += 2)
-            next.push_back(bounds[k]);
-        if (runs % 2 != 0)
-            next.push_back(bounds[runs]);
-        std::swap(data, spare);
-        bounds = std::move(next);
-    }
-    return data;
-}
-
-// One long slice (a vector) cut into a run per thread, each sorted by the
-// slice sorter, then merged. With the index, equal values are merged in
-// position order, so B and I are those of the one-thread sort; without it
-// equal values that differ may come either way, as there.
-template <class T, missing P, method M>
-void sort_long_slice(const T* src, long len, T* dst, double* idx, bool ascending, int threads)
-{
-    const sort_less<T, P, M> less;
-    auto lt = [&](const T& x, const T& y) { return ascending ? less(x, y) : less(y, x); };
-    const order_without_index<T, P, M> arrangement{ascending};
-    std::vector<long> bounds;
-    for (int k = 0; k <= threads; ++k)
-        bounds.push_back(len * k / threads);
-    if (!idx) {
-        raw_buffer<T> spare;
-        spare.resize(static_cast<std::size_t>(len));
-        on_team(threads, [&](int k) {
-            slice_scratch s;
-            std::copy(src + bounds[k], src + bounds[k + 1], dst + bounds[k]);
-            sort_slice<T, P, M>(dst + bounds[k], bounds[k + 1] - bounds[k], nullptr, ascending, false, s);
-        });
-        const T* sorted = merge_runs(dst, spare.data(), bounds, threads, arrangement);
-        if (sorted != dst)
-            std::copy(sorted, sorted + len, dst);
-        return;
-    }
-    raw_buffer<std::int64_t> order, spare;
-    order.resize(static_cast<std::size_t>(len));
-    spare.resize(static_cast<std::size_t>(len));
-    on_team(threads, [&](int k) {
-        slice_scratch s;
-        const long from = bounds[k], n = bounds[k + 1] - from;
-        // With the index the values are only read.
-        sort_slice<T, P, M>(const_cast<T*>(src) + from, n, order.data() + from, ascending, true, s);
-        for (long t = from; t < from + n; ++t)
-            order[t] += from;
-    });
-    const std::int64_t* sorted = merge_runs(order.data(), spare.data(), bounds, threads,
-                                            [&](std::int64_t x, std::int64_t y) {
-                                                return lt(src[x], src[y]) || (!lt(src[y], src[x]) && x < y);
-                                            });
-#pragma omp parallel for schedule(static) num_threads(threads)
-    for (long t = 0; t < len; ++t) {
-        dst[t] = src[sorted[t]];
-        idx[t] = static_cast<double>(sorted[t] + 1);
-    }
-}
-
 // Sorts every slice of a into b (and index): a static share of the slices per
-// thread, each thread with its own buffers. B and I never depend on the team.
+// thread, each thread with its own buffers. A single slice (a vector) is
+// sorted by one thread whose key sorts and passes over the keys take the
+// team where that pays. B and I never depend on the team.
 template <class T, missing P, method M>
 void sort_parallel_driver(const matrix<T>& a, long dim, matrix<T>& b, matrix<double>* index, bool ascending)
 {
@@ -161,20 +87,11 @@ void sort_parallel_driver(const matrix<T>& a, long dim, matrix<T>& b, matrix<dou
     const T* src_all = a.data();
     T* dst_all = b.data();
     double* idx_all = want_index ? index->data() : nullptr;
-    if constexpr (std::is_same_v<S, T> && std::is_arithmetic_v<T>) {
-        // A vector: its one slice shared out. Each run is kept long enough
-        // for the vector sort to pay off.
-        const int runs = static_cast<int>(std::min<long>(frame::loop_team(len), len / long_run_floor));
-        if (slices == 1 && runs > 1) {
-            sort_long_slice<T, P, M>(src_all, len, dst_all, idx_all, ascending, runs);
-            return;
-        }
-    }
     const int threads = slices > 1 ? frame::loop_team(a.numel()) : 1;
     on_team(threads, [&](int) {
         slice_scratch s;
         std::vector<S> values;
-        raw_buffer<std::int64_t> positions;
+        frame::scratch<std::int64_t> positions;
         if (want_index)
             positions.resize(static_cast<std::size_t>(len));
 #pragma omp for schedule(static)
@@ -189,7 +106,7 @@ void sort_parallel_driver(const matrix<T>& a, long dim, matrix<T>& b, matrix<dou
                     if (!want_index) {
                         std::copy(src, src + len, dst);
                         sort_slice<S, P, M>(dst, len, nullptr, ascending, false, s);
-                    } else {
+                    } else if (!sort_slice_to_outputs<S, P, M>(src, len, dst, idx, ascending, s)) {
                         // With the index the values are only read.
                         sort_slice<S, P, M>(const_cast<T*>(src), len, positions.data(), ascending, true, s);
                         for (long t = 0; t < len; ++t) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frame/frame.hpp"
+#include "frame/scratch.hpp"
 #include "sort/key_sort.hpp"
 #include "sort/orders.hpp"
 #include "sort/rows_api.hpp"
@@ -325,8 +326,8 @@ template <class T, method M> void sortrows_rows(const sortrows_key_context<T>& c
     const auto last_position = static_cast<std::int64_t>(keys.size()) - 1;
     std::deque<sortrows_tie_range> work{{0, ctx.rows, 0}};
     // The keys of the range being sorted, written before they are read:
-    // allocated once, never cleared.
-    [[maybe_unused]] std::unique_ptr<wide_key[]> buffer;
+    // taken once from the scratch pool, never cleared.
+    [[maybe_unused]] frame::scratch<wide_key> buffer;
     [[maybe_unused]] std::unique_ptr<key_sorter> sorter;
     while (!work.empty()) {
         const sortrows_tie_range r = work.front();
@@ -339,9 +340,9 @@ template <class T, method M> void sortrows_rows(const sortrows_key_context<T>& c
         if constexpr (has_row_key<T, M>) {
             if (!sorter) {
                 sorter = std::make_unique<key_sorter>();
-                buffer.reset(new wide_key[std::size_t(ctx.rows)]);
+                buffer.resize(std::size_t(ctx.rows));
             }
-            sortrows_key_sort_wide<T, M>(ctx, column, index.data(), r.first, r.last, key > 0 ? 1 : -1, buffer.get(),
+            sortrows_key_sort_wide<T, M>(ctx, column, index.data(), r.first, r.last, key > 0 ? 1 : -1, buffer.data(),
                                          *sorter);
         } else {
             sortrows_key_sort<T, M>(ctx, column, index.data(), r.first, r.last, key > 0 ? 1 : -1, last_key);

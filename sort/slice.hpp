@@ -18,6 +18,8 @@
 #include <numeric>
 #include <vector>
 
+#include "frame/team.hpp"
+#include "frame/scratch.hpp"
 #include "sort/key_sort.hpp"
 #include "sort/orders.hpp"
 
@@ -26,33 +28,13 @@ namespace zenvol::sorting {
 // Below this many elements comparisons beat mapping to keys.
 inline constexpr long keyed_floor = 48;
 
-// A growable array whose new elements start unwritten: every user writes an
-// element before reading it, and zeroing a long slice's keys first would cost
-// as much as sorting them.
-template <class T> class raw_buffer {
-public:
-    void resize(std::size_t n)
-    {
-        if (n > capacity_) {
-            data_.reset(new T[n]);
-            capacity_ = n;
-        }
-    }
-    T* data() { return data_.get(); }
-    T& operator[](std::size_t i) { return data_[i]; }
-    const T& operator[](std::size_t i) const { return data_[i]; }
-
-private:
-    std::unique_ptr<T[]> data_;
-    std::size_t capacity_ = 0;
-};
-
-// Buffers one thread reuses from slice to slice.
+// Buffers one thread reuses from slice to slice; their blocks come from the
+// frame's scratch pool, so a long slice finds its pages from the last call.
 struct slice_scratch {
     key_sorter sorter;
-    raw_buffer<std::uint64_t> words;
-    raw_buffer<wide_key> wide;
-    raw_buffer<std::int64_t> order;
+    frame::scratch<std::uint64_t> words;
+    frame::scratch<wide_key> wide;
+    frame::scratch<std::int64_t> order;
 };
 
 // ---- by comparisons -----------------------------------------------------------------
@@ -75,30 +57,53 @@ void sort_slice_plain(T* values, long n, std::int64_t* positions, bool ascending
 
 // ---- through keys --------------------------------------------------------------------
 
-// Positions 0..n-1 ordered by key(i), an unsigned word of at most KeyBits
-// bits, ties by position; descending complements the keys.
-template <int KeyBits, class Key>
-void positions_by_key(long n, std::int64_t* positions, bool ascending, slice_scratch& s, Key key)
+// The words of a slice of n keys: (key << 32) | position where the key and
+// the position fit 32 bits each, else (key, position) pairs. fill(w, n,
+// word) writes word(i) at w[i] for every i, on the team the length pays for.
+template <class W, class Word> void fill_words(W* w, long n, Word word)
+{
+    frame::share_pass(n, [&](long from, long to) {
+        for (long i = from; i < to; ++i)
+            w[i] = word(i);
+    });
+}
+
+// Sorts the words of the n keys key(i) (unsigned, at most KeyBits bits,
+// complemented when descending), ties by position, then hands each sorted
+// place t to take(t, key, position) on the team the length pays for.
+template <int KeyBits, class Key, class Take>
+void sort_keyed_positions(long n, bool ascending, slice_scratch& s, Key key, Take take)
 {
     constexpr std::uint64_t mask = KeyBits >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << KeyBits) - 1;
     auto k = [&](long i) { return ascending ? std::uint64_t(key(i)) : ~std::uint64_t(key(i)) & mask; };
     if (KeyBits <= 32 && n <= (long(1) << 32)) {
         s.words.resize(static_cast<std::size_t>(n));
         std::uint64_t* w = s.words.data();
-        for (long i = 0; i < n; ++i)
-            w[i] = (k(i) << 32) | std::uint64_t(i);
+        fill_words(w, n, [&](long i) { return (k(i) << 32) | std::uint64_t(i); });
         s.sorter(w, static_cast<std::size_t>(n));
-        for (long i = 0; i < n; ++i)
-            positions[i] = static_cast<std::int64_t>(w[i] & 0xffffffffu);
+        frame::share_pass(n, [&](long from, long to) {
+            for (long t = from; t < to; ++t)
+                take(t, w[t] >> 32, static_cast<std::int64_t>(w[t] & 0xffffffffu));
+        });
     } else {
         s.wide.resize(static_cast<std::size_t>(n));
         wide_key* w = s.wide.data();
-        for (long i = 0; i < n; ++i)
-            w[i] = wide_key{std::uint64_t(i), k(i)};
+        fill_words(w, n, [&](long i) { return wide_key{std::uint64_t(i), k(i)}; });
         s.sorter(w, static_cast<std::size_t>(n));
-        for (long i = 0; i < n; ++i)
-            positions[i] = static_cast<std::int64_t>(w[i].lo);
+        frame::share_pass(n, [&](long from, long to) {
+            for (long t = from; t < to; ++t)
+                take(t, w[t].hi, static_cast<std::int64_t>(w[t].lo));
+        });
     }
+}
+
+// Positions 0..n-1 ordered by key(i), an unsigned word of at most KeyBits
+// bits, ties by position; descending complements the keys.
+template <int KeyBits, class Key>
+void positions_by_key(long n, std::int64_t* positions, bool ascending, slice_scratch& s, Key key)
+{
+    sort_keyed_positions<KeyBits>(n, ascending, s, key,
+                                  [&](long t, std::uint64_t, std::int64_t position) { positions[t] = position; });
 }
 
 // Stable counting sort of positions by a byte key.
@@ -259,13 +264,23 @@ void sort_slice_keyed(T* values, long n, std::int64_t* positions, bool ascending
             T* lo = nan_first ? mid : values;
             const long m = nan_first ? values + n - mid : mid - values;
             // The numbers through their ordered bit patterns, one to one, so
-            // -0 and +0 (free to come either way) keep their signs.
-            s.words.resize(static_cast<std::size_t>(m));
-            for (long i = 0; i < m; ++i)
-                s.words[i] = signed_order_bits(lo[i]);
-            s.sorter(s.words.data(), static_cast<std::size_t>(m), ascending);
-            for (long i = 0; i < m; ++i)
-                lo[i] = from_signed_order_bits<T>(s.words[i]);
+            // -0 and +0 (free to come either way) keep their signs. Each
+            // pattern is written in its number's own slot: no scratch.
+            using U = std::conditional_t<sizeof(T) == 8, std::uint64_t, std::uint32_t>;
+            frame::share_pass(m, [&](long from, long to) {
+                for (long i = from; i < to; ++i) {
+                    const U u = static_cast<U>(signed_order_bits(lo[i]));
+                    std::memcpy(lo + i, &u, sizeof u);
+                }
+            });
+            s.sorter(reinterpret_cast<U*>(lo), static_cast<std::size_t>(m), ascending);
+            frame::share_pass(m, [&](long from, long to) {
+                for (long i = from; i < to; ++i) {
+                    U u;
+                    std::memcpy(&u, lo + i, sizeof u);
+                    lo[i] = from_signed_order_bits<T>(u);
+                }
+            });
         } else {
             // Key and bit pattern together: equal magnitudes keep their own signs.
             using U = std::conditional_t<bits == 64, std::uint64_t, std::uint32_t>;
@@ -405,6 +420,48 @@ template <class T, missing P, method M> struct order_without_index {
         }
     }
 };
+
+// B and I of a contiguous slice of integers or floats read straight from the
+// sorted words, in one pass on the team: where a key stands for one value
+// only, the value is the key turned back, so B needs no gather from A (a
+// random read per element of a long slice); A is read only for the keys that
+// several values share (zeros and NaNs of floats, magnitudes). False for the
+// classes and lengths that go through positions.
+template <class T, missing P, method M>
+bool sort_slice_to_outputs(const T* src, long n, T* dst, double* idx, bool ascending, slice_scratch& s)
+{
+    if constexpr ((is_signed_int_v<T> || is_unsigned_int_v<T> || is_floating_v<T>) && sizeof(T) > 1) {
+        if (n < keyed_floor)
+            return false;
+        constexpr int bits = 8 * sizeof(T);
+        constexpr std::uint64_t mask = bits >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << bits) - 1;
+        auto key = [&](long i) -> std::uint64_t {
+            if constexpr (is_floating_v<T>)
+                return float_key<P, M>(src[i]);
+            else
+                return integer_key<M>(src[i]);
+        };
+        sort_keyed_positions<bits>(n, ascending, s, key, [&](long t, std::uint64_t word_key, std::int64_t p) {
+            const std::uint64_t k = ascending ? word_key : ~word_key & mask;
+            idx[t] = static_cast<double>(p + 1);
+            if constexpr (M == method::magnitude) {
+                dst[t] = src[p];
+            } else if constexpr (is_floating_v<T>) {
+                using K = key_of_float<T>;
+                const K kk = static_cast<K>(k);
+                dst[t] = kk == 0 || kk == K(~K(0)) || kk == ordered_bits(T(0)) ? src[p] : from_signed_order_bits<T>(kk);
+            } else if constexpr (is_signed_int_v<T>) {
+                using U = std::make_unsigned_t<T>;
+                dst[t] = static_cast<T>(static_cast<U>(static_cast<U>(k) ^ (U(1) << (bits - 1))));
+            } else {
+                dst[t] = static_cast<T>(k);
+            }
+        });
+        return true;
+    } else {
+        return false;
+    }
+}
 
 // The slice sorter of the frame: values[0..n); positions has room for n when
 // want_index is set.

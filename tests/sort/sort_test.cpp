@@ -43,8 +43,8 @@ TEST_F(SortTest, ThreadsChangeNothingAroundTheParallelFloor)
     }
 }
 
-// A long vector is cut into runs sorted apart and merged: B (signed zeros and
-// NaNs of either sign included) and I are those of the one-thread sort.
+// A long vector's keys are cut into runs sorted apart and merged: B (signed
+// zeros and NaNs of either sign included) and I are those of the one-thread sort.
 template <class T> class LongVectors : public SortTest {};
 using long_vector_classes = ::testing::Types<double, single, int8, int32, int64, uint16, char>;
 TYPED_TEST_SUITE(LongVectors, long_vector_classes);
@@ -52,8 +52,8 @@ TYPED_TEST_SUITE(LongVectors, long_vector_classes);
 TYPED_TEST(LongVectors, SplitAcrossThreadsLikeOneThread)
 {
     std::mt19937_64 g(7);
-    // The vector is shared out from two runs' length on.
-    for (long n : {2 * long_run_floor - 1, 2 * long_run_floor, 250007L}) {
+    // Below and above the lengths where the team sorts 16-byte and 8-byte keys.
+    for (long n : {1000L, 131101L, 300007L}) {
         std::vector<TypeParam> data(static_cast<std::size_t>(n));
         for (auto& x : data)
             x = draw<TypeParam>(g);

@@ -1,0 +1,213 @@
+#include "frame/key_sort.hpp"
+
+
+#include <algorithm>
+#include <vector>
+
+#include "frame/scratch.hpp"
+#include "frame/team.hpp"
+#include "hwy/contrib/sort/vqsort.h"
+#include "zenvol/types.hpp"
+
+namespace zenvol::frame {
+
+namespace {
+
+// Keys from which a team sorts, by key width: below them one thread's vector
+// sort beats sorting runs on the team and merging them. Measured with
+// bench/sort_bench and a direct timing of this sorter, 1e7 keys, on the shared
+// 8-core machine (other builds running): one thread 8 ns a key of 8 bytes and
+// 23 to 26 of 16 bytes; teams of 2, 4 and 8 threads 9.5 to 11.7 and 26 to 47,
+// pinned to two cores or not. A team lost at every length, so it starts past
+// the lengths measured; a quiet machine may move these down.
+std::size_t team_floor(std::size_t width)
+{
+    switch (width) {
+    case 2: return std::size_t(1) << 26;
+    case 4: return std::size_t(1) << 25;
+    case 8: return std::size_t(1) << 24;
+    default: return std::size_t(1) << 24;
+    }
+}
+constexpr std::size_t run_floor = std::size_t(1) << 16;
+// Sorting is bound by the cores, not by memory, up to this many threads.
+constexpr int sort_team_cap = 8;
+
+struct ascending_order {
+    template <class K> bool operator()(const K& x, const K& y) const { return x < y; }
+    bool operator()(const wide_key& x, const wide_key& y) const { return x.hi < y.hi || (x.hi == y.hi && x.lo < y.lo); }
+};
+struct descending_order {
+    template <class K> bool operator()(const K& x, const K& y) const { return y < x; }
+};
+
+template <class K, class Before> void sort_run(const hwy::Sorter& sorter, K* keys, std::size_t n)
+{
+    if constexpr (std::is_same_v<Before, descending_order>)
+        sorter(keys, n, hwy::SortDescending());
+    else
+        sorter(keys, n, hwy::SortAscending());
+}
+
+// How many keys of [a, a + na) come first when d keys of the merge of
+// [a, a + na) and [b, b + nb) are taken (ties from a first).
+template <class K, class Before>
+std::size_t merge_split(const K* a, std::size_t na, const K* b, std::size_t nb, std::size_t d, Before before)
+{
+    std::size_t lo = d > nb ? d - nb : 0, hi = std::min(d, na);
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (!before(b[d - mid - 1], a[mid]))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+// A merge without branches on the keys: random keys would mispredict half of them.
+template <class K, class Before>
+void merge_part(const K* a, std::size_t na, const K* b, std::size_t nb, K* out, Before before)
+{
+    std::size_t i = 0, j = 0;
+    while (i < na && j < nb) {
+        const K x = a[i], y = b[j];
+        const bool take_b = before(y, x);
+        *out++ = take_b ? y : x;
+        i += !take_b;
+        j += take_b;
+    }
+    out = std::copy(a + i, a + na, out);
+    std::copy(b + j, b + nb, out);
+}
+
+// Output places [from, to) of one round: the pairs of runs of src between
+// consecutive bounds merged into dst (a last run without a partner copied).
+template <class K, class Before>
+void merge_round_share(const K* src, K* dst, const std::vector<std::size_t>& bounds, std::size_t from,
+                       std::size_t to, Before before)
+{
+    const std::size_t runs = bounds.size() - 1;
+    for (std::size_t p = 0; 2 * p < runs; ++p) {
+        const std::size_t s = bounds[2 * p], m = bounds[std::min(2 * p + 1, runs)],
+                          e = bounds[std::min(2 * p + 2, runs)];
+        if (e <= from || s >= to)
+            continue;
+        const std::size_t d0 = std::max(from, s) - s, d1 = std::min(to, e) - s;
+        const K* a = src + s;
+        const K* b = src + m;
+        const std::size_t na = m - s, nb = e - m;
+        const std::size_t i0 = merge_split(a, na, b, nb, d0, before), i1 = merge_split(a, na, b, nb, d1, before);
+        merge_part(a + i0, i1 - i0, b + (d0 - i0), (d1 - i1) - (d0 - i0), dst + s + d0, before);
+    }
+}
+
+// keys[0, n) cut into `runs` runs sorted at once, then merged round by round,
+// each round's output cut into pieces that the threads claim.
+template <class K, class Before> void team_sort(K* keys, std::size_t n, int runs, int threads)
+{
+    scratch<K> spare(n);
+    std::vector<std::size_t> bounds;
+    for (int k = 0; k <= runs; ++k)
+        bounds.push_back(n * static_cast<std::size_t>(k) / static_cast<std::size_t>(runs));
+    int rounds = 0;
+    for (int r = runs; r > 1; r = (r + 1) / 2)
+        ++rounds;
+    // The runs are sorted where the last round lands in keys.
+    K* const first = rounds % 2 ? spare.data() : keys;
+    share_tasks(runs, threads, [&](int k) {
+        if (first != keys)
+            std::copy(keys + bounds[k], keys + bounds[k + 1], first + bounds[k]);
+        const hwy::Sorter sorter;
+        sort_run<K, Before>(sorter, first + bounds[k], bounds[k + 1] - bounds[k]);
+    });
+    K* src = first;
+    K* dst = first == keys ? spare.data() : keys;
+    for (int r = 0; r < rounds; ++r) {
+        share_range(static_cast<long>(n), static_cast<long>(run_floor / 2), threads, [&](long from, long to) {
+            merge_round_share(src, dst, bounds, static_cast<std::size_t>(from), static_cast<std::size_t>(to),
+                              Before{});
+        });
+        std::vector<std::size_t> next;
+        for (std::size_t k = 0; k < bounds.size(); k += 2)
+            next.push_back(bounds[k]);
+        if (bounds.size() % 2 == 0)
+            next.push_back(bounds.back());
+        bounds = std::move(next);
+        std::swap(src, dst);
+    }
+}
+
+template <class K, class Before> void sort_keys_on_team(const hwy::Sorter& sorter, K* keys, std::size_t n)
+{
+    const int team = key_sort_team(n, sizeof(K));
+    if (team > 1)
+        team_sort<K, Before>(keys, n, team, team);
+    else
+        sort_run<K, Before>(sorter, keys, n);
+}
+
+} // namespace
+
+int key_sort_team(std::size_t n, std::size_t width)
+{
+    if (n < team_floor(width))
+        return 1;
+    const int limit = team_limit(sort_team_cap);
+    return static_cast<int>(std::clamp<std::size_t>(n / run_floor, 1, static_cast<std::size_t>(std::max(limit, 1))));
+}
+
+struct key_sorter::impl {
+    hwy::Sorter sorter;
+};
+
+key_sorter::key_sorter() : impl_(std::make_unique<impl>()) {}
+key_sorter::~key_sorter() = default;
+
+void key_sorter::operator()(std::uint64_t* keys, std::size_t n) const
+{
+    sort_keys_on_team<std::uint64_t, ascending_order>(impl_->sorter, keys, n);
+}
+void key_sorter::operator()(wide_key* keys, std::size_t n) const
+{
+    sort_keys_on_team<wide_key, ascending_order>(impl_->sorter, keys, n);
+}
+
+template <class T> void key_sorter::operator()(T* keys, std::size_t n, bool ascending) const
+{
+    if (ascending)
+        sort_keys_on_team<T, ascending_order>(impl_->sorter, keys, n);
+    else
+        sort_keys_on_team<T, descending_order>(impl_->sorter, keys, n);
+}
+
+template <class K> void sort_keys_in_runs(K* keys, std::size_t n, int runs, bool ascending)
+{
+    runs = std::max(1, runs);
+    const int threads = team_limit(sort_team_cap);
+    if constexpr (std::is_same_v<K, wide_key>)
+        team_sort<K, ascending_order>(keys, n, runs, threads);
+    else if (ascending)
+        team_sort<K, ascending_order>(keys, n, runs, threads);
+    else
+        team_sort<K, descending_order>(keys, n, runs, threads);
+}
+template void sort_keys_in_runs(wide_key*, std::size_t, int, bool);
+template void sort_keys_in_runs(int16*, std::size_t, int, bool);
+template void sort_keys_in_runs(int32*, std::size_t, int, bool);
+template void sort_keys_in_runs(int64*, std::size_t, int, bool);
+template void sort_keys_in_runs(uint16*, std::size_t, int, bool);
+template void sort_keys_in_runs(uint32*, std::size_t, int, bool);
+template void sort_keys_in_runs(uint64*, std::size_t, int, bool);
+
+template void key_sorter::operator()(int16*, std::size_t, bool) const;
+template void key_sorter::operator()(int32*, std::size_t, bool) const;
+template void key_sorter::operator()(int64*, std::size_t, bool) const;
+template void key_sorter::operator()(uint16*, std::size_t, bool) const;
+template void key_sorter::operator()(uint32*, std::size_t, bool) const;
+template void key_sorter::operator()(uint64*, std::size_t, bool) const;
+// No floating instances: the vector sort of this version can write an
+// infinity back as the largest finite value, so floating values are sorted
+// through their ordered bit patterns.
+
+} // namespace zenvol::frame

@@ -1,0 +1,50 @@
+#pragma once
+// Vectorised sorting of plain keys, the one sort of the sorts and the set
+// operations: unsigned words (a class's key with the position in its low
+// bits, or a word of ordered bits) and the native integer types whose order
+// needs no mapping, with the machine's widest vector unit.
+//
+// A long array is sorted by the team where that pays: a run per thread, the
+// runs sorted at once and merged in rounds that every thread shares. Equal
+// keys are equal bits, so the result does not depend on the team. The team
+// and the length from which it is used are tuning figures measured per key
+// width (key_sort.cpp).
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "hwy/base.h"
+
+namespace zenvol::frame {
+
+using wide_key = hwy::uint128_t; // ordered by hi, then lo
+
+class key_sorter {
+public:
+    key_sorter();
+    ~key_sorter();
+    key_sorter(const key_sorter&) = delete;
+    key_sorter& operator=(const key_sorter&) = delete;
+
+    // Ascending, or descending where a direction is given.
+    void operator()(std::uint64_t* keys, std::size_t n) const;
+    void operator()(wide_key* keys, std::size_t n) const;
+    template <class T> void operator()(T* keys, std::size_t n, bool ascending) const;
+
+private:
+    struct impl;
+    std::unique_ptr<impl> impl_;
+};
+
+// The threads a sort of n keys of `width` bytes runs on: 1 below the length
+// where a team was measured to win, never more than omp_get_max_threads(),
+// and 1 inside a parallel region.
+int key_sort_team(std::size_t n, std::size_t width);
+
+// The team's sort of keys cut into `runs` runs, whatever their number: what
+// key_sorter does from the team's length on (the tests compare it with one
+// thread's sort). K: std::uint64_t, wide_key (ascending only) or a native
+// integer type.
+template <class K> void sort_keys_in_runs(K* keys, std::size_t n, int runs, bool ascending);
+
+} // namespace zenvol::frame

@@ -1,0 +1,47 @@
+#pragma once
+// Work shared by the calling thread and helpers that join when they run:
+// the sorts' runs and merges and the passes over their keys. Each task is
+// claimed by whichever thread is free first, and the caller waits only for
+// tasks that a helper has claimed, never for a helper to wake: on a busy
+// machine, where a parallel region waits a scheduler's time slice for each
+// thread that is not running, a team that cannot run costs what one thread
+// costs. The helpers are at most omp_get_max_threads() - 1.
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+
+namespace zenvol::frame {
+
+// body(k) for every k in [0, tasks), on the caller and up to `threads` - 1
+// helpers; returns once every task is done. The first failure is rethrown on
+// the caller (the tasks not yet claimed are then skipped).
+void share_tasks(int tasks, int threads, const std::function<void(int)>& body);
+
+// The threads a shared job may use: omp_get_max_threads() within the cap, 1
+// inside a parallel region or a shared task.
+int team_limit(int cap);
+
+// body(from, to) over consecutive pieces of [0, n) of at least `grain`
+// elements, shared as above among at most `threads` threads.
+template <class Body> void share_range(long n, long grain, int threads, Body body)
+{
+    const long pieces_wanted = threads > 1 ? 4L * threads : 1;
+    const long pieces = std::max(1L, std::min(pieces_wanted, n / std::max(grain, 1L)));
+    if (pieces <= 1 || threads <= 1) {
+        body(0L, n);
+        return;
+    }
+    share_tasks(static_cast<int>(pieces), threads, [&](int k) { body(n * k / pieces, n * (k + 1) / pieces); });
+}
+
+// A pass over the keys of a sort (a loop bound by memory): shared from
+// pass_floor elements on, by at most pass_cap threads. On the shared machine
+// the passes of a 1e7 sort ran no faster shared than on one thread.
+inline constexpr long pass_floor = long(1) << 24;
+inline constexpr int pass_cap = 4;
+template <class Body> void share_pass(long n, Body body)
+{
+    share_range(n, pass_floor / 4, n >= pass_floor ? team_limit(pass_cap) : 1, body);
+}
+
+} // namespace zenvol::frame

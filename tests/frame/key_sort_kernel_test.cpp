@@ -1,0 +1,130 @@
+// The team's key sort against the standard sort, and the scratch pool.
+#include <gtest/gtest.h>
+
+#include <omp.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "frame/key_sort.hpp"
+#include "frame/scratch.hpp"
+#include "zenvol/types.hpp"
+
+using namespace zenvol;
+
+namespace {
+
+template <class K> K draw_key(std::mt19937_64& g)
+{
+    if constexpr (std::is_same_v<K, frame::wide_key>)
+        return K{g() % 5, g() % 7}; // many equal words: ties of hi, whole duplicates
+    else
+        return static_cast<K>(g() % 3 == 0 ? g() % 4 : g()); // duplicates beside spread values
+}
+
+template <class K> bool before(const K& x, const K& y)
+{
+    if constexpr (std::is_same_v<K, frame::wide_key>)
+        return x.hi < y.hi || (x.hi == y.hi && x.lo < y.lo);
+    else
+        return x < y;
+}
+
+template <class K> bool same(const std::vector<K>& x, const std::vector<K>& y)
+{
+    return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](const K& a, const K& b) {
+               return !before(a, b) && !before(b, a);
+           });
+}
+
+template <class K> class TeamKeySort : public ::testing::Test {};
+using key_types = ::testing::Types<std::uint64_t, frame::wide_key, int32, int16, uint32, int64>;
+TYPED_TEST_SUITE(TeamKeySort, key_types);
+
+// Every number of runs (more runs than threads too, odd and even rounds,
+// runs of no key) gives the standard sort's result in both directions.
+TYPED_TEST(TeamKeySort, RunsMergedAsOneSort)
+{
+    using K = TypeParam;
+    std::mt19937_64 g(11);
+    const int saved = omp_get_max_threads();
+    omp_set_num_threads(4);
+    for (std::size_t n : {std::size_t(0), std::size_t(1), std::size_t(5), std::size_t(1000), std::size_t(30011)})
+        for (int runs : {1, 2, 3, 4, 5, 8, 9})
+            for (bool ascending : {true, false}) {
+                if (std::is_same_v<K, frame::wide_key> && !ascending)
+                    continue;
+                std::vector<K> keys(n);
+                for (K& k : keys)
+                    k = draw_key<K>(g);
+                std::vector<K> expected = keys;
+                std::sort(expected.begin(), expected.end(),
+                          [&](const K& x, const K& y) { return ascending ? before(x, y) : before(y, x); });
+                frame::sort_keys_in_runs(keys.data(), n, runs, ascending);
+                ASSERT_TRUE(same(keys, expected)) << n << " keys, " << runs << " runs, ascending " << ascending;
+            }
+    omp_set_num_threads(saved);
+}
+
+// The sorter itself on one thread and on several; the team from its length on.
+TEST(TeamKeySort, SorterGivesOneResultForAnyTeam)
+{
+    std::mt19937_64 g(12);
+    std::vector<std::uint64_t> keys(600011);
+    for (auto& k : keys)
+        k = draw_key<std::uint64_t>(g);
+    std::vector<std::uint64_t> one = keys, many = keys;
+    const int saved = omp_get_max_threads();
+    frame::key_sorter sorter;
+    omp_set_num_threads(1);
+    EXPECT_EQ(frame::key_sort_team(std::size_t(1) << 30, 8), 1);
+    sorter(one.data(), one.size());
+    omp_set_num_threads(6);
+    EXPECT_GT(frame::key_sort_team(std::size_t(1) << 30, 8), 1);
+    EXPECT_EQ(frame::key_sort_team(1000, 8), 1);
+    sorter(many.data(), many.size());
+    omp_set_num_threads(saved);
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(one, keys);
+    EXPECT_EQ(many, keys);
+}
+
+// A large block given back is lent again to the next request that fits, and
+// leaves the pool when it is emptied.
+TEST(ScratchPool, LargeBlocksComeBackAndLeave)
+{
+    frame::release_kept_scratch();
+    const std::size_t n = std::size_t(3) << 20;
+    const void* first;
+    {
+        frame::scratch<double> a(n);
+        first = a.data();
+        std::fill(a.begin(), a.end(), 1.0);
+    }
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_GE(frame::kept_scratch_bytes(), n * sizeof(double));
+    {
+        frame::scratch<std::uint64_t> b(n - 5);
+        EXPECT_EQ(static_cast<const void*>(b.data()), first);
+        frame::scratch<std::uint64_t> c(n);
+        EXPECT_NE(static_cast<const void*>(c.data()), first);
+    }
+#endif
+    frame::release_kept_scratch();
+    EXPECT_EQ(frame::kept_scratch_bytes(), 0u);
+    // Small requests come from the heap; growing keeps nothing of the old elements.
+    frame::scratch<int> s(10);
+    s[9] = 4;
+    s.resize(5);
+    EXPECT_EQ(s.size(), 5u);
+    s.resize(1 << 20);
+    s[(1 << 20) - 1] = 7;
+    EXPECT_EQ(s[(1 << 20) - 1], 7);
+    frame::scratch<int> moved(std::move(s));
+    EXPECT_EQ(moved.size(), std::size_t(1) << 20);
+    EXPECT_EQ(s.size(), 0u);
+    EXPECT_THROW(frame::scratch<double>(~std::size_t(0) / 4), std::bad_array_new_length);
+}
+
+} // namespace

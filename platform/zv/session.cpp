@@ -44,17 +44,22 @@ builtin_fn required(const char* name, const char* syntax_form)
     return fn;
 }
 
-std::optional<double> constant(const std::string& name)
+// The value of a constant's name (Inf, NaN, pi, eps, i, j, true, false), or null.
+W constant_value(const std::string& name)
 {
     if (name == "Inf" || name == "inf")
-        return std::numeric_limits<double>::infinity();
+        return std::make_shared<zo_obj>(std::numeric_limits<double>::infinity());
     if (name == "NaN" || name == "nan")
-        return std::numeric_limits<double>::quiet_NaN();
+        return std::make_shared<zo_obj>(std::numeric_limits<double>::quiet_NaN());
     if (name == "pi")
-        return 3.141592653589793238462643383279502884;
+        return std::make_shared<zo_obj>(3.141592653589793238462643383279502884);
     if (name == "eps")
-        return std::numeric_limits<double>::epsilon();
-    return std::nullopt;
+        return std::make_shared<zo_obj>(std::numeric_limits<double>::epsilon());
+    if (name == "i" || name == "j")
+        return std::make_shared<zo_obj>(complex_double(0.0, 1.0));
+    if (name == "true" || name == "false")
+        return std::make_shared<zo_obj>(name == "true");
+    return nullptr;
 }
 
 // A builtin the host calls for a form of the syntax, looked up like any other function.
@@ -260,7 +265,7 @@ struct session::impl {
                 fail("undefined function '" + h.data() + "'");
             return call_site{h.data(), fn, args};
         }
-        if (n.k == kind::name && (constant(head->text) || head->text == "true" || head->text == "false"))
+        if (n.k == kind::name && constant_value(head->text))
             return std::nullopt;
         callable fn = find_function(head->text);
         if (!fn)
@@ -411,10 +416,8 @@ struct session::impl {
         case kind::name: {
             if (W v = variable(n.text))
                 return copy_of(*v);
-            if (auto c = constant(n.text))
-                return std::make_shared<zo_obj>(*c);
-            if (n.text == "true" || n.text == "false")
-                return std::make_shared<zo_obj>(n.text == "true");
+            if (W c = constant_value(n.text))
+                return c;
             return call_value(*as_call(n));
         }
         case kind::paren: {

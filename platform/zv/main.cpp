@@ -38,7 +38,7 @@ const char* const usage = R"(usage: zv "statements" ...   run the statements (se
 
 zv loads the library of builtins (the environment variable ZV_ARRAYFUNCS names
 another build of it) and runs statements of the language:
-  literals     3  -2.5e3  1-2i  Inf  NaN  true  'chars'  "string"  [1 2; 3 4]  {1, 'a'}  @sin
+  literals     3  -2.5e3  1-2i  Inf  NaN  true  'chars'  "string"  [1 2; 3 4]  {1, 'a'}  @sin  @(x) 2*x
   calls        class(x)  [a, b] = f(x)  help NAME
   variables    x = v  A(i, j) = v  C{i} = v  s.f = v  C{i}.f = v  [C{1:2}] = f(x)
   indexing     A(i, j)  A(:, end-1)  C{i}  C{:}  s.f  s.(name)

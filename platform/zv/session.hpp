@@ -13,6 +13,11 @@
 // placeholder, `[a, b] = f` two fresh slots; results are read from the slots
 // after the call and a slot still holding no value or the placeholder returned
 // nothing. Indexed assignment passes the variable's own object as input 0.
+//
+// @(x, y) body makes a function handle that carries a callable (so feval, and
+// with it cellfun, arrayfun and structfun, can call it): each call evaluates
+// body in a workspace of its own, holding the parameters and copies of the
+// variables body named when the handle was made.
 #include <functional>
 #include <map>
 #include <memory>

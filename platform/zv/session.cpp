@@ -219,10 +219,13 @@ struct anonymous_function {
     std::vector<std::string> params;
     node_ptr body;
     std::map<std::string, W> captured;
+    bool plugins;
 };
 
 struct session::impl {
     std::map<std::string, W> vars;
+    // Whether plug-in functions are reachable (not for text the host evaluates for a builtin).
+    bool plugins = true;
 
     struct end_context {
         const zo_obj* value;
@@ -245,7 +248,7 @@ struct session::impl {
     };
 
     // A registered builtin, else a host function, else a plug-in's table function.
-    static callable find_function(const std::string& name)
+    callable find_function(const std::string& name) const
     {
         if (builtin_fn fn = lookup_builtin_function(name))
             return fn;
@@ -253,7 +256,7 @@ struct session::impl {
             return nullptr;
         if (host_fn fn = find_host_function(name))
             return fn;
-        return find_plugin_function(name);
+        return plugins ? find_plugin_function(name) : nullptr;
     }
 
     // The call a name or name(args) stands for; none for variables, constants and subscripts.
@@ -556,7 +559,7 @@ struct session::impl {
 
     W anonymous(const node& n)
     {
-        auto f = std::make_shared<anonymous_function>(anonymous_function{n.text, n.params, n.args[0], {}});
+        auto f = std::make_shared<anonymous_function>(anonymous_function{n.text, n.params, n.args[0], {}, plugins});
         capture(*f->body, *f);
         function_handle::native_fn fn = [f](Ins& in, Outs& out) { call_anonymous(*f, in, out); };
         return std::make_shared<zo_obj>(tc_function_handle, new function_handle(n.text, 0, std::move(fn)));
@@ -587,6 +590,7 @@ struct session::impl {
         if (in.size() > f.params.size())
             fail(f.text + ": too many inputs (" + std::to_string(f.params.size()) + " at most)");
         impl scope;
+        scope.plugins = f.plugins;
         scope.vars = f.captured;
         for (std::size_t k = 0; k < in.size(); ++k)
             if (f.params[k] != "~")
@@ -947,6 +951,22 @@ std::string session::eval(const std::string& program)
                 text += format_result(r) + "\n";
     });
     return text;
+}
+
+W session::evaluate_expression(const std::string& text)
+{
+    try {
+        std::vector<syntax::statement> statements = syntax::parse(text);
+        if (statements.size() != 1 || statements[0].f != syntax::statement::form::expression)
+            return nullptr;
+        impl scope;
+        scope.plugins = false;
+        W v = impl::single(scope.eval(*statements[0].rhs));
+        return holds_value(v) ? v : nullptr;
+    } catch (...) {
+        // The text's failure, whatever it is, is only that it gives no value.
+        return nullptr;
+    }
 }
 
 V session::get(const std::string& name) const { return impl_->variable(name); }

@@ -102,6 +102,12 @@ public:
     void set(const std::string& name, const zenvol::zo_obj& v);
     void clear(const std::string& name);
 
+    // The value of a text that holds one expression, evaluated in a workspace
+    // of its own that reaches builtins and host functions but no plug-in (the
+    // host's evaluator behind str2num); null when the text is not one
+    // expression or its evaluation fails for any reason.
+    static zenvol::W evaluate_expression(const std::string& text);
+
 private:
     struct impl;
     std::unique_ptr<impl> impl_;

@@ -729,7 +729,8 @@ private:
                 n.rows.back().push_back(make(std::move(*run)));
             run.reset();
         };
-        bool after_element = false, after_comma = false;
+        // A row may end with a comma: [1, 2,] is [1 2].
+        bool after_element = false;
         for (;;) {
             std::size_t before = p_;
             skip_blanks();
@@ -738,15 +739,11 @@ private:
                 fail(std::string("missing '") + close + "'", n.pos);
             char c = peek();
             if (c == close) {
-                if (after_comma)
-                    fail("element expected before " + describe(p_), p_);
                 ++p_;
                 flush();
                 break;
             }
             if (c == ';' || c == '\n') {
-                if (after_comma)
-                    fail("element expected before " + describe(p_), p_);
                 ++p_;
                 flush();
                 n.rows.emplace_back();
@@ -758,7 +755,6 @@ private:
                     fail("element expected before ','", p_);
                 ++p_;
                 after_element = false;
-                after_comma = true;
                 continue;
             }
             if (after_element && !blank)
@@ -775,7 +771,6 @@ private:
                 n.rows.back().push_back(std::move(e));
             }
             after_element = true;
-            after_comma = false;
         }
         std::erase_if(n.rows, [](const std::vector<node_ptr>& r) { return r.empty(); });
         in_matrix_ = saved;

@@ -1,7 +1,9 @@
-// help NAME and help('NAME'): the help text a builtin registered.
+// help NAME and help('NAME'): the help text a builtin registered, or the one
+// a plug-in's function table gives.
 #include <stdexcept>
 
 #include "host_functions.hpp"
+#include "plugins.hpp"
 
 namespace zv {
 
@@ -39,6 +41,10 @@ void host_help(Ins& in, Outs& out)
     if (const std::string* text = registry::help_text(name))
         return deliver(out, *text);
     if (lookup_builtin_function(name) || find_host_function(name))
+        refuse_help("'" + name + "' has no help text");
+    if (const char* text = find_plugin_help(name))
+        return deliver(out, text);
+    if (find_plugin_function(name))
         refuse_help("'" + name + "' has no help text");
     refuse_help("no builtin named '" + name + "'");
 }

@@ -38,11 +38,11 @@ const char* const usage = R"(usage: zv "statements" ...   run the statements (se
 
 zv loads the library of builtins (the environment variable ZV_ARRAYFUNCS names
 another build of it) and runs statements of the language:
-  literals     3  -2.5e3  1-2i  Inf  NaN  true  'chars'  "string"  [1 2; 3 4]  {1, 'a'}  @sin
+  literals     3  -2.5e3  1-2i  Inf  NaN  true  'chars'  "string"  [1 2; 3 4]  {1, 'a'}  @sin  @(x) 2*x
   calls        class(x)  [a, b] = f(x)  help NAME
   variables    x = v  A(i, j) = v  C{i} = v  s.f = v  C{i}.f = v  [C{1:2}] = f(x)
   indexing     A(i, j)  A(:, end-1)  C{i}  C{:}  s.f  s.(name)
-  operators    a:b  a:s:b  + - * / ^  .* ./ .^ (on real doubles)  pi  eps
+  operators    a:b  a:s:b  + - * / ^  .* ./ .^ (on doubles, complex, logical, char)  pi  eps  i  j
 Statements end at a newline, ';' (shows nothing) or ','; % starts a comment and
 ... continues a line. Each result prints as a literal that reads back; warnings
 and errors go to standard error, and an error ends the run with status 1.

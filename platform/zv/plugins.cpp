@@ -46,4 +46,13 @@ callable find_plugin_function(const std::string& name)
     return [fn](zenvol::Ins& in, zenvol::Outs& out) { zox::plugin::call(fn, in, out); };
 }
 
+const char* find_plugin_help(const std::string& name)
+{
+    if (const zox::plugin* p = symbolic_plugin())
+        for (const zox::plugin_function_entry& e : p->functions())
+            if (name == e.name)
+                return e.help;
+    return nullptr;
+}
+
 } // namespace zv

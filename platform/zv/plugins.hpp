@@ -17,4 +17,8 @@ using callable = std::function<void(zenvol::Ins&, zenvol::Outs&)>;
 // The plug-in function of that name, or an empty callable.
 callable find_plugin_function(const std::string& name);
 
+// The help text the plug-in's table gives for that name; null when it has no
+// such function or the function has no help text.
+const char* find_plugin_help(const std::string& name);
+
 } // namespace zv

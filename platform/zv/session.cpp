@@ -44,17 +44,22 @@ builtin_fn required(const char* name, const char* syntax_form)
     return fn;
 }
 
-std::optional<double> constant(const std::string& name)
+// The value of a constant's name (Inf, NaN, pi, eps, i, j, true, false), or null.
+W constant_value(const std::string& name)
 {
     if (name == "Inf" || name == "inf")
-        return std::numeric_limits<double>::infinity();
+        return std::make_shared<zo_obj>(std::numeric_limits<double>::infinity());
     if (name == "NaN" || name == "nan")
-        return std::numeric_limits<double>::quiet_NaN();
+        return std::make_shared<zo_obj>(std::numeric_limits<double>::quiet_NaN());
     if (name == "pi")
-        return 3.141592653589793238462643383279502884;
+        return std::make_shared<zo_obj>(3.141592653589793238462643383279502884);
     if (name == "eps")
-        return std::numeric_limits<double>::epsilon();
-    return std::nullopt;
+        return std::make_shared<zo_obj>(std::numeric_limits<double>::epsilon());
+    if (name == "i" || name == "j")
+        return std::make_shared<zo_obj>(complex_double(0.0, 1.0));
+    if (name == "true" || name == "false")
+        return std::make_shared<zo_obj>(name == "true");
+    return nullptr;
 }
 
 // A builtin the host calls for a form of the syntax, looked up like any other function.
@@ -206,8 +211,21 @@ template <class I> W exact_integers(const node& arg)
 
 } // namespace
 
+// An anonymous function as its handle carries it: evaluated in a workspace
+// of its own that holds its parameters and copies of the variables its body
+// named when it was made.
+struct anonymous_function {
+    std::string text;
+    std::vector<std::string> params;
+    node_ptr body;
+    std::map<std::string, W> captured;
+    bool plugins;
+};
+
 struct session::impl {
     std::map<std::string, W> vars;
+    // Whether plug-in functions are reachable (not for text the host evaluates for a builtin).
+    bool plugins = true;
 
     struct end_context {
         const zo_obj* value;
@@ -230,7 +248,7 @@ struct session::impl {
     };
 
     // A registered builtin, else a host function, else a plug-in's table function.
-    static callable find_function(const std::string& name)
+    callable find_function(const std::string& name) const
     {
         if (builtin_fn fn = lookup_builtin_function(name))
             return fn;
@@ -238,7 +256,7 @@ struct session::impl {
             return nullptr;
         if (host_fn fn = find_host_function(name))
             return fn;
-        return find_plugin_function(name);
+        return plugins ? find_plugin_function(name) : nullptr;
     }
 
     // The call a name or name(args) stands for; none for variables, constants and subscripts.
@@ -253,14 +271,16 @@ struct session::impl {
             if (n.k != kind::paren || v->type != tc_function_handle)
                 return std::nullopt;
             const auto& h = v->get<function_handle>();
+            if (h.callable())
+                return call_site{h.data(), h.callable(), args};
             if (h.type() == 0)
-                fail("zv cannot call anonymous functions");
+                fail("zv cannot call '" + h.data() + "': it was made without a body zv can evaluate");
             callable fn = find_function(h.data());
             if (!fn)
                 fail("undefined function '" + h.data() + "'");
             return call_site{h.data(), fn, args};
         }
-        if (n.k == kind::name && (constant(head->text) || head->text == "true" || head->text == "false"))
+        if (n.k == kind::name && constant_value(head->text))
             return std::nullopt;
         callable fn = find_function(head->text);
         if (!fn)
@@ -407,14 +427,12 @@ struct session::impl {
         case kind::colon: return char_row(":");
         case kind::end: return end_value();
         case kind::handle: return std::make_shared<zo_obj>(tc_function_handle, new function_handle(n.text, 1));
-        case kind::anonymous: return std::make_shared<zo_obj>(tc_function_handle, new function_handle(n.text, 0));
+        case kind::anonymous: return anonymous(n);
         case kind::name: {
             if (W v = variable(n.text))
                 return copy_of(*v);
-            if (auto c = constant(n.text))
-                return std::make_shared<zo_obj>(*c);
-            if (n.text == "true" || n.text == "false")
-                return std::make_shared<zo_obj>(n.text == "true");
+            if (W c = constant_value(n.text))
+                return c;
             return call_value(*as_call(n));
         }
         case kind::paren: {
@@ -535,6 +553,64 @@ struct session::impl {
             for (long j = 0; j < c; ++j)
                 (*cell)[i + j * r] = rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
         return std::make_shared<zo_obj>(tc_cell, cell);
+    }
+
+    // ---- anonymous functions ----------------------------------------------------------------
+
+    W anonymous(const node& n)
+    {
+        auto f = std::make_shared<anonymous_function>(anonymous_function{n.text, n.params, n.args[0], {}, plugins});
+        capture(*f->body, *f);
+        function_handle::native_fn fn = [f](Ins& in, Outs& out) { call_anonymous(*f, in, out); };
+        return std::make_shared<zo_obj>(tc_function_handle, new function_handle(n.text, 0, std::move(fn)));
+    }
+
+    // The variables the body names, as they are now; the node's height bounds the walk.
+    void capture(const node& n, anonymous_function& f) const
+    {
+        if (n.k == kind::name && std::find(f.params.begin(), f.params.end(), n.text) == f.params.end())
+            if (W v = variable(n.text))
+                f.captured.emplace(n.text, copy_of(*v));
+        if (n.base)
+            capture(*n.base, f);
+        for (const node_ptr& a : n.args)
+            capture(*a, f);
+        for (const auto& row : n.rows)
+            for (const node_ptr& e : row)
+                capture(*e, f);
+    }
+
+    // The body's values go to the slots; with none asked for (one void
+    // placeholder) a value the body gives still lands there, as ans would.
+    static void call_anonymous(const anonymous_function& f, Ins& in, Outs& out)
+    {
+        // A call is a level even when its body is a call in turn: a function
+        // that calls itself, directly or through a builtin, meets the bound.
+        evaluation_level level;
+        if (in.size() > f.params.size())
+            fail(f.text + ": too many inputs (" + std::to_string(f.params.size()) + " at most)");
+        impl scope;
+        scope.plugins = f.plugins;
+        scope.vars = f.captured;
+        for (std::size_t k = 0; k < in.size(); ++k)
+            if (f.params[k] != "~")
+                scope.vars[f.params[k]] = copy_of(*in[k]);
+        const bool none_asked = out.size() == 1 && out[0] && out[0]->is_void();
+        std::vector<W> values;
+        if (auto site = scope.as_call(*f.body))
+            values = scope.call(*site, none_asked ? 1 : out.size(), none_asked);
+        else
+            spread(scope.eval(*f.body), [&](const W& v) { values.push_back(v); });
+        if (none_asked) {
+            if (!values.empty() && holds_value(values[0]))
+                *out[0] = *values[0];
+            return;
+        }
+        for (std::size_t k = 0; k < out.size(); ++k) {
+            if (k >= values.size() || !holds_value(values[k]))
+                fail("'" + f.text + "' did not return a value for output " + std::to_string(k + 1));
+            *out[k] = *values[k];
+        }
     }
 
     // ---- statements ------------------------------------------------------------------------
@@ -875,6 +951,22 @@ std::string session::eval(const std::string& program)
                 text += format_result(r) + "\n";
     });
     return text;
+}
+
+W session::evaluate_expression(const std::string& text)
+{
+    try {
+        std::vector<syntax::statement> statements = syntax::parse(text);
+        if (statements.size() != 1 || statements[0].f != syntax::statement::form::expression)
+            return nullptr;
+        impl scope;
+        scope.plugins = false;
+        W v = impl::single(scope.eval(*statements[0].rhs));
+        return holds_value(v) ? v : nullptr;
+    } catch (...) {
+        // The text's failure, whatever it is, is only that it gives no value.
+        return nullptr;
+    }
 }
 
 V session::get(const std::string& name) const { return impl_->variable(name); }

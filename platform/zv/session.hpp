@@ -13,6 +13,11 @@
 // placeholder, `[a, b] = f` two fresh slots; results are read from the slots
 // after the call and a slot still holding no value or the placeholder returned
 // nothing. Indexed assignment passes the variable's own object as input 0.
+//
+// @(x, y) body makes a function handle that carries a callable (so feval, and
+// with it cellfun, arrayfun and structfun, can call it): each call evaluates
+// body in a workspace of its own, holding the parameters and copies of the
+// variables body named when the handle was made.
 #include <functional>
 #include <map>
 #include <memory>
@@ -96,6 +101,12 @@ public:
     // Stores a new object sharing v's payload.
     void set(const std::string& name, const zenvol::zo_obj& v);
     void clear(const std::string& name);
+
+    // The value of a text that holds one expression, evaluated in a workspace
+    // of its own that reaches builtins and host functions but no plug-in (the
+    // host's evaluator behind str2num); null when the text is not one
+    // expression or its evaluation fails for any reason.
+    static zenvol::W evaluate_expression(const std::string& text);
 
 private:
     struct impl;

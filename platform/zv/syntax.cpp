@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -728,7 +729,8 @@ private:
                 n.rows.back().push_back(make(std::move(*run)));
             run.reset();
         };
-        bool after_element = false, after_comma = false;
+        // A row may end with a comma: [1, 2,] is [1 2].
+        bool after_element = false;
         for (;;) {
             std::size_t before = p_;
             skip_blanks();
@@ -737,15 +739,11 @@ private:
                 fail(std::string("missing '") + close + "'", n.pos);
             char c = peek();
             if (c == close) {
-                if (after_comma)
-                    fail("element expected before " + describe(p_), p_);
                 ++p_;
                 flush();
                 break;
             }
             if (c == ';' || c == '\n') {
-                if (after_comma)
-                    fail("element expected before " + describe(p_), p_);
                 ++p_;
                 flush();
                 n.rows.emplace_back();
@@ -757,7 +755,6 @@ private:
                     fail("element expected before ','", p_);
                 ++p_;
                 after_element = false;
-                after_comma = true;
                 continue;
             }
             if (after_element && !blank)
@@ -774,7 +771,6 @@ private:
                 n.rows.back().push_back(std::move(e));
             }
             after_element = true;
-            after_comma = false;
         }
         std::erase_if(n.rows, [](const std::vector<node_ptr>& r) { return r.empty(); });
         in_matrix_ = saved;
@@ -810,43 +806,66 @@ private:
         }
         if (peek() != '(')
             fail("a function name or (arguments) expected after '@'", p_);
-        // Anonymous: the parameter list, then the body as written, up to the end of the
-        // enclosing element (',' ';' newline or an unmatched closing bracket).
-        std::size_t b = p_ + 1, q = b;
-        while (q < s_.size() && s_[q] != ')' && s_[q] != '\n')
-            ++q;
-        if (q >= s_.size() || s_[q] != ')')
-            fail("missing ')' after the parameters", p_);
-        std::string params = s_.substr(b, q - b);
-        p_ = q + 1;
+        nesting level(*this);
+        n.k = kind::anonymous;
+        n.params = parse_params();
+        std::size_t params_end = p_;
         skip_blanks();
         std::size_t body = p_;
-        int depth = 0;
-        while (!at_end()) {
-            char c = peek();
-            if (c == '\'' || c == '"') {
-                for (++p_; !at_end() && peek() != c && peek() != '\n'; ++p_) {
-                }
-                if (!at_end() && peek() == c)
+        if (at_end() || peek() == ',' || peek() == ';' || peek() == '\n' || peek() == ')' || peek() == ']' ||
+            peek() == '}')
+            fail("the body of an anonymous function is missing", body);
+        // The body is an expression of its own, even inside [ ] and { }; it
+        // ends where the expression does, and func2str shows it as written.
+        bool saved = in_matrix_;
+        in_matrix_ = false;
+        n.args.push_back(parse_expr());
+        in_matrix_ = saved;
+        n.text = "@" + s_.substr(n.pos + 1, params_end - n.pos - 1) + " " + s_.substr(body, p_ - body);
+        return make(std::move(n));
+    }
+
+    // (a, b, ~) after '@': the parameter names; p_ ends after ')'.
+    std::vector<std::string> parse_params()
+    {
+        std::vector<std::string> params;
+        std::size_t open = p_;
+        ++p_;
+        skip_blanks();
+        if (peek() == ')') {
+            ++p_;
+            return params;
+        }
+        for (;;) {
+            skip_blanks();
+            std::size_t b = p_;
+            if (peek() == '~' && !is_ident_char(peek(1))) {
+                ++p_;
+            } else if (is_letter(peek())) {
+                while (is_ident_char(peek()))
                     ++p_;
+            } else if (at_end() || peek() == '\n') {
+                fail("missing ')' after the parameters", open);
+            } else {
+                unexpected(p_, "expected a parameter name");
+            }
+            std::string name = s_.substr(b, p_ - b);
+            if (name != "~" && std::find(params.begin(), params.end(), name) != params.end())
+                fail("the parameter '" + name + "' appears twice", b);
+            params.push_back(std::move(name));
+            skip_blanks();
+            if (peek() == ',') {
+                ++p_;
                 continue;
             }
-            if (depth == 0 && (c == ',' || c == ';' || c == '\n' || c == '%' || c == ')' || c == ']' || c == '}'))
-                break;
-            if (c == '(' || c == '[' || c == '{')
-                ++depth;
-            else if (c == ')' || c == ']' || c == '}')
-                --depth;
-            ++p_;
+            if (peek() == ')') {
+                ++p_;
+                return params;
+            }
+            if (at_end() || peek() == '\n')
+                fail("missing ')' after the parameters", open);
+            unexpected(p_, "expected ',' or ')'");
         }
-        std::string text = s_.substr(body, p_ - body);
-        while (!text.empty() && is_blank(text.back()))
-            text.pop_back();
-        if (text.empty())
-            fail("the body of an anonymous function is missing", body);
-        n.k = kind::anonymous;
-        n.text = "@(" + params + ") " + text;
-        return make(std::move(n));
     }
 };
 

@@ -36,7 +36,7 @@ enum class kind {
     colon,     // ':' as a whole subscript or argument
     end,       // 'end' inside a subscript
     handle,    // @name: text = name
-    anonymous, // @(x) body: text = the whole "@(x) body"
+    anonymous, // @(x) body: text = the whole "@(x) body", params, args[0] = the body
     paren,     // base(args): a call or a parenthesis subscript
     brace,     // base{args}
     field,     // base.name (text) or base.(expr) (args[0])
@@ -60,6 +60,8 @@ struct node {
     std::vector<double> values;
     bool whole_numbers = true;
     std::vector<std::pair<std::size_t, std::string>> long_texts;
+    // anonymous: the parameter names in order ("~" for one that is ignored).
+    std::vector<std::string> params;
 };
 
 struct statement {

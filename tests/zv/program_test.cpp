@@ -96,6 +96,10 @@ TEST(Program, HelpListAndHelpTexts)
     r = run({"help zv_say", "help('zv_say');", "t = help(\"zv_say\");"}, ZV_TEST_BUILTINS);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "zv_say(text) writes the text to the console.\nzv_say(text) writes the text to the console.\n");
+    // A plug-in function's text comes from the plug-in's function table.
+    r = run({"help sympy__pprint"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "使用sp.pprint美化输出\n");
 }
 
 TEST(Program, UnloadableLibraryIsAnError)

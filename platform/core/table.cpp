@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <limits>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "zenvol/zenvol.hpp"
 
@@ -103,8 +104,25 @@ table::table(const std::vector<V>& vars)
 void table::resize_rows(long n)
 {
     tabular_base::resize_rows(n);
-    if (static_cast<long>(row_names_.size()) > n)
+    const long had = static_cast<long>(row_names_.size());
+    if (had >= n) {
         row_names_.resize(static_cast<std::size_t>(n));
+        return;
+    }
+    // A table without row names stays without; new rows of one with names
+    // are Row<k>, or Row<k>_1, Row<k>_2, ... where that name is taken.
+    if (had == 0)
+        return;
+    std::unordered_set<std::string> taken(row_names_.begin(), row_names_.end());
+    row_names_.reserve(static_cast<std::size_t>(n));
+    for (long k = had; k < n; ++k) {
+        const std::string base = "Row" + std::to_string(k + 1);
+        std::string name = base;
+        for (long m = 1; taken.count(name); ++m)
+            name = base + "_" + std::to_string(m);
+        taken.insert(name);
+        row_names_.push_back(std::move(name));
+    }
 }
 
 tabular<0>::tabular() = default;
@@ -161,7 +179,8 @@ void tabular<0>::set_timezone(const std::string& id)
 void tabular<0>::resize_rows(long n)
 {
     tabular_base::resize_rows(n);
-    row_times_.resize(static_cast<std::size_t>(n), 0.0);
+    // New rows have no time yet: the missing time.
+    row_times_.resize(static_cast<std::size_t>(n), std::numeric_limits<double>::quiet_NaN());
 }
 
 } // namespace zenvol

@@ -32,7 +32,8 @@ public:
     const std::vector<std::string>& dim_names() const { return dim_names_; }
     void dim_names(std::vector<std::string> v) { dim_names_ = std::move(v); }
 
-    // Every variable to n rows (conservative; new variable objects), row names cut.
+    // Every variable to n rows (conservative; new variable objects); row
+    // names and row times follow the rows, both ways.
     virtual void resize_rows(long n);
     using payload_base::conservative_resize;
     using payload_base::resize;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <stdexcept>
@@ -13,6 +14,8 @@ namespace {
 W rows_of(const W& var, long n)
 {
     auto copy = std::make_shared<zo_obj>(*var);
+    if (n <= 1 && tabular_base::one_element(*var))
+        return copy;
     copy->copy_on_write();
     if (!copy->payload)
         return copy;
@@ -39,13 +42,26 @@ void tabular_base::set_column(long k, const V& v)
     vars_[static_cast<std::size_t>(k)] = std::make_shared<zo_obj>(*v);
 }
 
+bool tabular_base::one_element(const zo_obj& v) { return dynamic_cast<const scalar_payload*>(v.base()) != nullptr; }
+
 void tabular_base::add_column(const std::string& name, const V& v)
 {
-    if (vars_.empty() && v && v->payload)
+    const auto sizes = [](const auto& w) { return w && w->payload && !one_element(*w); };
+    if (sizes(v) && std::none_of(vars_.begin(), vars_.end(), sizes))
         dims_[0] = v->base()->rows();
     vars_.push_back(std::make_shared<zo_obj>(*v));
     col_names_.push_back(name);
     update_dims();
+}
+
+void tabular_base::add_columns(const std::vector<V>& vars)
+{
+    long k = 0;
+    for (const V& v : vars)
+        add_column("Var" + std::to_string(++k), v);
+    // Variables that are one element each make a table of one row.
+    if (!vars.empty() && std::all_of(vars.begin(), vars.end(), [](const V& v) { return v && one_element(*v); }))
+        set_height(1);
 }
 
 void tabular_base::reserve_columns(long n)
@@ -94,12 +110,7 @@ table::table(long rows, long vars, bool)
     dims_ = dim_vec{rows, vars};
 }
 
-table::table(const std::vector<V>& vars)
-{
-    long k = 0;
-    for (const V& v : vars)
-        add_column("Var" + std::to_string(++k), v);
-}
+table::table(const std::vector<V>& vars) { add_columns(vars); }
 
 void table::resize_rows(long n)
 {
@@ -140,9 +151,7 @@ tabular<0>::tabular(long rows, long vars, bool)
 
 tabular<0>::tabular(const std::vector<V>& vars)
 {
-    long k = 0;
-    for (const V& v : vars)
-        add_column("Var" + std::to_string(++k), v);
+    add_columns(vars);
     row_times_.assign(static_cast<std::size_t>(height()), 0.0);
     dim_names_ = {"Time", "Variables"};
 }

@@ -157,7 +157,8 @@ std::string check_payload(const zo_obj& v, const std::string& where)
             V c = t.column(k);
             if (!c)
                 return at + ": no value object";
-            if (c->payload && c->base()->rows() != t.height())
+            const bool fits = tabular_base::one_element(*c) ? t.height() <= 1 : c->base()->rows() == t.height();
+            if (c->payload && !fits)
                 return at + ": variable with " + std::to_string(c->base()->rows()) + " rows in a table of height " +
                        std::to_string(t.height());
             if (std::string e = check(*c, at); !e.empty())

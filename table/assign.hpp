@@ -17,6 +17,10 @@ void assign_table_variable(W& variable, V value, const V* subs, const table_subs
 // dimensions (a nested table keeps its variables and names).
 void resize_variable_rows(W& variable, long n);
 
+// Refuses n rows for a table holding, at any depth, a variable that is always
+// one element (a function handle, an object): it fits no more than one row.
+void check_table_height(const tabular_base& table, long n);
+
 // ---- the write contract shared by every writer ------------------------------------
 
 // Product of the dimensions after the first: the folded columns of a row.

@@ -17,10 +17,26 @@ bool resizable_variable(int code)
 
 } // namespace
 
+void check_table_height(const tabular_base& table, long n)
+{
+    if (n <= 1)
+        return;
+    for (long k = 0; k < table.width(); ++k) {
+        const zo_obj& v = *table.column(k);
+        if (v.type == tc_table || v.type == tc_timetable)
+            check_table_height(v.get<tabular_base>(), n);
+        else if (v.type == tc_function_handle)
+            frame::user_error(msg::handle_variable_write);
+        else if (tabular_base::one_element(v))
+            frame::user_error(msg::variable_not_resizable, type_str(v.type));
+    }
+}
+
 void resize_variable_rows(W& variable, long n)
 {
     const int code = variable->type;
     if (code == tc_table || code == tc_timetable) {
+        check_table_height(variable->get<tabular_base>(), n);
         variable->copy_on_write();
         auto& t = variable->get<tabular_base>();
         t.resize_rows(0);

@@ -256,10 +256,7 @@ private:
     {
         if (!info_.height_grows)
             return old_;
-        // A function handle is one value: its table cannot grow past one row.
-        for (long k = 0; k < old_.width(); ++k)
-            if (old_.column(k)->type == tc_function_handle)
-                frame::user_error(msg::handle_variable_write);
+        check_table_height(old_, info_.height);
         grown_ = old_.clone();
         auto& t = static_cast<tabular_base&>(*grown_);
         t.resize_rows(info_.height);

@@ -17,8 +17,9 @@ W make_timetable_result(const timetable& source, const std::vector<V>& vars, std
                         std::vector<double> row_times)
 {
     auto t = std::make_shared<timetable>(vars);
-    // Without variables the height is the number of rows chosen.
-    if (vars.empty())
+    // Without variables, or with only one-element ones, the variables do not
+    // tell the height: it is the number of rows chosen.
+    if (t->height() != static_cast<long>(row_times.size()))
         t->resize_rows(static_cast<long>(row_times.size()));
     t->col_names(std::move(names));
     t->dim_names(source.dim_names());
@@ -37,7 +38,7 @@ W make_table_result(const table& source, const std::vector<V>& vars, std::vector
                     std::vector<std::string> row_names, long height)
 {
     auto t = std::make_shared<table>(vars);
-    if (vars.empty())
+    if (t->height() != height)
         t->resize_rows(height);
     t->row_names() = std::move(row_names);
     t->col_names(std::move(names));

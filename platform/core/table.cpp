@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "zenvol/zenvol.hpp"
 
@@ -12,6 +14,8 @@ namespace {
 W rows_of(const W& var, long n)
 {
     auto copy = std::make_shared<zo_obj>(*var);
+    if (n <= 1 && tabular_base::one_element(*var))
+        return copy;
     copy->copy_on_write();
     if (!copy->payload)
         return copy;
@@ -38,13 +42,26 @@ void tabular_base::set_column(long k, const V& v)
     vars_[static_cast<std::size_t>(k)] = std::make_shared<zo_obj>(*v);
 }
 
+bool tabular_base::one_element(const zo_obj& v) { return dynamic_cast<const scalar_payload*>(v.base()) != nullptr; }
+
 void tabular_base::add_column(const std::string& name, const V& v)
 {
-    if (vars_.empty() && v && v->payload)
+    const auto sizes = [](const auto& w) { return w && w->payload && !one_element(*w); };
+    if (sizes(v) && std::none_of(vars_.begin(), vars_.end(), sizes))
         dims_[0] = v->base()->rows();
     vars_.push_back(std::make_shared<zo_obj>(*v));
     col_names_.push_back(name);
     update_dims();
+}
+
+void tabular_base::add_columns(const std::vector<V>& vars)
+{
+    long k = 0;
+    for (const V& v : vars)
+        add_column("Var" + std::to_string(++k), v);
+    // Variables that are one element each make a table of one row.
+    if (!vars.empty() && std::all_of(vars.begin(), vars.end(), [](const V& v) { return v && one_element(*v); }))
+        set_height(1);
 }
 
 void tabular_base::reserve_columns(long n)
@@ -93,18 +110,30 @@ table::table(long rows, long vars, bool)
     dims_ = dim_vec{rows, vars};
 }
 
-table::table(const std::vector<V>& vars)
-{
-    long k = 0;
-    for (const V& v : vars)
-        add_column("Var" + std::to_string(++k), v);
-}
+table::table(const std::vector<V>& vars) { add_columns(vars); }
 
 void table::resize_rows(long n)
 {
     tabular_base::resize_rows(n);
-    if (static_cast<long>(row_names_.size()) > n)
+    const long had = static_cast<long>(row_names_.size());
+    if (had >= n) {
         row_names_.resize(static_cast<std::size_t>(n));
+        return;
+    }
+    // A table without row names stays without; new rows of one with names
+    // are Row<k>, or Row<k>_1, Row<k>_2, ... where that name is taken.
+    if (had == 0)
+        return;
+    std::unordered_set<std::string> taken(row_names_.begin(), row_names_.end());
+    row_names_.reserve(static_cast<std::size_t>(n));
+    for (long k = had; k < n; ++k) {
+        const std::string base = "Row" + std::to_string(k + 1);
+        std::string name = base;
+        for (long m = 1; taken.count(name); ++m)
+            name = base + "_" + std::to_string(m);
+        taken.insert(name);
+        row_names_.push_back(std::move(name));
+    }
 }
 
 tabular<0>::tabular() = default;
@@ -122,9 +151,7 @@ tabular<0>::tabular(long rows, long vars, bool)
 
 tabular<0>::tabular(const std::vector<V>& vars)
 {
-    long k = 0;
-    for (const V& v : vars)
-        add_column("Var" + std::to_string(++k), v);
+    add_columns(vars);
     row_times_.assign(static_cast<std::size_t>(height()), 0.0);
     dim_names_ = {"Time", "Variables"};
 }
@@ -161,7 +188,8 @@ void tabular<0>::set_timezone(const std::string& id)
 void tabular<0>::resize_rows(long n)
 {
     tabular_base::resize_rows(n);
-    row_times_.resize(static_cast<std::size_t>(n), 0.0);
+    // New rows have no time yet: the missing time.
+    row_times_.resize(static_cast<std::size_t>(n), std::numeric_limits<double>::quiet_NaN());
 }
 
 } // namespace zenvol

@@ -22,9 +22,11 @@ using namespace zenvol;
 template <class T> zo_obj tabular_of(const Ins& vars, const std::vector<std::pair<std::string, V>>& options, T* t)
 {
     zo_obj result(std::is_same_v<T, table> ? tc_table : tc_timetable, t);
-    for (const V& v : vars)
-        if (v->base()->rows() != t->height())
+    for (const V& v : vars) {
+        const bool fits = tabular_base::one_element(*v) ? t->height() <= 1 : v->base()->rows() == t->height();
+        if (!fits)
             args::refuse("table: variables must have the same number of rows");
+    }
     for (const auto& [name, value] : options) {
         std::vector<std::string> names = args::texts(value, "table");
         if (name == "VariableNames") {

@@ -145,6 +145,11 @@ std::string check_payload(const zo_obj& v, const std::string& where)
         if (static_cast<long>(t.col_names().size()) != t.width())
             return "table with " + std::to_string(t.width()) + " variables and " +
                    std::to_string(t.col_names().size()) + " names";
+        const std::size_t labels = v.type == tc_table ? v.get<table>().row_names().size()
+                                                      : v.get<timetable>().row_names().size();
+        // One row name or row time for every row, or none at all.
+        if (labels != 0 && labels != static_cast<std::size_t>(t.height()))
+            return where + ": " + std::to_string(labels) + " row labels for " + std::to_string(t.height()) + " rows";
         for (long k = 0; k < t.width(); ++k) {
             std::string at = where + "." + (k < static_cast<long>(t.col_names().size())
                                                 ? t.col_names()[static_cast<std::size_t>(k)]
@@ -152,7 +157,8 @@ std::string check_payload(const zo_obj& v, const std::string& where)
             V c = t.column(k);
             if (!c)
                 return at + ": no value object";
-            if (c->payload && c->base()->rows() != t.height())
+            const bool fits = tabular_base::one_element(*c) ? t.height() <= 1 : c->base()->rows() == t.height();
+            if (c->payload && !fits)
                 return at + ": variable with " + std::to_string(c->base()->rows()) + " rows in a table of height " +
                        std::to_string(t.height());
             if (std::string e = check(*c, at); !e.empty())

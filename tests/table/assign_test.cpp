@@ -1,11 +1,15 @@
 // Table assignment where a case table cannot look: the target after a
 // refused write, values shared between the right-hand table and the result,
-// and the sparse variable writes against a dense reference on random data.
+// a grown nested table read back whole, and the sparse variable writes
+// against a dense reference on random data.
 #include <gtest/gtest.h>
 
 #include <random>
 
+#include "invariants.hpp"
 #include "library.hpp"
+#include "print.hpp"
+#include "session.hpp"
 #include "support/values.hpp"
 #include "zenvol/helpers.hpp"
 
@@ -95,6 +99,34 @@ TEST_F(TableAssign, InPlaceWriteOfOneVariable)
     assign(t, zvtest::num(3), zvtest::num(1), table_of({zvtest::num(5)}));
     EXPECT_EQ(doubles_of(t->get<table>().column(0)), (std::vector<double>{1, 2, 5}));
     EXPECT_EQ(doubles_of(variable), (std::vector<double>{1, 2}));
+}
+
+// A nested variable with row names, grown by the outer assignment, keeps one
+// name per row: its new rows read, delete and print as a literal that zv
+// reads back into the same table.
+TEST_F(TableAssign, GrownNestedTableReadsBack)
+{
+    zv::session s;
+    s.run("t = table(table([1;2],'RowNames',{'p';'q'}), [1;2], 'VariableNames', {'n','m'});"
+          "t(3,2) = table(5); t(4,1) = table(table(7));");
+    const V t = s.get("t");
+    ASSERT_EQ(zv::check_invariants(*t), "");
+    const auto& nested = t->get<table>().column(0)->get<table>();
+    EXPECT_EQ(nested.height(), 4);
+    EXPECT_EQ(nested.row_names(), (std::vector<std::string>{"p", "q", "Row3", "Row4"}));
+    EXPECT_EQ(doubles_of(nested.column(0)), (std::vector<double>{1, 2, 0, 7}));
+
+    const std::string literal = zv::print(*t);
+    s.run("u = " + literal + ";");
+    EXPECT_EQ(zv::print(*s.get("u")), literal);
+    s.run("r = t(3:4,:); t([1 3],:) = [];");
+    EXPECT_EQ(zv::print(*s.get("r")),
+              "table(table([0;7], 'VariableNames', {'Var1'}, 'RowNames', {'Row3'; 'Row4'}), [5;0], "
+              "'VariableNames', {'n', 'm'})");
+    EXPECT_EQ(zv::print(*s.get("t")),
+              "table(table([2;7], 'VariableNames', {'Var1'}, 'RowNames', {'q'; 'Row4'}), [2;0], "
+              "'VariableNames', {'n', 'm'})");
+    EXPECT_EQ(zv::check_invariants(*s.get("t")), "");
 }
 
 // Random sparse variables, listed rows with repeats and dense or sparse

@@ -16,7 +16,8 @@ public:
     V column(long k) const { return vars_[static_cast<std::size_t>(k)]; }
     // A new object sharing v's payload; k < width.
     void set_column(long k, const V& v);
-    // Appends a variable (a new object sharing v's payload).
+    // Appends a variable (a new object sharing v's payload). The first
+    // variable that is not one element sets the height.
     void add_column(const std::string& name, const V& v);
     void remove_column(long k);
     // Room for n variables in all: what cannot be had fails here, at once,
@@ -25,6 +26,10 @@ public:
     // the process).
     void reserve_columns(long n);
 
+    // A value that is always one element (a function handle, an object): the
+    // variable of a table of no rows or of one row alike.
+    static bool one_element(const zo_obj& v);
+
     std::vector<std::string>& col_names() { return col_names_; }
     const std::vector<std::string>& col_names() const { return col_names_; }
     void col_names(std::vector<std::string> v) { col_names_ = std::move(v); }
@@ -32,7 +37,9 @@ public:
     const std::vector<std::string>& dim_names() const { return dim_names_; }
     void dim_names(std::vector<std::string> v) { dim_names_ = std::move(v); }
 
-    // Every variable to n rows (conservative; new variable objects), row names cut.
+    // Every variable to n rows (conservative; new variable objects); row
+    // names and row times follow the rows, both ways. A one-element variable
+    // (function handle, object) stays as it is for n of 0 or 1.
     virtual void resize_rows(long n);
     using payload_base::conservative_resize;
     using payload_base::resize;
@@ -42,6 +49,8 @@ public:
 protected:
     tabular_base() = default;
     tabular_base(const tabular_base& o);
+    // Var1, Var2, ... one per value; only one-element values make one row.
+    void add_columns(const std::vector<V>& vars);
     void update_dims() { dims_ = dim_vec{dims_[0], static_cast<long>(vars_.size())}; }
     void set_height(long h) { dims_ = dim_vec{h, static_cast<long>(vars_.size())}; }
 
@@ -56,7 +65,7 @@ public:
     table() = default;
     // rows x vars: distinct rows x 1 zero doubles named Var1...; flag ignored.
     table(long rows, long vars, bool flag = false);
-    // One variable per value; the height is the first variable's rows.
+    // One variable per value (add_column sets the height).
     explicit table(const std::vector<V>& vars);
     table(const table& o) = default;
 

@@ -547,8 +547,9 @@ template <class T, class S> void assign(sparse_matrix<T>& a, S& src, const spars
         frame::user_error(msg::invalid_mode);
     if (info.is_delete)
         return delete_entries(a, info);
-    // The descriptor's size is A's, grown.
-    if (info.rows < a.rows() || info.cols < a.cols())
+    // The descriptor's size is A's, grown; a target without elements stores
+    // nothing to lose and takes the shape given (A(k) = B makes it one row).
+    if (a.numel() != 0 && (info.rows < a.rows() || info.cols < a.cols()))
         descriptor_misfit();
     switch (info.mode) {
     case mode_colon: return assign_colon(a, src, info);

@@ -100,6 +100,15 @@ def run(nnz):
     t = best(lambda: delete(a), number)
     print(f"A(:,c) = [] as A[:, keep] nnz={a.nnz}: {t * 1e3:.2f} ms, {t / delete(a).nnz * 1e9:.3f} ns per stored entry")
 
+    # A(1:2:end,:) = []: the other rows taken out.
+    keep_rows = np.arange(1, ROWS, 2)
+
+    def delete_rows(b):
+        return b[keep_rows, :]
+    t = best(lambda: delete_rows(a), number)
+    print(f"A(r,:) = [] as A[keep, :] nnz={a.nnz}: {t * 1e3:.2f} ms, "
+          f"{t / delete_rows(a).nnz * 1e9:.3f} ns per stored entry")
+
 
 if __name__ == "__main__":
     for nnz in [int(x) for x in sys.argv[1:]] or [10**5, 10**6, 10**7]:

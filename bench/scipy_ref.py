@@ -101,6 +101,15 @@ def run(nnz):
     t = best(lambda: delete(a), number)
     print(f"A(:,c) = [] as A[:, keep] nnz={a.nnz}: {t * 1e3:.2f} ms, {t / delete(a).nnz * 1e9:.3f} ns per stored entry")
 
+    # A(1:2:end,:) = []: the other rows taken out.
+    keep_rows = np.arange(1, ROWS, 2)
+
+    def delete_rows(b):
+        return b[keep_rows, :]
+    t = best(lambda: delete_rows(a), number)
+    print(f"A(r,:) = [] as A[keep, :] nnz={a.nnz}: {t * 1e3:.2f} ms, "
+          f"{t / delete_rows(a).nnz * 1e9:.3f} ns per stored entry")
+
 
 # B = A(:,cols) of bench/indexing_bench: A 1e6-by-1e6 with 1e6 stored values
 # at random places, cols `count` random columns (repeats kept); ns per

@@ -143,15 +143,11 @@ void BM_sparse_assign_element(benchmark::State& s)
                   std::make_shared<zo_obj>(7.0)});
 }
 
-// A(:,c) = []: one column deleted from a fresh copy of A each time (the
-// copy is not timed).
-void BM_sparse_delete_column(benchmark::State& s)
+// A(s...) = []: the deletion made on a fresh copy of A each time (the copy
+// is not timed).
+void delete_from_copies(benchmark::State& s, W a, const std::vector<W>& subs)
 {
-    lib();
-    const long nnz = s.range(0);
-    W a = sparse_target(nnz);
     builtin_fn block = lookup_builtin_function("block");
-    W c = std::make_shared<zo_obj>(double(nnz / per_column / 2));
     W empty = std::make_shared<zo_obj>(tc_double, std::make_shared<matrix<double>>(dim_vec{0, 0}));
     long stored = 0;
     for (auto _ : s) {
@@ -159,13 +155,33 @@ void BM_sparse_delete_column(benchmark::State& s)
         W copy = std::make_shared<zo_obj>(tc_sparse_double,
                                           std::make_shared<sparse_matrix<double>>(a->get<sparse_matrix<double>>()));
         s.ResumeTiming();
-        Ins args{copy, colon(), c, empty};
+        Ins args{copy};
+        args.insert(args.end(), subs.begin(), subs.end());
+        args.push_back(empty);
         Outs none;
         block(args, none);
         stored = copy->get<sparse_matrix<double>>().nnz();
         benchmark::DoNotOptimize(copy->payload.get());
     }
     per_element(s, stored);
+}
+
+// A(:,c) = []: one column.
+void BM_sparse_delete_column(benchmark::State& s)
+{
+    lib();
+    const long nnz = s.range(0);
+    delete_from_copies(s, sparse_target(nnz), {colon(), std::make_shared<zo_obj>(double(nnz / per_column / 2))});
+}
+
+// A(r,:) = []: every other row (1:2:end).
+void BM_sparse_delete_rows(benchmark::State& s)
+{
+    lib();
+    auto r = std::make_shared<matrix<double>>(dim_vec{1, a_rows / 2});
+    for (long k = 0; k < a_rows / 2; ++k)
+        (*r)[k] = static_cast<double>(2 * k + 1);
+    delete_from_copies(s, sparse_target(s.range(0)), {std::make_shared<zo_obj>(tc_double, r), colon()});
 }
 
 [[maybe_unused]] const bool large_blocks = zvbench::keep_large_blocks_on_heap();
@@ -179,5 +195,6 @@ BENCHMARK(BM_sparse_assign_columns_sparse) ZV_SPARSE_SIZES;
 BENCHMARK(BM_sparse_assign_rows) ZV_SPARSE_SIZES;
 BENCHMARK(BM_sparse_assign_element) ZV_SPARSE_SIZES;
 BENCHMARK(BM_sparse_delete_column) ZV_SPARSE_SIZES;
+BENCHMARK(BM_sparse_delete_rows) ZV_SPARSE_SIZES;
 
 BENCHMARK_MAIN();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <numeric>
 #include <type_traits>
 #include <vector>
 
@@ -61,6 +62,26 @@ public:
         m_.ir()[n_] = r;
         m_.pr()[n_] = v;
         ++n_;
+    }
+
+    // Rows first .. first + count - 1 of column c, all holding v: counted
+    // without a step per row, so that a fill too large to hold is refused
+    // when its payload is allocated, not after a pass over every position.
+    void put_run(long first, long c, long count, const T& v)
+    {
+        if (count <= 0 || is_stored_zero(v))
+            return;
+        if (counting_) {
+            n_ += count;
+            return;
+        }
+        place(first, c, count);
+        if (first + count > rows_)
+            descriptor_misfit();
+        std::iota(m_.ir() + n_, m_.ir() + n_ + count, first);
+        std::fill_n(m_.pr() + n_, count, v);
+        n_ += count;
+        last_row_ = first + count - 1;
     }
 
     // Entries already stored in some compressed array (rows ascending and
@@ -231,6 +252,10 @@ private:
     std::vector<slot_t<T>> values_;
 };
 
+// Up to this many rows more than A stores and A(r,:) = [] removes, the
+// deletion renumbers rows through a table of every row.
+constexpr long renumber_table_rows = 1L << 16;
+
 // Selections come sorted by position (stably); a record outside the
 // selected extent, or out of order, is the descriptor's fault.
 inline void require_sorted_within(const std::vector<index_triplet>& sel, long limit, bool distinct)
@@ -248,8 +273,7 @@ template <class Out, class T> void fill(Out& out, long rows, long cols, const T&
     if (is_stored_zero(v))
         return;
     for (long c = 0; c < cols; ++c)
-        for (long r = 0; r < rows; ++r)
-            out.put(r, c, v);
+        out.put_run(0, c, rows, v);
 }
 
 // A(:) = B: B's elements in column-major order, or a scalar everywhere.
@@ -321,27 +345,30 @@ template <class T, class S> void assign_columns(sparse_matrix<T>& a, S& src, con
     const long old_cols = a.cols();
     build<T>(a, rows, cols, [&](column_writer<T>& out) {
         std::size_t i = 0;
-        for (long c = 0; c < cols; ++c) {
-            if (i < sel.size() && sel[i].pos == c) {
-                long k = sel[i].col;
-                while (i + 1 < sel.size() && sel[i + 1].pos == c)
-                    k = sel[++i].col;
-                ++i;
-                if (scalar) {
-                    if (!is_stored_zero(s))
-                        for (long r = 0; r < rows; ++r)
-                            out.put(r, c, s);
-                } else if (one_vector) {
-                    src.each([&](long r, const T& v) { out.put(r, c, v); });
-                } else {
-                    src.each_in_column(k, [&](long r, const T& v) { out.put(r, c, v); });
-                }
-            } else if (c < old_cols) {
+        // The run of selections of one column at i: its last names B's column.
+        auto take_run = [&] {
+            const long c = sel[i].pos;
+            long k = sel[i].col;
+            while (i + 1 < sel.size() && sel[i + 1].pos == c)
+                k = sel[++i].col;
+            ++i;
+            if (scalar)
+                out.put_run(0, c, rows, s);
+            else if (one_vector)
+                src.each([&](long r, const T& v) { out.put(r, c, v); });
+            else
+                src.each_in_column(k, [&](long r, const T& v) { out.put(r, c, v); });
+        };
+        for (long c = 0; c < old_cols; ++c) {
+            if (i < sel.size() && sel[i].pos == c)
+                take_run();
+            else
                 out.put_stored(c, ir + jc[c], pr + jc[c], jc[c + 1] - jc[c]);
-            } else if (i == sel.size()) {
-                break;
-            }
         }
+        // Columns beyond A's own: only the selected ones are visited, so a
+        // column far to the right costs no step per column in between.
+        while (i < sel.size())
+            take_run();
     });
 }
 
@@ -496,22 +523,42 @@ template <class T> void delete_entries(sparse_matrix<T>& a, const sparse_subscri
         require_sorted_within(sel, rows, true);
         if (info.rows != rows - n || info.cols != cols)
             descriptor_misfit();
-        // New index of every row, -1 for a removed one.
-        std::vector<long> renumbered(static_cast<std::size_t>(rows));
-        std::size_t i = 0;
-        for (long r = 0; r < rows; ++r) {
-            if (i < sel.size() && sel[i].pos == r) {
-                renumbered[static_cast<std::size_t>(r)] = -1;
-                ++i;
-            } else {
-                renumbered[static_cast<std::size_t>(r)] = r - static_cast<long>(i);
+        // A kept row moves up by the number of removed rows above it.
+        std::vector<long> removed(sel.size());
+        for (std::size_t i = 0; i < sel.size(); ++i)
+            removed[i] = sel[i].pos;
+        const long m = static_cast<long>(removed.size());
+        if (rows <= a.nnz() + m + renumber_table_rows) {
+            // A table of every row's new index (-1: removed) costs no more
+            // than the entries and the subscript already do.
+            std::vector<long> renumbered(static_cast<std::size_t>(rows));
+            long above = 0;
+            for (long r = 0; r < rows; ++r) {
+                const bool gone = above < m && removed[static_cast<std::size_t>(above)] == r;
+                renumbered[static_cast<std::size_t>(r)] = gone ? -1 : r - above;
+                above += gone;
             }
+            build<T>(a, info.rows, info.cols, [&](column_writer<T>& out) {
+                for (long c = 0; c < cols; ++c)
+                    for (long k = jc[c]; k < jc[c + 1]; ++k)
+                        if (const long r = renumbered[static_cast<std::size_t>(ir[k])]; r >= 0)
+                            out.put(r, c, pr[k]);
+            });
+            return;
         }
+        // A tall A holding little: the count is searched for each entry,
+        // onwards from where the column's previous entry left it.
         build<T>(a, info.rows, info.cols, [&](column_writer<T>& out) {
-            for (long c = 0; c < cols; ++c)
-                for (long k = jc[c]; k < jc[c + 1]; ++k)
-                    if (const long r = renumbered[static_cast<std::size_t>(ir[k])]; r >= 0)
-                        out.put(r, c, pr[k]);
+            const long* first = removed.data();
+            const long* last = first + m;
+            for (long c = 0; c < cols; ++c) {
+                const long* above = first;
+                for (long k = jc[c]; k < jc[c + 1]; ++k) {
+                    above = std::lower_bound(above, last, ir[k]);
+                    if (above == last || *above != ir[k])
+                        out.put(ir[k] - (above - first), c, pr[k]);
+                }
+            }
         });
         return;
     }
@@ -547,8 +594,9 @@ template <class T, class S> void assign(sparse_matrix<T>& a, S& src, const spars
         frame::user_error(msg::invalid_mode);
     if (info.is_delete)
         return delete_entries(a, info);
-    // The descriptor's size is A's, grown.
-    if (info.rows < a.rows() || info.cols < a.cols())
+    // The descriptor's size is A's, grown; a target without elements stores
+    // nothing to lose and takes the shape given (A(k) = B makes it one row).
+    if (a.numel() != 0 && (info.rows < a.rows() || info.cols < a.cols()))
         descriptor_misfit();
     switch (info.mode) {
     case mode_colon: return assign_colon(a, src, info);

@@ -246,6 +246,8 @@ void assign_two(sparse_subscript_info& info, const zo_obj& s1, const zo_obj& s2,
             line_triplets(info, c.pos, true, true);
             info.cols = std::max(info.cols, c.top() + 1);
         }
+        // The grown size must be representable: the kernels count its elements.
+        (void)dims_product(dim_vec{info.rows, info.cols});
         return;
     }
     if (c.colon()) {
@@ -256,6 +258,7 @@ void assign_two(sparse_subscript_info& info, const zo_obj& s1, const zo_obj& s2,
             line_triplets(info, r.pos, false, true);
             info.rows = std::max(info.rows, r.top() + 1);
         }
+        (void)dims_product(dim_vec{info.rows, info.cols});
         return;
     }
     info.mode = mode_rows_cols;

@@ -150,6 +150,26 @@ TEST(SparseAssign, EveryModeMatchesDenseAssignmentOnRandomData)
     }
 }
 
+// A(r,:) = [] on an A much taller than it holds finds each kept row's new
+// index by search instead of a table of every row: both ways, against the
+// dense deletion, with removed rows that hold entries and rows that do not.
+TEST(SparseAssign, RowDeletionOfTallAndShortTargets)
+{
+    std::mt19937 gen(41);
+    for (const long rows : {300L, 200000L}) {
+        for (int round = 0; round < 4; ++round) {
+            W a = random_sparse(rows, 3, 300.0 / static_cast<double>(rows), gen);
+            const auto& m = a->get<sparse_matrix<double>>();
+            std::vector<long> d = random_indices(30, rows, gen);
+            for (long k = 0; k < m.nnz(); k += 7)
+                d.push_back(m.ir()[k] + 1);
+            d.push_back(1);
+            d.push_back(rows);
+            expect_as_dense(a, {numbers(d), colon()}, deletion(), "A(r,:) = [] with " + std::to_string(rows) + " rows");
+        }
+    }
+}
+
 TEST(SparseAssign, KeepsThePayloadObject)
 {
     W a = sparse_value({{0, 0, 1.0}, {1, 1, 2.0}}, 2, 2);

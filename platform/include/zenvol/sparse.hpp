@@ -7,6 +7,9 @@
 // boundary is compressed: jc[0] = 0, jce[c] == jc[c+1], jc[cols] == nnz(),
 // rows strictly ascending in each column and no stored zero.
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <new>
 #include <numeric>
 #include <stdexcept>
 
@@ -39,6 +42,7 @@ public:
     sparse_matrix(long r, long c, long capacity)
     {
         set_size(r, c);
+        require_room(cols_, capacity);
         jc_.assign(static_cast<std::size_t>(cols_ + 1), 0);
         jce_.assign(static_cast<std::size_t>(cols_), 0);
         cap_ = std::max(0L, capacity);
@@ -246,6 +250,26 @@ private:
         if (n.size() != 2)
             throw std::invalid_argument("sparse arrays are two-dimensional");
     }
+    // A payload of cols columns and room for capacity entries that cannot be
+    // had fails here with std::bad_alloc: a large one is asked of malloc
+    // first, which answers an impossible size with null where a checking
+    // allocator's operator new would stop the process.
+    static void require_room(long cols, long capacity)
+    {
+        const auto c = static_cast<std::size_t>(std::max(cols, 0L));
+        const auto n = static_cast<std::size_t>(std::max(capacity, 0L));
+        constexpr std::size_t per_column = 2 * sizeof(long), per_entry = sizeof(long) + sizeof(T);
+        constexpr std::size_t most = std::numeric_limits<std::size_t>::max();
+        if (c > (most - sizeof(long)) / per_column || n > (most - sizeof(long) - c * per_column) / per_entry)
+            throw std::bad_alloc();
+        const std::size_t bytes = sizeof(long) + c * per_column + n * per_entry;
+        if (bytes < large_payload_bytes)
+            return;
+        void* probe = std::malloc(bytes);
+        if (!probe)
+            throw std::bad_alloc();
+        std::free(probe);
+    }
     void set_size(long r, long c)
     {
         rows_ = std::max(0L, r);
@@ -273,6 +297,7 @@ private:
             return a.col != b.col ? a.col < b.col : a.row < b.row;
         });
         set_size(r, c);
+        require_room(cols_, 0);
         jc_.assign(static_cast<std::size_t>(cols_ + 1), 0);
         jce_.assign(static_cast<std::size_t>(cols_), 0);
         ir_.clear();

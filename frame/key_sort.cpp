@@ -2,6 +2,7 @@
 
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "frame/scratch.hpp"
@@ -13,20 +14,23 @@ namespace zenvol::frame {
 
 namespace {
 
-// Keys from which a team sorts, by key width: below them one thread's vector
-// sort beats sorting runs on the team and merging them. Measured with
-// bench/sort_bench and a direct timing of this sorter, 1e7 keys, on the shared
-// 8-core machine (other builds running): one thread 8 ns a key of 8 bytes and
-// 23 to 26 of 16 bytes; teams of 2, 4 and 8 threads 9.5 to 11.7 and 26 to 47,
-// pinned to two cores or not. A team lost at every length, so it starts past
-// the lengths measured; a quiet machine may move these down.
-std::size_t team_floor(std::size_t width)
+// Keys from which a team of `threads` sorts, by key width: below them one
+// thread's vector sort beats sorting runs on the team and merging them.
+// Measured with bench/sort_bench on the 8-core machine, quiet, on all cores
+// and pinned to two: 8- and 16-byte keys gain from 1e6 on either way (1e7
+// doubles, [B, I]: 237 ms on one thread, 93 on eight, 175 on two). A vector
+// sort of 4-byte keys is so quick that the merge rounds cost more than two
+// threads save (1e7 int32 B: 38 ms on one thread, 43 on two) but less than
+// four or more do (48 to 24 on eight). 2-byte keys were not measured. With
+// other work on the cores a team that cannot run costs one thread's time plus
+// the merges: the floors are for a machine whose cores are free.
+std::size_t team_floor(std::size_t width, int threads)
 {
+    constexpr std::size_t never = std::numeric_limits<std::size_t>::max();
     switch (width) {
-    case 2: return std::size_t(1) << 26;
-    case 4: return std::size_t(1) << 25;
-    case 8: return std::size_t(1) << 24;
-    default: return std::size_t(1) << 24;
+    case 2: return never;
+    case 4: return threads >= 4 ? std::size_t(1) << 19 : never;
+    default: return std::size_t(1) << 19;
     }
 }
 constexpr std::size_t run_floor = std::size_t(1) << 16;
@@ -151,9 +155,9 @@ template <class K, class Before> void sort_keys_on_team(const hwy::Sorter& sorte
 
 int key_sort_team(std::size_t n, std::size_t width)
 {
-    if (n < team_floor(width))
-        return 1;
     const int limit = team_limit(sort_team_cap);
+    if (limit <= 1 || n < team_floor(width, limit))
+        return 1;
     return static_cast<int>(std::clamp<std::size_t>(n / run_floor, 1, static_cast<std::size_t>(std::max(limit, 1))));
 }
 

@@ -25,6 +25,12 @@ text_views::text_views(const V& value, const char* id)
         }
         return;
     }
+    // A char array of one row holds its text contiguously, in place.
+    if (value->type == tc_char && value->base()->rows() == 1) {
+        const auto& m = value->get<matrix<char>>();
+        views_.emplace_back(m.data(), static_cast<std::size_t>(m.numel()));
+        return;
+    }
     rows_ = read_texts(value, id);
     views_.assign(rows_.begin(), rows_.end());
 }

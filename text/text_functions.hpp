@@ -2,12 +2,14 @@
 // What the search, cut, insert and pad builtins share: texts read with the
 // caller's message, numeric positions, character counts and the pairing of
 // an element with its partner in a broadcast argument.
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "frame/frame.hpp"
+#include "frame/text_cells.hpp"
 #include "text/messages.hpp"
 #include "text/threads.hpp"
 #include "zenvol/helpers.hpp"
@@ -40,8 +42,8 @@ inline std::string read_text_scalar(const V& value, const char* id)
 }
 
 // The texts of a value in storage order, read in place where the storage
-// allows it (string arrays, cells of char rows); the rows of a char array are
-// copied once. A value that holds other things raises id.
+// allows it (string arrays, cells of char rows, a char array of one row); the
+// rows of a char array of several rows are copied once. A value that holds other things raises id.
 class text_views {
 public:
     text_views(const V& value, const char* id);
@@ -68,6 +70,50 @@ template <class Change> std::vector<std::string> map_texts(const text_views& tex
     return out;
 }
 
+// The texts of value (a text of any kind, read as texts), each replaced by
+// change(i, text, scratch) for text i: the new text, a view of the old one or of the
+// thread's scratch string (kept from one text to the next). The new texts are
+// written straight into the result, of value's kind and text dimensions, on a
+// team of threads for many texts; change must not throw.
+template <class Change> void write_changed_texts(const V& value, const text_views& texts, Outs& out, Change change)
+{
+    const long n = texts.size();
+    if (value->type == tc_char) {
+        // Rows of a char array are padded to the longest: the texts come first.
+        std::vector<std::string> rows(static_cast<std::size_t>(n));
+        std::string scratch;
+        for (long i = 0; i < n; ++i)
+            rows[static_cast<std::size_t>(i)] = std::string(change(i, texts[i], scratch));
+        internal::StdStringVec2ZoObj(std::move(rows), tc_char, out[0], dim_vec{n, 1});
+        return;
+    }
+    frame::text_array result(value->type == tc_string, internal::getTextDimVec(value));
+    if (result.numel() != n)
+        frame::internal_error("write_changed_texts: the texts do not fill the dimensions");
+#pragma omp parallel num_threads(texts::team_size(n, texts_per_thread))
+    {
+        std::string scratch;
+#pragma omp for schedule(static)
+        for (long i = 0; i < n; ++i)
+            result.set(i, change(i, texts[i], scratch));
+    }
+    frame::write_result(out, 0, result.take());
+}
+
+// The first occurrence of needle in text at or after from (npos when none):
+// a linear-time byte search, however the two are shaped.
+inline std::size_t find_bytes(std::string_view text, std::string_view needle, std::size_t from)
+{
+    if (from > text.size())
+        return std::string_view::npos;
+    if (needle.size() == 1) {
+        const void* at = std::memchr(text.data() + from, needle[0], text.size() - from);
+        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : std::string_view::npos;
+    }
+    const void* at = ::memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
+    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : std::string_view::npos;
+}
+
 // Numeric positions as 32-bit integers (fractions and NaN refused).
 W read_positions(const V& value);
 
@@ -92,18 +138,35 @@ template <class Change> void change_each_text(const Ins& in, Outs& out, const ch
     internal::StdStringVec2ZoObj(std::move(texts), in[0]->type, out[0], internal::getTextDimVec(in[0]));
 }
 
-// Characters of a text: bytes for ASCII, else UTF-8 code points.
-inline long char_count(const std::string& text)
+// No byte from 0x80 up; eight bytes at a time, for texts of megabytes.
+inline bool ascii_only(std::string_view s)
 {
-    return internal::isASCIIString(text) ? static_cast<long>(text.size()) : internal::Utf8StringLength(text);
+    const char* p = s.data();
+    std::size_t n = s.size();
+    std::uint64_t any = 0;
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        any |= w;
+    }
+    for (; n > 0; ++p, --n)
+        any |= static_cast<unsigned char>(*p);
+    return (any & 0x8080808080808080ULL) == 0;
+}
+
+// Characters of a text: bytes for ASCII, else UTF-8 code points.
+inline long char_count(std::string_view text)
+{
+    return ascii_only(text) ? static_cast<long>(text.size())
+                            : internal::Utf8StringLength(text.data(), static_cast<long>(text.size()));
 }
 
 // Byte offset of the 0-based character index (at most the length).
-inline long char_offset(const std::string& text, long chars, long index)
+inline long char_offset(std::string_view text, long chars, long index)
 {
     if (chars == static_cast<long>(text.size()))
         return index;
-    return internal::CharIndex2ByteIndex(text, static_cast<long>(text.size()), index, 0, 0);
+    return internal::CharIndex2ByteIndex(text.data(), static_cast<long>(text.size()), index, 0, 0);
 }
 
 // Linear index of element i's partner in an array of dims b, a dimension of

@@ -227,14 +227,6 @@ regex_cache::entry& regex_cache::get(const std::string& pattern, unsigned option
 
 // ---- result sets -----------------------------------------------------------------
 
-void append_match_result(match_results& r, matchData&& d)
-{
-    if (r.count >= r.limit)
-        return;
-    r.results.push_back(std::move(d));
-    ++r.count;
-}
-
 void clear_match_data(matchData& d)
 {
     d.matches.clear();

@@ -53,8 +53,7 @@ struct match_results {
     std::vector<matchData> results;
 };
 
-// Takes the lists of d over (the caller clears what is left).
-void append_match_result(match_results& r, matchData&& d);
+// Empties the lists and keeps their storage.
 void clear_match_data(matchData& d);
 
 // PCRE2 option bits, named once for the callers that build option words.

@@ -311,11 +311,14 @@ void run_regexp(Outs& out, regexp_call& c, const dim_vec& dims)
     const text_views& subjects = *c.subjects;
     const std::size_t ns = static_cast<std::size_t>(subjects.size()), np = c.patterns.size();
     const std::size_t pairs = ns == 0 || np == 0 ? 0 : std::max(ns, np);
-    match_results r;
+    // The lists of extents are kept from one call to the next: a call over a
+    // long text finds them grown already.
+    thread_local match_results r;
+    r.count = 0;
     r.limit = static_cast<std::int64_t>(pairs);
     r.string_subject = c.string_subject;
     r.output_keys = c.output_keys;
-    r.results.reserve(pairs);
+    r.results.resize(pairs);
     // Only the lists that the selected outputs read.
     unsigned record = 0;
     if (c.output_keys.count("tokens") || c.output_keys.count("tokenextents"))
@@ -323,14 +326,14 @@ void run_regexp(Outs& out, regexp_call& c, const dim_vec& dims)
     if (c.output_keys.count("names"))
         record |= match_record::names;
     regex_cache cache;
-    matchData d;
     for (std::size_t i = 0; i < pairs; ++i) {
         const std::string_view subject = subjects[ns == 1 ? 0 : static_cast<long>(i)];
         if (ns > 1 || i == 0)
             set_regexp_utf_mode(subject, options);
-        regexp_match(subject, c.patterns[np == 1 ? 0 : i], d, options, c.flags, &cache, record);
-        append_match_result(r, std::move(d));
+        matchData& d = r.results[i];
         clear_match_data(d);
+        regexp_match(subject, c.patterns[np == 1 ? 0 : i], d, options, c.flags, &cache, record);
+        ++r.count;
     }
     build_regexp_outputs(r, out, subjects, dims, c.force_cell);
 }

@@ -213,8 +213,11 @@ void regexprep_run(Outs& out, regexprep_call& c, const V& subject)
                              c.string_subject ? internal::getDimVec(subject) : internal::getTextDimVec(subject));
     if (result.numel() != n)
         throw std::runtime_error("regexprep: the texts do not fill the dimensions");
-    for (long k = 0; k < n; ++k)
+    for (long k = 0; k < n; ++k) {
+        if (k + prefetch_distance < n)
+            __builtin_prefetch(texts[k + prefetch_distance].data());
         result.set(k, replacer.apply(texts[k], options));
+    }
     frame::write_result(out, 0, result.take());
 }
 

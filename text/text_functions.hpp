@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame/frame.hpp"
+#include "frame/intrinsics.hpp"
 #include "frame/text_cells.hpp"
 #include "text/messages.hpp"
 #include "text/threads.hpp"
@@ -47,13 +48,21 @@ inline std::string read_text_scalar(const V& value, const char* id)
 class text_views {
 public:
     text_views(const V& value, const char* id);
-    long size() const { return static_cast<long>(views_.size()); }
-    std::string_view operator[](long i) const { return views_[static_cast<std::size_t>(i)]; }
+    long size() const { return size_; }
+    std::string_view operator[](long i) const
+    {
+        return strings_ ? std::string_view(strings_[i]) : views_[static_cast<std::size_t>(i)];
+    }
 
 private:
+    const std::string* strings_ = nullptr; // a string array's elements, read as they lie
+    long size_ = 0;
     std::vector<std::string> rows_;
     std::vector<std::string_view> views_;
 };
+
+// How many texts ahead a loop over texts asks for the bytes it reads next.
+inline constexpr long prefetch_distance = 8;
 
 // Texts this many at least give each thread of a team enough work.
 inline constexpr long texts_per_thread = 20000;
@@ -94,24 +103,59 @@ template <class Change> void write_changed_texts(const V& value, const text_view
     {
         std::string scratch;
 #pragma omp for schedule(static)
-        for (long i = 0; i < n; ++i)
+        for (long i = 0; i < n; ++i) {
+            // Each text's bytes lie apart: asked for a few texts ahead, they are in cache when read.
+            if (i + prefetch_distance < n)
+                __builtin_prefetch(texts[i + prefetch_distance].data());
             result.set(i, change(i, texts[i], scratch));
+        }
     }
     frame::write_result(out, 0, result.take());
 }
 
-// The first occurrence of needle in text at or after from (npos when none):
-// a linear-time byte search, however the two are shaped.
+// The first occurrence of needle in text at or after from (npos when none).
+// A needle of two to eight bytes: sixteen places at a time are tested for
+// its first and last byte, and only the places that have both are compared
+// in full; one byte: memchr; longer: memmem. Each is linear in the text.
 inline std::size_t find_bytes(std::string_view text, std::string_view needle, std::size_t from)
 {
-    if (from > text.size())
+    const std::size_t m = needle.size();
+    if (from > text.size() || text.size() - from < m)
         return std::string_view::npos;
-    if (needle.size() == 1) {
-        const void* at = std::memchr(text.data() + from, needle[0], text.size() - from);
-        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : std::string_view::npos;
+    if (m == 0)
+        return from;
+    const char* const base = text.data();
+    const char* const end = base + text.size();
+    const char* p = base + from;
+    if (m == 1) {
+        const void* at = std::memchr(p, needle[0], static_cast<std::size_t>(end - p));
+        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - base) : std::string_view::npos;
     }
-    const void* at = ::memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
-    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : std::string_view::npos;
+    if (m > 8) {
+        const void* at = ::memmem(p, static_cast<std::size_t>(end - p), needle.data(), m);
+        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - base) : std::string_view::npos;
+    }
+    const char first = needle[0], final = needle[m - 1];
+#if defined(__SSE2__)
+    const __m128i firsts = _mm_set1_epi8(first), finals = _mm_set1_epi8(final);
+    // Both loads of a block stay inside the text.
+    for (; static_cast<std::size_t>(end - p) >= 16 + m - 1; p += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + m - 1));
+        unsigned both = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, firsts), _mm_cmpeq_epi8(b, finals))));
+        while (both) {
+            const char* at = p + __builtin_ctz(both);
+            if (std::memcmp(at + 1, needle.data() + 1, m - 2) == 0)
+                return static_cast<std::size_t>(at - base);
+            both &= both - 1;
+        }
+    }
+#endif
+    for (const char* last = end - m; p <= last; ++p)
+        if (p[0] == first && p[m - 1] == final && std::memcmp(p + 1, needle.data() + 1, m - 2) == 0)
+            return static_cast<std::size_t>(p - base);
+    return std::string_view::npos;
 }
 
 // Numeric positions as 32-bit integers (fractions and NaN refused).

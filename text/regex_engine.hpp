@@ -46,8 +46,6 @@ struct matchData {
 
 // The pairs of one regexp call.
 struct match_results {
-    std::int64_t count = 0;
-    std::int64_t limit = 0;
     std::int64_t string_subject = 0;
     std::map<std::string, long> output_keys;
     std::vector<matchData> results;

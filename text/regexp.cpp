@@ -314,8 +314,6 @@ void run_regexp(Outs& out, regexp_call& c, const dim_vec& dims)
     // The lists of extents are kept from one call to the next: a call over a
     // long text finds them grown already.
     thread_local match_results r;
-    r.count = 0;
-    r.limit = static_cast<std::int64_t>(pairs);
     r.string_subject = c.string_subject;
     r.output_keys = c.output_keys;
     r.results.resize(pairs);
@@ -333,7 +331,6 @@ void run_regexp(Outs& out, regexp_call& c, const dim_vec& dims)
         matchData& d = r.results[i];
         clear_match_data(d);
         regexp_match(subject, c.patterns[np == 1 ? 0 : i], d, options, c.flags, &cache, record);
-        ++r.count;
     }
     build_regexp_outputs(r, out, subjects, dims, c.force_cell);
 }

@@ -143,6 +143,8 @@ void parse_regexp_options(const Ins& in, regexp_call& c, std::size_t nout, bool 
 // Char rows end at their first byte 0, as the host's char-row constructor reads them.
 std::string_view cut_at_nul(std::string_view text)
 {
+    if (text.empty())
+        return text;
     const void* nul = std::memchr(text.data(), 0, text.size());
     return nul ? text.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data())) : text;
 }

@@ -59,8 +59,9 @@ public:
     }
     void set(long k, std::string_view text)
     {
+        // Made at its size and moved in: one allocation, no growth of an empty string.
         if (strings_)
-            string_data_[k].assign(text.data(), text.size());
+            string_data_[k] = std::string(text);
         else
             cell_data_[k] = char_row(text);
     }

@@ -66,10 +66,11 @@ PCRE2_SPTR bytes(const std::string& s) { return reinterpret_cast<PCRE2_SPTR>(s.d
 
 constexpr std::uint32_t no_utf_check = PCRE2_NO_UTF_CHECK;
 
-// Bytes of the character at offset pos: one in byte mode.
+// Bytes of the character at offset pos: one in byte mode, and one at the end
+// (the subject is a view of the bytes alone, with no terminating zero to read).
 std::size_t char_step(std::string_view s, std::size_t pos, bool utf)
 {
-    if (!utf)
+    if (!utf || pos >= s.size())
         return 1;
     return static_cast<std::size_t>(internal::utf8_char_bytes(s.data() + pos, static_cast<long>(s.size() - pos)));
 }
@@ -242,6 +243,9 @@ void regexp_match(std::string_view subject, const std::string& pattern, matchDat
                   std::map<std::string, bool>& flags, regex_cache* cache, unsigned record)
 {
     const bool want_tokens = (record & match_record::tokens) != 0;
+    // An empty array's bytes may have no address: PCRE2 gets an empty text that has one.
+    if (subject.data() == nullptr)
+        subject = std::string_view("", 0);
     std::unique_ptr<regex_cache::entry> local;
     regex_cache::entry& re = obtain(cache, local, pattern, options);
 

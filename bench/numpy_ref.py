@@ -323,7 +323,7 @@ JOBS['generators'] = generators
 
 # ---- text functions (bench/text_bench) -------------------------------------------------
 # 1e6 texts of 20 lower-case letters: contains as np.char.find(a, 'xyz') >= 0,
-# replace as np.char.replace, strtrim of texts with two blanks at each end as
+# replace as np.char.replace and as str.replace over a list, strtrim of texts with two blanks at each end as
 # np.char.strip, upper as np.char.upper, strcat with '_x' as np.char.add.
 
 def text_functions():
@@ -335,6 +335,9 @@ def text_functions():
     b = np.array(['  ' + ''.join(random.choice(letters) for _ in range(16)) + '  ' for _ in range(n)])
     print(f"contains n={n}: np.char.find >= 0 {per_element(lambda: np.char.find(a, 'xyz') >= 0, n, 3):.1f} ns")
     print(f"replace n={n}: np.char.replace {per_element(lambda: np.char.replace(a, 'ab', 'XY'), n, 3):.1f} ns")
+    texts = a.tolist()
+    print(f"replace n={n}: str.replace in a list comprehension "
+          f"{per_element(lambda: [t.replace('ab', 'XY') for t in texts], n, 3):.1f} ns")
     print(f"strtrim n={n}: np.char.strip {per_element(lambda: np.char.strip(b), n, 3):.1f} ns")
     print(f"upper n={n}: np.char.upper {per_element(lambda: np.char.upper(a), n, 3):.1f} ns")
     print(f"strcat n={n}: np.char.add {per_element(lambda: np.char.add(a, '_x'), n, 3):.1f} ns")

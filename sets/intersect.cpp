@@ -2,6 +2,7 @@
 // the operands and the dispatch to the driver of their classes.
 #include "frame/dispatch.hpp"
 #include "frame/frame.hpp"
+#include "frame/text_cells.hpp"
 #include "sets/messages.hpp"
 #include "sets/sets.hpp"
 #include "zenvol/helpers.hpp"
@@ -173,7 +174,7 @@ void intersect_dispatch(Ins& in, Outs& out, const bool& sorted, const bool& rows
         // The cells stay in the caller's vector; their texts travel as string arrays.
         const Ins texts{internal::cell_as_string_mat(in[0]), internal::cell_as_string_mat(in[1])};
         run_driver<matrix<std::string>, matrix<std::string>>(texts, out, sorted, rows);
-        out[0] = internal::string_mat_as_cell(out[0]);
+        out[0] = frame::cell_of_strings(out[0]->get<matrix<std::string>>());
         return;
     }
     if (a == tc_string && b == tc_string)

@@ -3,6 +3,7 @@
 
 #include "frame/classes.hpp"
 #include "frame/frame.hpp"
+#include "frame/text_cells.hpp"
 #include "sets/messages.hpp"
 #include "sets/setdiff_checks.hpp"
 #include "sets/setdiff_cores.hpp"
@@ -124,7 +125,7 @@ void setdiff_text(const V& a, const V& b, const Ins& in, Outs& out, setdiff_opti
                                   options);
     }
     if (a->type != tc_string && b->type != tc_string)
-        out[0] = internal::string_mat_as_cell(out[0]);
+        out[0] = frame::cell_of_strings(out[0]->get<matrix<std::string>>());
 }
 
 } // namespace

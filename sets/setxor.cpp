@@ -5,6 +5,7 @@
 #include "frame/classes.hpp"
 #include "frame/dispatch.hpp"
 #include "frame/frame.hpp"
+#include "frame/text_cells.hpp"
 #include "sets/messages.hpp"
 #include "sets/sets.hpp"
 #include "sets/setxor_workers.hpp"
@@ -97,7 +98,7 @@ void setxor_cells(Ins& args, Outs& out, setxor_options& options)
         setxor_drop_rows_words(args);
     }
     sets::setxor_typed<tc_string>(args, out, options);
-    out[0] = internal::string_mat_as_cell(out[0]);
+    out[0] = frame::cell_of_strings(out[0]->get<matrix<std::string>>());
 }
 
 void setxor_dispatch(int k, Ins& args, Outs& out, setxor_options& options)

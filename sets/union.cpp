@@ -2,6 +2,7 @@
 // of unique's positions that every kernel shares.
 #include "frame/classes.hpp"
 #include "frame/frame.hpp"
+#include "frame/text_cells.hpp"
 #include "sets/messages.hpp"
 #include "sets/sets.hpp"
 #include "sets/union_kernel.hpp"
@@ -159,7 +160,7 @@ void union_cells(const Ins& in, Outs& out, union_options& options)
         options["row"] = 0;
         sets::union_kernel<tc_string>(kept, out, options);
     }
-    out[0] = internal::string_mat_as_cell(out[0]);
+    out[0] = frame::cell_of_strings(out[0]->get<matrix<std::string>>());
 }
 
 } // namespace

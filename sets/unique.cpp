@@ -1,6 +1,7 @@
 // unique: option words, the per-class dispatch and the placing of C, ia and ic.
 #include "frame/dispatch.hpp"
 #include "frame/frame.hpp"
+#include "frame/text_cells.hpp"
 #include "sets/kernels.hpp"
 #include "sets/messages.hpp"
 #include "sets/sets.hpp"
@@ -125,7 +126,7 @@ void dispatch_cell(const zo_obj& a, Outs& out, const unique_flags& f)
         frame::user_error(sets_msg::cell_not_char_rows);
     }
     unique_dispatch<matrix<std::string>>(*texts, out, f.first, f.sorted, f.rows, f.legacy);
-    out[0] = internal::string_mat_as_cell(out[0]);
+    out[0] = frame::cell_of_strings(out[0]->get<matrix<std::string>>());
 }
 
 unique_flags unique_options(const Ins& in)

@@ -44,7 +44,7 @@ const frame::family_registration erase_replace_family{
 constexpr const char* replace_sizes = "替换文本必须为标量，或者与匹配文本具有相同的大小。";
 
 // Finds the earliest occurrence of any of the texts at or after an offset.
-// One ASCII text is found by a plain byte search of the text in place, which
+// One ASCII text is found by a linear byte search of the text in place, which
 // lands where the host's walk over the characters of a well-formed text does;
 // otherwise the host walks a copy of the text.
 class occurrence_finder {
@@ -54,13 +54,13 @@ public:
     {
     }
 
-    // Calls work(find) with find(from, which) -> offset or -1.
-    template <class Work> std::string with_text(std::string_view text, Work work) const
+    // work(find) with find(from, which) -> offset or -1.
+    template <class Work> std::string_view with_text(std::string_view text, Work work) const
     {
         if (plain_) {
             return work([&](long from, long& which) {
                 which = 0;
-                const std::size_t at = text.find(texts_[0], static_cast<std::size_t>(from));
+                const std::size_t at = find_bytes(text, texts_[0], static_cast<std::size_t>(from));
                 return at == std::string_view::npos ? -1L : static_cast<long>(at);
             });
         }
@@ -75,17 +75,23 @@ private:
     bool plain_;
 };
 
-std::string erase_all_occurrences(std::string_view text, const occurrence_finder& matches)
+// The text without any occurrence: the text itself when it has none, else
+// built in out.
+std::string_view erase_all_occurrences(std::string_view text, const occurrence_finder& matches, std::string& out)
 {
-    return matches.with_text(text, [&](auto find) {
-        std::string result;
-        long from = 0, which = 0;
-        for (long at; (at = find(from, which)) >= 0;) {
-            result.append(text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(at - from)));
+    return matches.with_text(text, [&](auto find) -> std::string_view {
+        long which = 0;
+        long at = find(0, which);
+        if (at < 0)
+            return text;
+        out.clear();
+        long from = 0;
+        do {
+            out.append(text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(at - from)));
             from = at + static_cast<long>(matches.text(which).size());
-        }
-        result.append(text.substr(static_cast<std::size_t>(from)));
-        return result;
+        } while ((at = find(from, which)) >= 0);
+        out.append(text.substr(static_cast<std::size_t>(from)));
+        return out;
     });
 }
 
@@ -103,53 +109,64 @@ bool replace_sizes_compatible(dim_vec olds, dim_vec news)
     return olds == news;
 }
 
-// One pass: the text with every occurrence replaced; marks (when asked) get
-// one entry per byte of the result, set on the bytes of inserted new text.
-std::string replace_all_occurrences(std::string_view text, const occurrence_finder& olds,
-                                    const std::vector<std::string>& news, std::vector<unsigned char>* marks)
+// One pass: the text with every occurrence replaced (the text itself when it
+// has none, else built in out); marks (when asked) get one entry per byte of
+// the result, set on the bytes of inserted new text.
+std::string_view replace_all_occurrences(std::string_view text, const occurrence_finder& olds,
+                                         const std::vector<std::string>& news, std::vector<unsigned char>* marks,
+                                         std::string& out)
 {
-    return olds.with_text(text, [&](auto find) {
-        std::string result;
+    return olds.with_text(text, [&](auto find) -> std::string_view {
         if (marks)
             marks->clear();
-        long from = 0, which = 0;
-        const long size = static_cast<long>(text.size());
-        for (long at; from <= size && (at = find(from, which)) >= 0;) {
-            const std::string& fresh = news[news.size() == 1 ? 0 : static_cast<std::size_t>(which)];
-            result.append(text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(at - from)));
+        long which = 0;
+        long at = find(0, which);
+        if (at < 0) {
             if (marks)
-                marks->resize(result.size(), 0);
-            result += fresh;
-            if (marks)
-                marks->resize(result.size(), 1);
-            from = at + static_cast<long>(olds.text(which).size());
+                marks->resize(text.size(), 0);
+            return text;
         }
-        result.append(text.substr(static_cast<std::size_t>(std::min(from, size))));
+        out.clear();
+        long from = 0;
+        const long size = static_cast<long>(text.size());
+        do {
+            const std::string& fresh = news[news.size() == 1 ? 0 : static_cast<std::size_t>(which)];
+            out.append(text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(at - from)));
+            if (marks)
+                marks->resize(out.size(), 0);
+            out += fresh;
+            if (marks)
+                marks->resize(out.size(), 1);
+            from = at + static_cast<long>(olds.text(which).size());
+        } while (from <= size && (at = find(from, which)) >= 0);
+        out.append(text.substr(static_cast<std::size_t>(std::min(from, size))));
         if (marks)
-            marks->resize(result.size(), 0);
-        return result;
+            marks->resize(out.size(), 0);
+        return out;
     });
 }
 
 // E at every character boundary whose neighbouring bytes are unmarked.
-std::string insert_empty_match_text(const std::string& text, const std::string& e, const std::vector<unsigned char>& marks)
+void insert_empty_match_text(std::string_view text, const std::string& e, const std::vector<unsigned char>& marks,
+                             std::string& result)
 {
     const long n = static_cast<long>(text.size());
-    if (n == 0)
-        return e;
-    std::string result;
+    result.clear();
+    if (n == 0) {
+        result = e;
+        return;
+    }
     result.reserve(text.size() + e.size() * (text.size() + 1));
     long at = 0;
     while (at < n) {
         if ((at == 0 || !marks[static_cast<std::size_t>(at - 1)]) && !marks[static_cast<std::size_t>(at)])
             result += e;
         const int step = internal::utf8_char_bytes(text.data() + at, n - at);
-        result.append(text, static_cast<std::size_t>(at), static_cast<std::size_t>(step));
+        result.append(text.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(step)));
         at += step;
     }
     if (!marks[static_cast<std::size_t>(n - 1)])
         result += e;
-    return result;
 }
 
 } // namespace
@@ -167,10 +184,9 @@ void builtin_erase(Ins& in, Outs& out)
         if (!m.empty())
             matches.push_back(std::move(m));
     const occurrence_finder finder(matches);
-    std::vector<std::string> result = map_texts(texts, [&](std::string_view t) {
-        return t.empty() || matches.empty() ? std::string(t) : erase_all_occurrences(t, finder);
+    write_changed_texts(in[0], texts, out, [&](long, std::string_view t, std::string& scratch) {
+        return t.empty() || matches.empty() ? t : erase_all_occurrences(t, finder, scratch);
     });
-    internal::StdStringVec2ZoObj(std::move(result), in[0]->type, out[0], internal::getTextDimVec(in[0]));
 }
 
 void builtin_replace(Ins& in, Outs& out)
@@ -202,16 +218,18 @@ void builtin_replace(Ins& in, Outs& out)
         break;
     }
     const occurrence_finder finder(olds);
-    std::vector<std::string> result = map_texts(texts, [&](std::string_view t) {
+    write_changed_texts(in[0], texts, out, [&](long, std::string_view t, std::string& scratch) -> std::string_view {
         if (!has_empty)
-            return t.empty() || olds.empty() ? std::string(t) : replace_all_occurrences(t, finder, news, nullptr);
+            return t.empty() || olds.empty() ? t : replace_all_occurrences(t, finder, news, nullptr, scratch);
         if (t.empty())
             return empty_new;
         std::vector<unsigned char> marks(t.size(), 0);
-        const std::string replaced = olds.empty() ? std::string(t) : replace_all_occurrences(t, finder, news, &marks);
-        return insert_empty_match_text(replaced, empty_new, marks);
+        std::string replaced;
+        const std::string_view once =
+            olds.empty() ? t : replace_all_occurrences(t, finder, news, &marks, replaced);
+        insert_empty_match_text(once, empty_new, marks, scratch);
+        return scratch;
     });
-    internal::StdStringVec2ZoObj(std::move(result), in[0]->type, out[0], internal::getTextDimVec(in[0]));
 }
 
 } // namespace zenvol

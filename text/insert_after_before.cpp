@@ -1,4 +1,5 @@
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/frame.hpp"
@@ -45,40 +46,48 @@ dim_vec argument_dims(const V& v)
     return v->is_char_vector() ? dim_vec{1, 1} : internal::getTextDimVec(v);
 }
 
-std::vector<long> pattern_offsets(const std::string& text, const std::string& p, bool after)
+// NEW after (or before) every occurrence of P, occurrences not overlapping;
+// an empty P puts NEW before every character and at the end. The text itself
+// when nothing goes in, else built in out.
+std::string_view insert_at_pattern(std::string_view text, const std::string& p, bool after, const std::string& fresh,
+                                   std::string& out)
 {
-    std::vector<long> offsets;
+    out.clear();
     if (p.empty()) {
         const long n = static_cast<long>(text.size());
-        offsets.push_back(0);
+        out += fresh;
         for (long at = 0; at < n;) {
-            at += internal::utf8_char_bytes(text.data() + at, n - at);
-            offsets.push_back(at);
+            const long step = internal::utf8_char_bytes(text.data() + at, n - at);
+            out.append(text.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(step)));
+            out += fresh;
+            at += step;
         }
-        return offsets;
+        return out;
     }
-    for (std::size_t at = text.find(p); at != std::string::npos; at = text.find(p, at + p.size()))
-        offsets.push_back(static_cast<long>(after ? at + p.size() : at));
-    return offsets;
+    std::size_t at = find_bytes(text, p, 0);
+    if (at == std::string_view::npos)
+        return text;
+    std::size_t from = 0;
+    do {
+        const std::size_t cut = after ? at + p.size() : at;
+        out.append(text.substr(from, cut - from));
+        out += fresh;
+        from = cut;
+        at = find_bytes(text, p, at + p.size());
+    } while (at != std::string_view::npos);
+    out.append(text.substr(from));
+    return out;
 }
 
-std::vector<std::vector<long>> insertion_offsets(const std::vector<std::string>& texts, const dim_vec& d0,
-                                                 const V& second, const dim_vec& d1, bool after)
+// The byte offset of each text's numeric position, checked.
+std::vector<long> position_offsets(const text_views& texts, const dim_vec& d0, const V& second, bool after)
 {
-    std::vector<std::vector<long>> offsets(texts.size());
-    if (!is_real_number_code(second->type)) {
-        if (!internal::isCharArrayOrStringArrayOrCharCellArray(second))
-            frame::user_error(text_msg::bound_kind);
-        const std::vector<std::string> patterns = read_texts(second, text_msg::not_string_array);
-        for (std::size_t i = 0; i < texts.size(); ++i)
-            offsets[i] = pattern_offsets(texts[i], patterns[static_cast<std::size_t>(partner_index(d0, d1, static_cast<long>(i)))], after);
-        return offsets;
-    }
     const W positions = read_positions(second);
     const auto& pos = positions->get<matrix<int32>>();
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        const std::string& t = texts[i];
-        const long h = pos[partner_index(d0, pos.dims(), static_cast<long>(i))];
+    std::vector<long> offsets(static_cast<std::size_t>(texts.size()));
+    for (long i = 0; i < texts.size(); ++i) {
+        const std::string_view t = texts[i];
+        const long h = pos[partner_index(d0, pos.dims(), i)];
         const long chars = char_count(t);
         const long low = after ? 0 : 1, high = after ? chars : chars + 1;
         if (h < low)
@@ -92,26 +101,9 @@ std::vector<std::vector<long>> insertion_offsets(const std::vector<std::string>&
         } else if (!after) {
             b = char_offset(t, chars, h - 1);
         }
-        offsets[i].push_back(std::min(b, static_cast<long>(t.size())));
+        offsets[static_cast<std::size_t>(i)] = std::min(b, static_cast<long>(t.size()));
     }
     return offsets;
-}
-
-// One pass: the stretches of the unchanged text with the new text between them.
-void insert_text_at_offsets(std::string& text, const std::vector<long>& offsets, const std::string& fresh)
-{
-    if (offsets.empty())
-        return;
-    std::string result;
-    result.reserve(text.size() + offsets.size() * fresh.size());
-    long from = 0;
-    for (long at : offsets) {
-        result.append(text, static_cast<std::size_t>(from), static_cast<std::size_t>(at - from));
-        result += fresh;
-        from = at;
-    }
-    result.append(text, static_cast<std::size_t>(from), std::string::npos);
-    text = std::move(result);
 }
 
 template <bool After> void insert_after_before(Ins& in, Outs& out)
@@ -122,13 +114,30 @@ template <bool After> void insert_after_before(Ins& in, Outs& out)
     const dim_vec d0 = argument_dims(in[0]), d1 = argument_dims(in[1]), d2 = argument_dims(in[2]);
     if (!internal::check_dim_compatibility(d0, d1) || !internal::check_dim_compatibility(d0, d2))
         frame::user_error(text_msg::bound_dims);
-    std::vector<std::string> texts = read_texts(in[0], text_msg::not_string_array);
+    const text_views texts(in[0], text_msg::not_string_array);
     const std::vector<std::string> fresh = read_texts(in[2], text_msg::not_string_array);
     const dim_vec text_dims = internal::getTextDimVec(in[0]);
-    const std::vector<std::vector<long>> offsets = insertion_offsets(texts, text_dims, in[1], d1, After);
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        insert_text_at_offsets(texts[i], offsets[i], fresh[static_cast<std::size_t>(partner_index(text_dims, d2, static_cast<long>(i)))]);
-    internal::StdStringVec2ZoObj(std::move(texts), in[0]->type, out[0], text_dims);
+    auto fresh_of = [&](long i) -> const std::string& {
+        return fresh[static_cast<std::size_t>(partner_index(text_dims, d2, i))];
+    };
+    if (is_real_number_code(in[1]->type)) {
+        const std::vector<long> offsets = position_offsets(texts, text_dims, in[1], After);
+        write_changed_texts(in[0], texts, out, [&](long i, std::string_view t, std::string& scratch) {
+            const std::size_t at = static_cast<std::size_t>(offsets[static_cast<std::size_t>(i)]);
+            scratch.assign(t.substr(0, at));
+            scratch += fresh_of(i);
+            scratch.append(t.substr(at));
+            return std::string_view(scratch);
+        });
+        return;
+    }
+    if (!internal::isCharArrayOrStringArrayOrCharCellArray(in[1]))
+        frame::user_error(text_msg::bound_kind);
+    const std::vector<std::string> patterns = read_texts(in[1], text_msg::not_string_array);
+    write_changed_texts(in[0], texts, out, [&](long i, std::string_view t, std::string& scratch) {
+        const std::string& p = patterns[static_cast<std::size_t>(partner_index(text_dims, d1, i))];
+        return insert_at_pattern(t, p, After, fresh_of(i), scratch);
+    });
 }
 
 } // namespace

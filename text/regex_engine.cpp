@@ -2,11 +2,13 @@
 #include <pcre2.h>
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <stdexcept>
 
 #include "frame/frame.hpp"
 #include "text/regex_engine.hpp"
+#include "text/text_functions.hpp"
 #include "zenvol/text.hpp"
 
 namespace zenvol {
@@ -64,10 +66,11 @@ PCRE2_SPTR bytes(const std::string& s) { return reinterpret_cast<PCRE2_SPTR>(s.d
 
 constexpr std::uint32_t no_utf_check = PCRE2_NO_UTF_CHECK;
 
-// Bytes of the character at offset pos: one in byte mode.
-std::size_t char_step(const std::string& s, std::size_t pos, bool utf)
+// Bytes of the character at offset pos: one in byte mode, and one at the end
+// (the subject is a view of the bytes alone, with no terminating zero to read).
+std::size_t char_step(std::string_view s, std::size_t pos, bool utf)
 {
-    if (!utf)
+    if (!utf || pos >= s.size())
         return 1;
     return static_cast<std::size_t>(internal::utf8_char_bytes(s.data() + pos, static_cast<long>(s.size() - pos)));
 }
@@ -98,6 +101,13 @@ public:
         return more_.insert(p).second;
     }
 
+    // Forgets the pairs and keeps the storage for the next match.
+    void clear()
+    {
+        pairs_.clear();
+        more_.clear();
+    }
+
 private:
     std::vector<std::pair<PCRE2_SIZE, PCRE2_SIZE>> pairs_;
     std::set<std::pair<PCRE2_SIZE, PCRE2_SIZE>> more_;
@@ -112,6 +122,7 @@ struct regex_cache::entry {
     pcre2_match_data* data = nullptr;
     bool utf = false;
     bool jit_tried = false;
+    std::size_t bytes_offered = 0;
     entry() = default;
     entry(const entry&) = delete;
     entry& operator=(const entry&) = delete;
@@ -152,14 +163,19 @@ regex_cache::entry& obtain(regex_cache* cache, std::unique_ptr<regex_cache::entr
     return *local;
 }
 
-// Subjects from this length on are matched by PCRE2's compiled matcher: the
+// Once this many subject bytes have been offered to a pattern (one long text
+// or many short ones), it is matched by PCRE2's compiled matcher: the
 // interpreter looks for a caseless first letter in both cases to the end of
-// the subject on every attempt, which costs time quadratic in the matches.
+// the subject on every attempt, which costs time quadratic in the matches, and
+// on many texts the compiled matcher repays its compilation.
 constexpr std::size_t jit_from_length = 4096;
 
 void prepare_for(regex_cache::entry& re, std::size_t length)
 {
-    if (re.jit_tried || length < jit_from_length)
+    if (re.jit_tried)
+        return;
+    re.bytes_offered += length;
+    if (re.bytes_offered < jit_from_length)
         return;
     re.jit_tried = true;
     // Without JIT support the interpreter does it all.
@@ -212,36 +228,24 @@ regex_cache::entry& regex_cache::get(const std::string& pattern, unsigned option
 
 // ---- result sets -----------------------------------------------------------------
 
-void append_match_result(match_results& r, const matchData& d)
-{
-    if (r.count >= r.limit)
-        return;
-    r.results.push_back(d);
-    ++r.count;
-}
-
-void append_match_result(match_results& r, matchData&& d)
-{
-    if (r.count >= r.limit)
-        return;
-    r.results.push_back(std::move(d));
-    ++r.count;
-}
-
 void clear_match_data(matchData& d)
 {
     d.matches.clear();
     d.tokens.clear();
+    d.token_first.clear();
+    d.token_rows = 0;
     d.names.clear();
 }
 
 // ---- matching --------------------------------------------------------------------
 
-void regexp_match(const std::string& subject, const std::string& pattern, matchData& out, unsigned options,
+void regexp_match(std::string_view subject, const std::string& pattern, matchData& out, unsigned options,
                   std::map<std::string, bool>& flags, regex_cache* cache, unsigned record)
 {
-    const bool want_texts = (record & match_record::texts) != 0;
     const bool want_tokens = (record & match_record::tokens) != 0;
+    // An empty array's bytes may have no address: PCRE2 gets an empty text that has one.
+    if (subject.data() == nullptr)
+        subject = std::string_view("", 0);
     std::unique_ptr<regex_cache::entry> local;
     regex_cache::entry& re = obtain(cache, local, pattern, options);
 
@@ -258,36 +262,44 @@ void regexp_match(const std::string& subject, const std::string& pattern, matchD
         named.emplace_back((static_cast<std::size_t>(p[0]) << 8) | p[1], reinterpret_cast<const char*>(p + 2));
     }
 
+    const std::uint32_t mopts = flags["noemptymatch"] ? PCRE2_NOTEMPTY : 0;
+    const bool all = flags["all"];
     const std::size_t n = subject.size();
     std::size_t pos = 0;
     std::size_t k = 0;
     std::uint32_t checked = 0;
+    seen_pairs seen;
+    if (want_tokens)
+        out.token_first.assign(1, 0);
     for (;;) {
-        const std::uint32_t mopts = flags["noemptymatch"] ? PCRE2_NOTEMPTY : 0;
         const int rc = match_from(re, subject.data(), n, pos, mopts, checked);
         if (rc == 0)
             break;
         const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(re.data);
         const std::size_t s = ov[0], e = std::max(ov[0], ov[1]);
-        out.matches.push_back({want_texts ? subject.substr(s, e - s) : std::string(), static_cast<std::int64_t>(s),
-                               static_cast<std::int64_t>(e)});
+        out.matches.push_back({static_cast<std::int64_t>(s), static_cast<std::int64_t>(e)});
 
         std::size_t next = e;
         if (s == e) {
             next = s + char_step(subject, s, re.utf);
-            if (next >= n)
+            if (next >= n) {
+                if (want_tokens)
+                    out.token_first.push_back(out.tokens.size());
                 break;
+            }
         }
 
-        seen_pairs seen;
-        for (int g = 1; want_tokens && g < rc; ++g) {
-            const PCRE2_SIZE ts = ov[2 * g], te = ov[2 * g + 1];
-            if (!seen.insert(ts, te) || ts == PCRE2_UNSET || te == PCRE2_UNSET)
-                continue;
-            if (out.tokens.size() < k + 1)
-                out.tokens.resize(k + 1);
-            out.tokens[k].push_back(
-                {subject.substr(ts, te - ts), static_cast<std::int64_t>(ts), static_cast<std::int64_t>(te)});
+        if (want_tokens) {
+            seen.clear();
+            for (int g = 1; g < rc; ++g) {
+                const PCRE2_SIZE ts = ov[2 * g], te = ov[2 * g + 1];
+                if (!seen.insert(ts, te) || ts == PCRE2_UNSET || te == PCRE2_UNSET)
+                    continue;
+                out.tokens.push_back({static_cast<std::int64_t>(ts), static_cast<std::int64_t>(te)});
+            }
+            if (out.tokens.size() > out.token_first.back())
+                out.token_rows = k + 1;
+            out.token_first.push_back(out.tokens.size());
         }
 
         for (const auto& [group, name] : named) {
@@ -303,11 +315,11 @@ void regexp_match(const std::string& subject, const std::string& pattern, matchD
                 slot->values.clear();
             }
             slot->values.resize(k);
-            const PCRE2_SIZE gs = ov[2 * group], ge = ov[2 * group + 1];
-            slot->values.push_back(subject.substr(gs, ge - gs));
+            slot->values.push_back(
+                {static_cast<std::int64_t>(ov[2 * group]), static_cast<std::int64_t>(ov[2 * group + 1])});
         }
 
-        if (!flags["all"])
+        if (!all)
             break;
         ++k;
         pos = next;
@@ -352,22 +364,23 @@ std::vector<iterator_match> regexp_iterate(const std::string& subject, regex_cac
 
 namespace {
 
-// One call of pcre2_substitute into a buffer sized for the usual case; a
-// buffer too small is regrown to the length PCRE2 asks for.
-std::string substitute(regex_cache::entry& re, const char* subject, std::size_t length, std::size_t start,
-                       std::uint32_t options, const std::string& replacement, std::size_t capacity)
+// One call of pcre2_substitute into out, grown to at least capacity for the
+// usual case (its storage is kept from one call to the next); a buffer too
+// small is regrown to the length PCRE2 asks for.
+void substitute(regex_cache::entry& re, const char* subject, std::size_t length, std::size_t start,
+                std::uint32_t options, const std::string& replacement, std::size_t capacity, std::string& out)
 {
     options |= PCRE2_SUBSTITUTE_OVERFLOW_LENGTH | PCRE2_SUBSTITUTE_UNKNOWN_UNSET | PCRE2_SUBSTITUTE_UNSET_EMPTY;
     if ((options & PCRE2_SUBSTITUTE_MATCHED) == 0)
         prepare_for(re, length);
-    std::string out(std::max<std::size_t>(capacity, 1), '\0');
+    out.resize(std::max({capacity, out.capacity(), std::size_t(1)}));
     for (;;) {
         PCRE2_SIZE out_length = out.size();
         const int rc = pcre2_substitute(re.code, reinterpret_cast<PCRE2_SPTR>(subject), length, start, options,
                                         re.data, limited_context(), reinterpret_cast<PCRE2_SPTR>(replacement.c_str()),
                                         PCRE2_ZERO_TERMINATED, reinterpret_cast<PCRE2_UCHAR*>(out.data()), &out_length);
         if (rc == PCRE2_ERROR_NOMEMORY && out_length > out.size()) {
-            out.assign(out_length, '\0');
+            out.resize(out_length);
             continue;
         }
         if (retry_interpreted(rc) && re.jit_tried && (options & PCRE2_NO_JIT) == 0) {
@@ -377,8 +390,16 @@ std::string substitute(regex_cache::entry& re, const char* subject, std::size_t 
         if (rc < 0)
             throw std::runtime_error(pcre2_text(rc));
         out.resize(out_length);
-        return out;
+        return;
     }
+}
+
+std::string substitute(regex_cache::entry& re, const char* subject, std::size_t length, std::size_t start,
+                       std::uint32_t options, const std::string& replacement, std::size_t capacity)
+{
+    std::string out;
+    substitute(re, subject, length, start, options, replacement, capacity, out);
+    return out;
 }
 
 // 'preservecase': each replacement takes the case form of the text it
@@ -386,7 +407,7 @@ std::string substitute(regex_cache::entry& re, const char* subject, std::size_t 
 // pass: the text is matched in place, with the changed bytes just before the
 // position written over the consumed bytes of a working copy, as far back as
 // any assertion of the pattern can look.
-std::string replace_preserving_case(regex_cache::entry& re, const std::string& subject, std::size_t start,
+std::string replace_preserving_case(regex_cache::entry& re, std::string_view subject, std::size_t start,
                                     std::uint32_t mopts, const std::string& replacement, long nth, bool all)
 {
     std::uint32_t lookbehind = 0;
@@ -398,7 +419,7 @@ std::string replace_preserving_case(regex_cache::entry& re, const std::string& s
     const std::size_t n = subject.size();
     std::string work(room, '\0');
     work += subject;
-    std::string out = subject.substr(0, start);
+    std::string out(subject.substr(0, start));
     std::size_t cur = start; // position in subject of the next unread byte
     std::uint32_t checked = 0;
     std::uint32_t sub_checked = 0;
@@ -476,29 +497,42 @@ std::string replace_preserving_case(regex_cache::entry& re, const std::string& s
 
 } // namespace
 
-std::string regexp_replace(const std::string& subject, const std::string& pattern, const std::string& replacement,
-                           unsigned options, const std::map<std::string, long>& flags, long nth, regex_cache* cache)
+regex_replacer::regex_replacer(const std::string& pattern, std::string replacement,
+                               const std::map<std::string, long>& flags, long nth, regex_cache& cache)
+    : pattern_(pattern), replacement_(std::move(replacement)), cache_(cache), nth_(nth),
+      preserve_(flag_value(flags, "matchcase") == 2), all_(flag_value(flags, "all") != 0),
+      match_options_(flag_value(flags, "noemptymatch") != 0 ? PCRE2_NOTEMPTY : 0)
 {
-    std::string pat = pattern;
-    if (!pat.empty() && (pat[0] == '+' || pat[0] == '*' || pat[0] == '?'))
-        pat.insert(pat.begin(), '\\');
+    if (!pattern_.empty() && (pattern_[0] == '+' || pattern_[0] == '*' || pattern_[0] == '?'))
+        pattern_.insert(pattern_.begin(), '\\');
+}
+
+regex_cache::entry& regex_replacer::compiled(unsigned options)
+{
+    for (const auto& [o, e] : compiled_)
+        if (e && o == options)
+            return *e;
+    regex_cache::entry& e = cache_.get(pattern_, options);
+    compiled_[next_slot_] = {options, &e};
+    next_slot_ = (next_slot_ + 1) % compiled_.size();
+    return e;
+}
+
+std::string_view regex_replacer::apply(std::string_view subject, unsigned options)
+{
+    // An empty text is answered before the pattern is compiled.
     if (subject.empty())
-        return std::string();
-    std::unique_ptr<regex_cache::entry> local;
-    regex_cache::entry& re = obtain(cache, local, pat, options);
+        return std::string_view();
+    regex_cache::entry& re = compiled(options);
     std::uint32_t captures = 0;
     if (pcre2_pattern_info(re.code, PCRE2_INFO_CAPTURECOUNT, &captures) != 0)
         return subject;
 
-    const bool preserve = flag_value(flags, "matchcase") == 2;
-    const bool all = flag_value(flags, "all") != 0;
-    const std::uint32_t mopts = flag_value(flags, "noemptymatch") != 0 ? PCRE2_NOTEMPTY : 0;
     const std::size_t n = subject.size();
-
     std::size_t start = 0;
     std::uint32_t checked = 0;
-    for (long skip = 1; skip < nth; ++skip) {
-        if (match_from(re, subject.data(), n, start, mopts, checked) == 0)
+    for (long skip = 1; skip < nth_; ++skip) {
+        if (match_from(re, subject.data(), n, start, match_options_, checked) == 0)
             break;
         const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(re.data);
         start = std::max(ov[0], ov[1]);
@@ -509,18 +543,29 @@ std::string regexp_replace(const std::string& subject, const std::string& patter
         }
     }
 
-    if (preserve)
-        return replace_preserving_case(re, subject, start, mopts, replacement, nth, all);
-    const std::uint32_t sopts = mopts | (all ? PCRE2_SUBSTITUTE_GLOBAL : 0);
-    const std::size_t capacity = n + replacement.size() * std::max<std::size_t>(captures, 1);
-    return substitute(re, subject.data(), n, start, sopts, replacement, capacity);
+    if (preserve_) {
+        out_ = replace_preserving_case(re, subject, start, match_options_, replacement_, nth_, all_);
+        return out_;
+    }
+    const std::uint32_t sopts = match_options_ | (all_ ? PCRE2_SUBSTITUTE_GLOBAL : 0);
+    const std::size_t capacity = n + replacement_.size() * std::max<std::size_t>(captures, 1);
+    substitute(re, subject.data(), n, start, sopts, replacement_, capacity, out_);
+    return out_;
+}
+
+std::string regexp_replace(const std::string& subject, const std::string& pattern, const std::string& replacement,
+                           unsigned options, const std::map<std::string, long>& flags, long nth, regex_cache* cache)
+{
+    regex_cache local;
+    regex_replacer replacer(pattern, replacement, flags, nth, cache ? *cache : local);
+    return std::string(replacer.apply(subject, options));
 }
 
 // ---- small services ----------------------------------------------------------------
 
-void set_regexp_utf_mode(const std::string& subject, unsigned& options)
+void set_regexp_utf_mode(std::string_view subject, unsigned& options)
 {
-    if (internal::isASCIIString(subject))
+    if (ascii_only(subject))
         options &= ~static_cast<unsigned>(PCRE2_UTF | PCRE2_UCP);
     else
         options |= PCRE2_UTF | PCRE2_UCP;

@@ -2,47 +2,56 @@
 // The regular-expression engine of the text builtins, on the 8-bit PCRE2
 // library. Texts are UTF-8 in std::string; every position is a 0-based byte
 // offset into the subject.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace zenvol {
 
-struct match_entry {
-    std::string text;
+// The extent of a match or token: byte offsets into the subject.
+struct match_extent {
     std::int64_t start = 0; // first byte
     std::int64_t end = 0;   // just past the last byte
 };
 
 struct named_token {
     std::string name;
-    std::vector<std::string> values; // value k: the text of match k
+    std::vector<match_extent> values; // value k: the extent of match k (empty where the group took no part)
 };
 
-// One pattern against one subject. tokens[i] belongs to match i and the list
-// ends with the last match that has a token; names has one slot per group
-// number (group g in slot g-1), unnamed slots keep an empty name.
+// One pattern against one subject, as extents: the texts are cut from the
+// subject only where an output is made of them. The tokens of match k are
+// tokens[token_first[k]] up to tokens[token_first[k + 1]]; token_rows is one
+// more than the last match that has a token (0 when none has). names has one
+// slot per group number (group g in slot g-1), unnamed slots keep an empty
+// name.
 struct matchData {
-    std::vector<match_entry> matches;
-    std::vector<std::vector<match_entry>> tokens;
+    std::vector<match_extent> matches;
+    std::vector<match_extent> tokens;
+    std::vector<std::size_t> token_first;
+    std::size_t token_rows = 0;
     std::vector<named_token> names;
+
+    std::size_t token_count(std::size_t k) const
+    {
+        return k + 1 < token_first.size() ? token_first[k + 1] - token_first[k] : 0;
+    }
+    const match_extent* tokens_of(std::size_t k) const { return tokens.data() + (k < token_first.size() ? token_first[k] : 0); }
 };
 
 // The pairs of one regexp call.
 struct match_results {
-    std::int64_t count = 0;
-    std::int64_t limit = 0;
     std::int64_t string_subject = 0;
     std::map<std::string, long> output_keys;
     std::vector<matchData> results;
 };
 
-void append_match_result(match_results& r, const matchData& d);
-// The same, taking the lists over (the caller clears what is left).
-void append_match_result(match_results& r, matchData&& d);
+// Empties the lists and keeps their storage.
 void clear_match_data(matchData& d);
 
 // PCRE2 option bits, named once for the callers that build option words.
@@ -78,16 +87,15 @@ private:
 // What regexp_match records besides the extents of the matches; a caller
 // that reads only some lists may leave the others empty.
 namespace match_record {
-inline constexpr unsigned texts = 1;  // the text of each match
 inline constexpr unsigned tokens = 2; // the token lists
 inline constexpr unsigned names = 4;  // the named tokens
-inline constexpr unsigned all = 7;
+inline constexpr unsigned all = 6;
 } // namespace match_record
 
 // Appends every match of the pattern in the subject to out. Reads (and may
 // insert) flags "noemptymatch" and "all". Throws std::runtime_error for a
 // pattern that does not compile or a failed match attempt.
-void regexp_match(const std::string& subject, const std::string& pattern, matchData& out, unsigned options,
+void regexp_match(std::string_view subject, const std::string& pattern, matchData& out, unsigned options,
                   std::map<std::string, bool>& flags, regex_cache* cache = nullptr,
                   unsigned record = match_record::all);
 
@@ -99,6 +107,31 @@ void regexp_match(const std::string& subject, const std::string& pattern, matchD
 std::string regexp_replace(const std::string& subject, const std::string& pattern, const std::string& replacement,
                            unsigned options, const std::map<std::string, long>& flags, long nth,
                            regex_cache* cache = nullptr);
+
+// One pattern and one replacement applied to text after text, as
+// regexp_replace applies them: the flags are read once, the compiled pattern
+// is looked up once per option word, and each result is written into storage
+// kept from one text to the next.
+class regex_replacer {
+public:
+    regex_replacer(const std::string& pattern, std::string replacement, const std::map<std::string, long>& flags,
+                   long nth, regex_cache& cache);
+    // The subject with the replacement applied: valid until the next call.
+    std::string_view apply(std::string_view subject, unsigned options);
+
+private:
+    regex_cache::entry& compiled(unsigned options);
+
+    std::string pattern_, replacement_;
+    regex_cache& cache_;
+    long nth_;
+    bool preserve_, all_;
+    std::uint32_t match_options_;
+    // The entries of the last option words (a UTF text and an ASCII one).
+    std::array<std::pair<unsigned, regex_cache::entry*>, 2> compiled_{};
+    std::size_t next_slot_ = 0;
+    std::string out_;
+};
 
 // Every match as the standard library's regex iterator walks them (after an
 // empty match a non-empty one is tried at the same place, then the search
@@ -112,7 +145,7 @@ struct iterator_match {
 std::vector<iterator_match> regexp_iterate(const std::string& subject, regex_cache::entry& re);
 
 // PCRE2_UTF and PCRE2_UCP set when the subject holds a byte from 0x80 up, cleared otherwise.
-void set_regexp_utf_mode(const std::string& subject, unsigned& options);
+void set_regexp_utf_mode(std::string_view subject, unsigned& options);
 
 // The PCRE2 form of a pattern of the language: \< and \> as word bounds,
 // \oNNN and \o{NNN} as the byte they name.

@@ -2,14 +2,18 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/frame.hpp"
+#include "frame/text_cells.hpp"
 #include "indexing/indexing.hpp"
 #include "text/messages.hpp"
 #include "text/regex_engine.hpp"
 #include "text/text.hpp"
+#include "text/text_functions.hpp"
 #include "zenvol/helpers.hpp"
 #include "zenvol/structure.hpp"
 
@@ -68,7 +72,8 @@ constexpr std::size_t regexp_first_opposite = 14;
 constexpr std::size_t force_cell_word = 21;
 
 struct regexp_call {
-    std::vector<std::string> subjects, patterns;
+    std::optional<text_views> subjects;
+    std::vector<std::string> patterns;
     std::map<std::string, long> output_keys;
     std::map<std::string, bool> flags;
     bool string_subject = false;
@@ -79,17 +84,14 @@ void parse_regexp_options(const Ins& in, regexp_call& c, std::size_t nout, bool 
 {
     c.string_subject = in[0]->type == tc_string;
     c.force_cell = in[1]->type == tc_cell && in[1]->is_cell_of_char_vector();
-    try {
-        internal::as_string_vector(c.subjects, in[0], true);
-    } catch (const std::exception&) {
-        frame::user_error(text_msg::regex_subject_text);
-    }
+    c.subjects.emplace(in[0], text_msg::regex_subject_text);
     try {
         internal::as_string_vector(c.patterns, in[1], true);
     } catch (const std::exception&) {
         frame::user_error(text_msg::regex_pattern_text);
     }
-    if (c.subjects.size() >= 2 && c.patterns.size() >= 2 && c.subjects.size() != c.patterns.size())
+    const std::size_t subjects = static_cast<std::size_t>(c.subjects->size());
+    if (subjects >= 2 && c.patterns.size() >= 2 && subjects != c.patterns.size())
         frame::user_error(subject_pattern_counts_differ);
 
     const std::vector<std::string>& words = regexp_keywords();
@@ -139,42 +141,37 @@ void parse_regexp_options(const Ins& in, regexp_call& c, std::size_t nout, bool 
 // ---- values of one pair ------------------------------------------------------------
 
 // Char rows end at their first byte 0, as the host's char-row constructor reads them.
-W cut_char_row(const std::string& text)
+std::string_view cut_at_nul(std::string_view text)
 {
-    const std::size_t n = std::min(text.size(), std::strlen(text.c_str()));
-    auto m = std::make_shared<matrix<char>>(n ? dim_vec{1, static_cast<long>(n)} : dim_vec{0, 0}, uninitialized);
-    std::copy_n(text.data(), n, m->data());
-    return std::make_shared<zo_obj>(tc_char, std::move(m));
+    if (text.empty())
+        return text;
+    const void* nul = std::memchr(text.data(), 0, text.size());
+    return nul ? text.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data())) : text;
 }
 
 dim_vec row_dims(std::size_t n) { return n ? dim_vec{1, static_cast<long>(n)} : dim_vec{0, 0}; }
 
-// A row of texts: a string array for string subjects, a cell of char rows otherwise.
-zo_obj text_row(const std::vector<std::string>& texts, bool strings, const dim_vec& dims)
+std::string_view extent_text(std::string_view subject, const match_extent& e)
 {
-    if (strings) {
-        auto m = std::make_shared<matrix<std::string>>(dims);
-        std::copy(texts.begin(), texts.end(), m->data());
-        return zo_obj(tc_string, std::move(m));
+    return subject.substr(static_cast<std::size_t>(e.start), static_cast<std::size_t>(e.end - e.start));
+}
+
+// A row of texts cut from the subject: a string array for string subjects, a
+// cell of char rows otherwise.
+zo_obj text_row(std::string_view subject, const match_extent* extents, std::size_t count, bool strings,
+                const dim_vec& dims)
+{
+    frame::text_array row(strings, dims);
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::string_view t = extent_text(subject, extents[k]);
+        row.set(static_cast<long>(k), strings ? t : cut_at_nul(t));
     }
-    auto c = std::make_shared<cell_array>(dims);
-    for (std::size_t k = 0; k < texts.size(); ++k)
-        (*c)[static_cast<long>(k)] = cut_char_row(texts[k]);
-    return zo_obj(tc_cell, std::move(c));
+    return row.take();
 }
 
-std::vector<std::string> entry_texts(const std::vector<match_entry>& entries)
+zo_obj offsets(const std::vector<match_extent>& matches, bool starts)
 {
-    std::vector<std::string> texts;
-    texts.reserve(entries.size());
-    for (const match_entry& e : entries)
-        texts.push_back(e.text);
-    return texts;
-}
-
-zo_obj offsets(const std::vector<match_entry>& matches, bool starts)
-{
-    auto m = std::make_shared<matrix<double>>(row_dims(matches.size()));
+    auto m = std::make_shared<matrix<double>>(row_dims(matches.size()), uninitialized);
     for (std::size_t k = 0; k < matches.size(); ++k)
         (*m)[static_cast<long>(k)] = starts ? static_cast<double>(matches[k].start + 1)
                                             : static_cast<double>(matches[k].end);
@@ -183,38 +180,38 @@ zo_obj offsets(const std::vector<match_entry>& matches, bool starts)
 
 zo_obj token_extents(const matchData& d)
 {
-    auto c = std::make_shared<cell_array>(row_dims(d.tokens.size()));
-    for (std::size_t i = 0; i < d.tokens.size(); ++i) {
-        const std::vector<match_entry>& list = d.tokens[i];
-        const long k = static_cast<long>(list.size());
-        auto m = std::make_shared<matrix<double>>(dim_vec{k, 2});
+    auto c = frame::unfilled_cell(row_dims(d.token_rows));
+    for (std::size_t i = 0; i < d.token_rows; ++i) {
+        const match_extent* list = d.tokens_of(i);
+        const long k = static_cast<long>(d.token_count(i));
+        auto m = std::make_shared<matrix<double>>(dim_vec{k, 2}, uninitialized);
         for (long r = 0; r < k; ++r) {
-            (*m)[r] = static_cast<double>(list[static_cast<std::size_t>(r)].start + 1);
-            (*m)[r + k] = static_cast<double>(list[static_cast<std::size_t>(r)].end);
+            (*m)[r] = static_cast<double>(list[r].start + 1);
+            (*m)[r + k] = static_cast<double>(list[r].end);
         }
         (*c)[static_cast<long>(i)] = std::make_shared<zo_obj>(tc_double, std::move(m));
     }
     return zo_obj(tc_cell, std::move(c));
 }
 
-zo_obj token_texts(const matchData& d, bool strings)
+zo_obj token_texts(const matchData& d, std::string_view subject, bool strings)
 {
     const std::size_t n = d.matches.size();
     if (n == 0)
         return strings ? zo_obj(tc_string, nullptr) : zo_obj(tc_cell, nullptr);
     // Matches without any token: one empty row per match.
-    const bool none = d.tokens.empty();
-    const std::size_t t = none ? n : d.tokens.size();
-    auto c = std::make_shared<cell_array>(dim_vec{1, static_cast<long>(t)});
+    const bool none = d.token_rows == 0;
+    const std::size_t t = none ? n : d.token_rows;
+    auto c = frame::unfilled_cell(dim_vec{1, static_cast<long>(t)});
     for (std::size_t i = 0; i < t; ++i) {
-        const std::vector<std::string> texts = none ? std::vector<std::string>() : entry_texts(d.tokens[i]);
-        (*c)[static_cast<long>(i)] =
-            std::make_shared<zo_obj>(text_row(texts, strings, dim_vec{1, static_cast<long>(texts.size())}));
+        const std::size_t count = none ? 0 : d.token_count(i);
+        (*c)[static_cast<long>(i)] = std::make_shared<zo_obj>(
+            text_row(subject, d.tokens_of(i), count, strings, dim_vec{1, static_cast<long>(count)}));
     }
     return zo_obj(tc_cell, std::move(c));
 }
 
-zo_obj name_struct(const matchData& d, bool strings)
+zo_obj name_struct(const matchData& d, std::string_view subject, bool strings)
 {
     std::size_t w = 0;
     for (const named_token& t : d.names)
@@ -226,33 +223,40 @@ zo_obj name_struct(const matchData& d, bool strings)
             continue;
         matrix<W>& field = s->create_field_table(t.name);
         for (std::size_t j = 0; j < w; ++j) {
-            const std::string value = j < t.values.size() ? t.values[j] : std::string();
-            field[static_cast<long>(j)] =
-                strings ? std::make_shared<zo_obj>(value) : (j < t.values.size() ? cut_char_row(value)
-                                                                                  : std::make_shared<zo_obj>(tc_char, nullptr));
+            const std::string_view value = j < t.values.size() ? extent_text(subject, t.values[j]) : std::string_view();
+            field[static_cast<long>(j)] = strings ? std::make_shared<zo_obj>(std::string(value))
+                                                  : frame::char_row(cut_at_nul(value));
         }
     }
     return zo_obj(tc_struct, std::move(s));
 }
 
-zo_obj split_pieces(const matchData& d, const std::string& subject, bool strings)
+zo_obj split_pieces(const matchData& d, std::string_view subject, bool strings)
 {
-    if (d.matches.empty())
-        return strings ? zo_obj(subject) : zo_obj(tc_cell, std::make_shared<cell_array>(std::vector<W>{cut_char_row(subject)}));
-    std::vector<std::string> fragments;
-    fragments.reserve(d.matches.size() + 1);
+    const std::size_t n = d.matches.size();
+    if (n == 0) {
+        if (strings)
+            return zo_obj(std::string(subject));
+        auto c = frame::unfilled_cell(dim_vec{1, 1});
+        (*c)[0] = frame::char_row(cut_at_nul(subject));
+        return zo_obj(tc_cell, std::move(c));
+    }
+    frame::text_array pieces(strings, dim_vec{1, static_cast<long>(n + 1)});
     std::size_t from = 0;
-    for (const match_entry& m : d.matches) {
+    for (std::size_t k = 0; k < n; ++k) {
+        const match_extent& m = d.matches[k];
         const std::size_t to = static_cast<std::size_t>(m.start);
-        fragments.push_back(to > from ? subject.substr(from, to - from) : std::string());
+        const std::string_view t = to > from ? subject.substr(from, to - from) : std::string_view();
+        pieces.set(static_cast<long>(k), strings ? t : cut_at_nul(t));
         from = std::max(from, static_cast<std::size_t>(m.end));
     }
-    fragments.push_back(from < subject.size() ? subject.substr(from) : std::string());
-    return text_row(fragments, strings, dim_vec{1, static_cast<long>(fragments.size())});
+    const std::string_view last = from < subject.size() ? subject.substr(from) : std::string_view();
+    pieces.set(static_cast<long>(n), strings ? last : cut_at_nul(last));
+    return pieces.take();
 }
 
 zo_obj regexp_output_value(const match_results& r, const std::string& selector, std::size_t pair,
-                           const std::string& subject)
+                           std::string_view subject)
 {
     const matchData& d = r.results[pair];
     const bool strings = r.string_subject != 0;
@@ -261,15 +265,15 @@ zo_obj regexp_output_value(const match_results& r, const std::string& selector, 
     if (selector == "tokenextents")
         return token_extents(d);
     if (selector == "match")
-        return text_row(entry_texts(d.matches), strings, row_dims(d.matches.size()));
+        return text_row(subject, d.matches.data(), d.matches.size(), strings, row_dims(d.matches.size()));
     if (selector == "tokens")
-        return token_texts(d, strings);
+        return token_texts(d, subject, strings);
     if (selector == "names")
-        return name_struct(d, strings);
+        return name_struct(d, subject, strings);
     return split_pieces(d, subject, strings);
 }
 
-void build_regexp_outputs(const match_results& r, Outs& out, const std::vector<std::string>& subjects,
+void build_regexp_outputs(const match_results& r, Outs& out, const text_views& subjects,
                           const dim_vec& dims, bool force_cell)
 {
     const std::vector<std::string>& words = regexp_keywords();
@@ -287,7 +291,7 @@ void build_regexp_outputs(const match_results& r, Outs& out, const std::vector<s
         const std::size_t cells = static_cast<std::size_t>(c->numel());
         for (std::size_t i = 0; i < pairs && i < cells; ++i)
             (*c)[static_cast<long>(i)] = std::make_shared<zo_obj>(
-                regexp_output_value(r, words[s], i, subjects[subjects.size() == 1 ? 0 : i]));
+                regexp_output_value(r, words[s], i, subjects[subjects.size() == 1 ? 0 : static_cast<long>(i)]));
         frame::write_result(out, k, zo_obj(tc_cell, std::move(c)));
     }
 }
@@ -306,32 +310,31 @@ void run_regexp(Outs& out, regexp_call& c, const dim_vec& dims)
     for (std::string& p : c.patterns)
         p = translate_regexp_pattern(p);
 
-    const std::size_t ns = c.subjects.size(), np = c.patterns.size();
+    const text_views& subjects = *c.subjects;
+    const std::size_t ns = static_cast<std::size_t>(subjects.size()), np = c.patterns.size();
     const std::size_t pairs = ns == 0 || np == 0 ? 0 : std::max(ns, np);
-    match_results r;
-    r.limit = static_cast<std::int64_t>(pairs);
+    // The lists of extents are kept from one call to the next: a call over a
+    // long text finds them grown already.
+    thread_local match_results r;
     r.string_subject = c.string_subject;
     r.output_keys = c.output_keys;
-    r.results.reserve(pairs);
+    r.results.resize(pairs);
     // Only the lists that the selected outputs read.
     unsigned record = 0;
-    if (c.output_keys.count("match"))
-        record |= match_record::texts;
     if (c.output_keys.count("tokens") || c.output_keys.count("tokenextents"))
         record |= match_record::tokens;
     if (c.output_keys.count("names"))
         record |= match_record::names;
     regex_cache cache;
-    matchData d;
     for (std::size_t i = 0; i < pairs; ++i) {
-        const std::string& subject = c.subjects[ns == 1 ? 0 : i];
+        const std::string_view subject = subjects[ns == 1 ? 0 : static_cast<long>(i)];
         if (ns > 1 || i == 0)
             set_regexp_utf_mode(subject, options);
-        regexp_match(subject, c.patterns[np == 1 ? 0 : i], d, options, c.flags, &cache, record);
-        append_match_result(r, std::move(d));
+        matchData& d = r.results[i];
         clear_match_data(d);
+        regexp_match(subject, c.patterns[np == 1 ? 0 : i], d, options, c.flags, &cache, record);
     }
-    build_regexp_outputs(r, out, c.subjects, dims, c.force_cell);
+    build_regexp_outputs(r, out, subjects, dims, c.force_cell);
 }
 
 // The outputs of a call whose matching failed.
@@ -354,7 +357,7 @@ void regexp_common(Ins& in, Outs& out, bool insensitive)
     regexp_call c;
     parse_regexp_options(in, c, out.size(), insensitive, insensitive ? "regexpi" : "regexp");
 
-    if (c.subjects.empty()) {
+    if (c.subjects->size() == 0) {
         const dim_vec d = in[0]->base()->dims();
         for (std::size_t k = 0; k < out.size(); ++k)
             frame::write_result(out, k, zo_obj(tc_cell, std::make_shared<cell_array>(d)));
@@ -362,8 +365,9 @@ void regexp_common(Ins& in, Outs& out, bool insensitive)
     }
     // Texts, not char rows, give the shape: a char array of r rows holds r texts.
     dim_vec dims{1, 1};
-    if (c.subjects.size() > 1 || c.patterns.size() > 1)
-        dims = c.subjects.size() > c.patterns.size() ? internal::getTextDimVec(in[0]) : internal::getTextDimVec(in[1]);
+    const std::size_t subjects = static_cast<std::size_t>(c.subjects->size());
+    if (subjects > 1 || c.patterns.size() > 1)
+        dims = subjects > c.patterns.size() ? internal::getTextDimVec(in[0]) : internal::getTextDimVec(in[1]);
 
     try {
         run_regexp(out, c, dims);

@@ -1,12 +1,17 @@
+#include <deque>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/frame.hpp"
+#include "frame/text_cells.hpp"
 #include "indexing/indexing.hpp"
 #include "text/messages.hpp"
 #include "text/regex_engine.hpp"
+#include "text/text_functions.hpp"
 #include "text/text_rows.hpp"
 #include "zenvol/helpers.hpp"
 
@@ -56,27 +61,19 @@ constexpr std::size_t preservecase_word = 14;
 constexpr std::size_t all_word = 0, matchcase_word = 2, once_word = 7, ignorecase_word = 9;
 
 struct regexprep_call {
-    std::vector<std::string> subjects, patterns, replacements;
+    std::optional<text_views> subjects;
+    std::vector<std::string> patterns, replacements;
     std::map<std::string, long> flags;
     bool string_subject = false;
     long nth = 0;
 };
 
-void read_texts(const V& v, std::vector<std::string>& texts, const char* id)
-{
-    try {
-        internal::as_string_vector(texts, v, true);
-    } catch (const std::exception&) {
-        frame::user_error(id);
-    }
-}
-
 void regexprep_options(const Ins& in, regexprep_call& c)
 {
     c.string_subject = in[0]->type == tc_string;
-    read_texts(in[0], c.subjects, text_msg::regex_subject_text);
-    read_texts(in[1], c.patterns, text_msg::regex_pattern_text);
-    read_texts(in[2], c.replacements, replace_text);
+    c.subjects.emplace(in[0], text_msg::regex_subject_text);
+    c.patterns = read_texts(in[1], text_msg::regex_pattern_text);
+    c.replacements = read_texts(in[2], replace_text);
     if (c.replacements.size() >= 2 && c.patterns.size() > 1 && c.replacements.size() != c.patterns.size())
         frame::user_error(pattern_replace_counts_differ);
 
@@ -146,26 +143,43 @@ void regexprep_options(const Ins& in, regexprep_call& c)
         c.flags.emplace(words[f], 1);
 }
 
-// Every pattern applies to every text.
-std::string replace_one(const std::string& text, const regexprep_call& c, unsigned options, regex_cache& cache)
-{
-    if (c.patterns.empty() || c.replacements.empty())
-        return text;
-    set_regexp_utf_mode(text, options);
-    if (c.patterns.size() == 1 && c.nth < 1 && c.flags.at("all") != 0)
-        return regexp_replace(text, c.patterns[0], c.replacements[0], options, c.flags, c.nth, &cache);
-    std::string result = text;
-    if (c.patterns.size() == 1) {
-        // 'once' or an occurrence: each replacement text takes the next first match.
-        for (const std::string& r : c.replacements)
-            result = regexp_replace(result, c.patterns[0], r, options, c.flags, c.nth, &cache);
+// Every pattern applies to every text, in order; a pattern with several
+// replacement texts ('once' or an occurrence) takes each in turn.
+class text_replacer {
+public:
+    text_replacer(const regexprep_call& c, regex_cache& cache)
+    {
+        if (c.patterns.empty() || c.replacements.empty())
+            return;
+        if (c.patterns.size() == 1) {
+            // 'once' or an occurrence: each replacement text takes the next first match.
+            const bool each = c.nth >= 1 || c.flags.at("all") == 0;
+            for (std::size_t k = 0; k < (each ? c.replacements.size() : 1); ++k)
+                steps_.emplace_back(c.patterns[0], c.replacements[k], c.flags, c.nth, cache);
+            return;
+        }
+        for (std::size_t k = 0; k < c.patterns.size(); ++k)
+            steps_.emplace_back(c.patterns[k], c.replacements[c.replacements.size() == 1 ? 0 : k], c.flags, c.nth,
+                                cache);
+    }
+
+    // The text with every step applied: valid until the next call.
+    std::string_view apply(std::string_view text, unsigned options)
+    {
+        if (steps_.empty())
+            return text;
+        set_regexp_utf_mode(text, options);
+        std::string_view result = steps_.front().apply(text, options);
+        for (std::size_t k = 1; k < steps_.size(); ++k) {
+            // The next step reads the previous result while writing its own storage.
+            result = steps_[k].apply(result, options);
+        }
         return result;
     }
-    for (std::size_t k = 0; k < c.patterns.size(); ++k)
-        result = regexp_replace(result, c.patterns[k], c.replacements[c.replacements.size() == 1 ? 0 : k], options,
-                                c.flags, c.nth, &cache);
-    return result;
-}
+
+private:
+    std::deque<regex_replacer> steps_;
+};
 
 void regexprep_run(Outs& out, regexprep_call& c, const V& subject)
 {
@@ -185,19 +199,26 @@ void regexprep_run(Outs& out, regexprep_call& c, const V& subject)
         r = internal::parse_escape_string(r);
 
     regex_cache cache;
-    std::vector<std::string> results;
-    results.reserve(c.subjects.size());
-    for (const std::string& s : c.subjects)
-        results.push_back(replace_one(s, c, options, cache));
+    text_replacer replacer(c, cache);
+    const text_views& texts = *c.subjects;
+    const long n = texts.size();
 
     // A char row (or the empty char array) stays one; a char array of several
     // rows gives a column cell, one text per row.
-    if (c.string_subject)
-        internal::StdStringVec2ZoObj(std::move(results), tc_string, out[0], internal::getDimVec(subject));
-    else if (is_char_row_text(*subject))
-        frame::write_result(out, 0, char_row_value(results[0]));
-    else
-        internal::StdStringVec2ZoObj(std::move(results), tc_cell, out[0], internal::getTextDimVec(subject));
+    if (!c.string_subject && is_char_row_text(*subject)) {
+        frame::write_result(out, 0, char_row_value(replacer.apply(texts[0], options)));
+        return;
+    }
+    frame::text_array result(c.string_subject,
+                             c.string_subject ? internal::getDimVec(subject) : internal::getTextDimVec(subject));
+    if (result.numel() != n)
+        throw std::runtime_error("regexprep: the texts do not fill the dimensions");
+    for (long k = 0; k < n; ++k) {
+        if (k + prefetch_distance < n)
+            __builtin_prefetch(texts[k + prefetch_distance].data());
+        result.set(k, replacer.apply(texts[k], options));
+    }
+    frame::write_result(out, 0, result.take());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/frame.hpp"
@@ -32,26 +33,26 @@ dim_vec strrep_arg_dims(const V& v)
 }
 
 // Every character covered by some occurrence is dropped, and each
-// occurrence, overlapping ones too, writes the new text once.
-std::string strrep_text(const std::string& text, const std::string& old, const std::string& fresh)
+// occurrence, overlapping ones too, writes the new text once. The text itself
+// when nothing changes, else built in out.
+std::string_view strrep_text(std::string_view text, std::string_view old, std::string_view fresh, std::string& out)
 {
     if (old.empty() || text.empty())
         return text;
-    std::size_t at = text.find(old);
-    if (at == std::string::npos)
+    std::size_t at = find_bytes(text, old, 0);
+    if (at == std::string_view::npos)
         return text;
-    std::string result;
-    result.reserve(text.size() + fresh.size());
+    out.clear();
     std::size_t copied = 0; // bytes of text before this are copied or covered
-    while (at != std::string::npos) {
+    while (at != std::string_view::npos) {
         if (at > copied)
-            result.append(text, copied, at - copied);
-        result += fresh;
+            out.append(text.substr(copied, at - copied));
+        out += fresh;
         copied = std::max(copied, at + old.size());
-        at = text.find(old, at + 1);
+        at = find_bytes(text, old, at + 1);
     }
-    result.append(text, copied, std::string::npos);
-    return result;
+    out.append(text.substr(copied));
+    return out;
 }
 
 } // namespace
@@ -62,28 +63,29 @@ void builtin_strrep(Ins& in, Outs& out)
     check_replacement_args(in);
     const dim_vec dims = common_size({strrep_arg_dims(in[0]), strrep_arg_dims(in[1]), strrep_arg_dims(in[2])},
                                      "所有非标量输入的大小必须相同。");
-    std::vector<std::string> args[3];
-    for (int k = 0; k < 3; ++k)
-        args[k] = read_texts(in[static_cast<std::size_t>(k)], text_msg::input_not_string_array);
-    matrix<std::string> result(dims);
-    const long n = result.numel();
-    auto pick = [](const std::vector<std::string>& v, long i) -> const std::string& {
-        return v[v.size() == 1 ? 0 : static_cast<std::size_t>(i)];
-    };
-    for (long i = 0; i < n; ++i)
-        result[i] = strrep_text(pick(args[0], i), pick(args[1], i), pick(args[2], i));
+    const text_views texts(in[0], text_msg::input_not_string_array), olds(in[1], text_msg::input_not_string_array),
+        news(in[2], text_msg::input_not_string_array);
+    auto pick = [](const text_views& v, long i) { return v[v.size() == 1 ? 0 : i]; };
 
     bool any_string = false, any_cell = false;
     for (const V& v : in) {
         any_string = any_string || v->type == tc_string;
         any_cell = any_cell || v->type == tc_cell;
     }
+    std::string scratch;
     if (any_string || any_cell) {
-        internal::StringMatrix2ZoObj(result, any_string ? tc_string : tc_cell, out[0]);
+        frame::text_array result(any_string, dims);
+        const long n = result.numel();
+        for (long i = 0; i < n; ++i)
+            result.set(i, strrep_text(pick(texts, i), pick(olds, i), pick(news, i), scratch));
+        frame::write_result(out, 0, result.take());
         return;
     }
     // Every argument char: the replaced rows, blank-padded to the longest.
-    std::vector<std::string> rows(result.begin(), result.end());
+    const long n = dims_product(dims);
+    std::vector<std::string> rows(static_cast<std::size_t>(n));
+    for (long i = 0; i < n; ++i)
+        rows[static_cast<std::size_t>(i)] = strrep_text(pick(texts, i), pick(olds, i), pick(news, i), scratch);
     internal::StdStringVec2ZoObj(std::move(rows), tc_char, out[0], dims);
 }
 

@@ -1,8 +1,11 @@
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/frame.hpp"
+#include "frame/text_cells.hpp"
+#include "text/text_functions.hpp"
 #include "zenvol/helpers.hpp"
 
 namespace zenvol {
@@ -53,12 +56,17 @@ void parse_strsplit_args(const Ins& in, strsplit_call& c)
     c.collapse = parser.get_logical("CollapseDelimiters");
 }
 
+// A stretch of the text: first byte and length.
+struct stretch {
+    std::size_t at, size;
+};
+
 // Each delimiter's next occurrence is kept and sought again only once the
 // position has passed it, so a long text is read about once per delimiter.
-void split_text(const std::string& text, const std::vector<std::string>& delimiters, bool collapse,
-                std::vector<std::string>& segments, std::vector<std::string>& matches)
+void split_text(std::string_view text, const std::vector<std::string>& delimiters, bool collapse,
+                std::vector<stretch>& segments, std::vector<stretch>& matches)
 {
-    const std::size_t none = std::string::npos;
+    const std::size_t none = std::string_view::npos;
     std::vector<std::size_t> next(delimiters.size(), 0);
     std::vector<bool> sought(delimiters.size(), false);
     std::size_t p = 0;
@@ -66,7 +74,7 @@ void split_text(const std::string& text, const std::vector<std::string>& delimit
         std::size_t at = none, which = 0;
         for (std::size_t d = 0; d < delimiters.size(); ++d) {
             if (!sought[d] || (next[d] != none && next[d] < p)) {
-                next[d] = text.find(delimiters[d], p);
+                next[d] = find_bytes(text, delimiters[d], p);
                 sought[d] = true;
             }
             if (next[d] < at) {
@@ -76,16 +84,27 @@ void split_text(const std::string& text, const std::vector<std::string>& delimit
         }
         if (at == none)
             break;
-        const std::string& delimiter = delimiters[which];
+        const std::size_t length = delimiters[which].size();
+        // A delimiter just after the last one found joins it.
         if (collapse && p > 0 && at == p) {
-            matches.back() += delimiter;
+            matches.back().size += length;
         } else {
-            segments.push_back(text.substr(p, at - p));
-            matches.push_back(delimiter);
+            segments.push_back({p, at - p});
+            matches.push_back({at, length});
         }
-        p = at + delimiter.size();
+        p = at + length;
     }
-    segments.push_back(text.substr(p));
+    segments.push_back({p, text.size() - p});
+}
+
+// A 1-by-n row of the stretches of the text (0-by-0 for none when empty_is_square).
+zo_obj stretch_row(std::string_view text, const std::vector<stretch>& parts, bool strings, bool empty_is_square)
+{
+    const long n = static_cast<long>(parts.size());
+    frame::text_array row(strings, n == 0 && empty_is_square ? dim_vec{0, 0} : dim_vec{1, n});
+    for (long k = 0; k < n; ++k)
+        row.set(k, text.substr(parts[static_cast<std::size_t>(k)].at, parts[static_cast<std::size_t>(k)].size));
+    return row.take();
 }
 
 } // namespace
@@ -95,25 +114,22 @@ void builtin_strsplit(Ins& in, Outs& out)
     frame::check_counts(in, out, 1, 4, 1, 2);
     strsplit_call c;
     parse_strsplit_args(in, c);
-    const int kind = in[0]->type == tc_string ? tc_string : tc_cell;
+    const bool strings = in[0]->type == tc_string;
 
     // An empty first delimiter switches collapsing off; empty delimiters are dropped.
     if (!c.delimiters.empty() && c.delimiters[0].empty())
         c.collapse = false;
     c.delimiters.erase(std::remove(c.delimiters.begin(), c.delimiters.end(), std::string()), c.delimiters.end());
 
-    std::vector<std::string> segments, matches;
+    std::vector<stretch> segments, matches;
     if (!c.text.empty() && !c.delimiters.empty()) {
         split_text(c.text, c.delimiters, c.collapse, segments, matches);
     } else {
-        segments.push_back(c.text);
+        segments.push_back({0, c.text.size()});
     }
-    const long n = static_cast<long>(segments.size());
-    internal::StdStringVec2ZoObj(std::move(segments), kind, out[0], dim_vec{1, n});
-    if (out.size() == 2) {
-        const long m = static_cast<long>(matches.size());
-        internal::StdStringVec2ZoObj(std::move(matches), kind, out[1], m ? dim_vec{1, m} : dim_vec{0, 0});
-    }
+    frame::write_result(out, 0, stretch_row(c.text, segments, strings, false));
+    if (out.size() == 2)
+        frame::write_result(out, 1, stretch_row(c.text, matches, strings, true));
 }
 
 } // namespace zenvol

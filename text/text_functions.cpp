@@ -9,7 +9,8 @@ text_views::text_views(const V& value, const char* id)
 {
     if (value->type == tc_string) {
         const auto& m = value->get<matrix<std::string>>();
-        views_.assign(m.begin(), m.end());
+        strings_ = m.data();
+        size_ = m.numel();
         return;
     }
     if (value->type == tc_cell) {
@@ -23,10 +24,19 @@ text_views::text_views(const V& value, const char* id)
                 frame::user_error(id);
             views_.emplace_back(row.data(), static_cast<std::size_t>(row.numel()));
         }
+        size_ = static_cast<long>(views_.size());
+        return;
+    }
+    // A char array of one row holds its text contiguously, in place.
+    if (value->type == tc_char && value->base()->rows() == 1) {
+        const auto& m = value->get<matrix<char>>();
+        views_.emplace_back(m.data(), static_cast<std::size_t>(m.numel()));
+        size_ = 1;
         return;
     }
     rows_ = read_texts(value, id);
     views_.assign(rows_.begin(), rows_.end());
+    size_ = static_cast<long>(views_.size());
 }
 
 W read_positions(const V& value)

@@ -2,12 +2,15 @@
 // What the search, cut, insert and pad builtins share: texts read with the
 // caller's message, numeric positions, character counts and the pairing of
 // an element with its partner in a broadcast argument.
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "frame/frame.hpp"
+#include "frame/intrinsics.hpp"
+#include "frame/text_cells.hpp"
 #include "text/messages.hpp"
 #include "text/threads.hpp"
 #include "zenvol/helpers.hpp"
@@ -40,18 +43,26 @@ inline std::string read_text_scalar(const V& value, const char* id)
 }
 
 // The texts of a value in storage order, read in place where the storage
-// allows it (string arrays, cells of char rows); the rows of a char array are
-// copied once. A value that holds other things raises id.
+// allows it (string arrays, cells of char rows, a char array of one row); the
+// rows of a char array of several rows are copied once. A value that holds other things raises id.
 class text_views {
 public:
     text_views(const V& value, const char* id);
-    long size() const { return static_cast<long>(views_.size()); }
-    std::string_view operator[](long i) const { return views_[static_cast<std::size_t>(i)]; }
+    long size() const { return size_; }
+    std::string_view operator[](long i) const
+    {
+        return strings_ ? std::string_view(strings_[i]) : views_[static_cast<std::size_t>(i)];
+    }
 
 private:
+    const std::string* strings_ = nullptr; // a string array's elements, read as they lie
+    long size_ = 0;
     std::vector<std::string> rows_;
     std::vector<std::string_view> views_;
 };
+
+// How many texts ahead a loop over texts asks for the bytes it reads next.
+inline constexpr long prefetch_distance = 8;
 
 // Texts this many at least give each thread of a team enough work.
 inline constexpr long texts_per_thread = 20000;
@@ -66,6 +77,85 @@ template <class Change> std::vector<std::string> map_texts(const text_views& tex
     for (long i = 0; i < n; ++i)
         out[static_cast<std::size_t>(i)] = change(texts[i]);
     return out;
+}
+
+// The texts of value (a text of any kind, read as texts), each replaced by
+// change(i, text, scratch) for text i: the new text, a view of the old one or of the
+// thread's scratch string (kept from one text to the next). The new texts are
+// written straight into the result, of value's kind and text dimensions, on a
+// team of threads for many texts; change must not throw.
+template <class Change> void write_changed_texts(const V& value, const text_views& texts, Outs& out, Change change)
+{
+    const long n = texts.size();
+    if (value->type == tc_char) {
+        // Rows of a char array are padded to the longest: the texts come first.
+        std::vector<std::string> rows(static_cast<std::size_t>(n));
+        std::string scratch;
+        for (long i = 0; i < n; ++i)
+            rows[static_cast<std::size_t>(i)] = std::string(change(i, texts[i], scratch));
+        internal::StdStringVec2ZoObj(std::move(rows), tc_char, out[0], dim_vec{n, 1});
+        return;
+    }
+    frame::text_array result(value->type == tc_string, internal::getTextDimVec(value));
+    if (result.numel() != n)
+        frame::internal_error("write_changed_texts: the texts do not fill the dimensions");
+#pragma omp parallel num_threads(texts::team_size(n, texts_per_thread))
+    {
+        std::string scratch;
+#pragma omp for schedule(static)
+        for (long i = 0; i < n; ++i) {
+            // Each text's bytes lie apart: asked for a few texts ahead, they are in cache when read.
+            if (i + prefetch_distance < n)
+                __builtin_prefetch(texts[i + prefetch_distance].data());
+            result.set(i, change(i, texts[i], scratch));
+        }
+    }
+    frame::write_result(out, 0, result.take());
+}
+
+// The first occurrence of needle in text at or after from (npos when none).
+// A needle of two to eight bytes: sixteen places at a time are tested for
+// its first and last byte, and only the places that have both are compared
+// in full; one byte: memchr; longer: memmem. Each is linear in the text.
+inline std::size_t find_bytes(std::string_view text, std::string_view needle, std::size_t from)
+{
+    const std::size_t m = needle.size();
+    if (from > text.size() || text.size() - from < m)
+        return std::string_view::npos;
+    if (m == 0)
+        return from;
+    const char* const base = text.data();
+    const char* const end = base + text.size();
+    const char* p = base + from;
+    if (m == 1) {
+        const void* at = std::memchr(p, needle[0], static_cast<std::size_t>(end - p));
+        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - base) : std::string_view::npos;
+    }
+    if (m > 8) {
+        const void* at = ::memmem(p, static_cast<std::size_t>(end - p), needle.data(), m);
+        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - base) : std::string_view::npos;
+    }
+    const char first = needle[0], final = needle[m - 1];
+#if defined(__SSE2__)
+    const __m128i firsts = _mm_set1_epi8(first), finals = _mm_set1_epi8(final);
+    // Both loads of a block stay inside the text.
+    for (; static_cast<std::size_t>(end - p) >= 16 + m - 1; p += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + m - 1));
+        unsigned both = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, firsts), _mm_cmpeq_epi8(b, finals))));
+        while (both) {
+            const char* at = p + __builtin_ctz(both);
+            if (std::memcmp(at + 1, needle.data() + 1, m - 2) == 0)
+                return static_cast<std::size_t>(at - base);
+            both &= both - 1;
+        }
+    }
+#endif
+    for (const char* last = end - m; p <= last; ++p)
+        if (p[0] == first && p[m - 1] == final && std::memcmp(p + 1, needle.data() + 1, m - 2) == 0)
+            return static_cast<std::size_t>(p - base);
+    return std::string_view::npos;
 }
 
 // Numeric positions as 32-bit integers (fractions and NaN refused).
@@ -92,18 +182,35 @@ template <class Change> void change_each_text(const Ins& in, Outs& out, const ch
     internal::StdStringVec2ZoObj(std::move(texts), in[0]->type, out[0], internal::getTextDimVec(in[0]));
 }
 
-// Characters of a text: bytes for ASCII, else UTF-8 code points.
-inline long char_count(const std::string& text)
+// No byte from 0x80 up; eight bytes at a time, for texts of megabytes.
+inline bool ascii_only(std::string_view s)
 {
-    return internal::isASCIIString(text) ? static_cast<long>(text.size()) : internal::Utf8StringLength(text);
+    const char* p = s.data();
+    std::size_t n = s.size();
+    std::uint64_t any = 0;
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        any |= w;
+    }
+    for (; n > 0; ++p, --n)
+        any |= static_cast<unsigned char>(*p);
+    return (any & 0x8080808080808080ULL) == 0;
+}
+
+// Characters of a text: bytes for ASCII, else UTF-8 code points.
+inline long char_count(std::string_view text)
+{
+    return ascii_only(text) ? static_cast<long>(text.size())
+                            : internal::Utf8StringLength(text.data(), static_cast<long>(text.size()));
 }
 
 // Byte offset of the 0-based character index (at most the length).
-inline long char_offset(const std::string& text, long chars, long index)
+inline long char_offset(std::string_view text, long chars, long index)
 {
     if (chars == static_cast<long>(text.size()))
         return index;
-    return internal::CharIndex2ByteIndex(text, static_cast<long>(text.size()), index, 0, 0);
+    return internal::CharIndex2ByteIndex(text.data(), static_cast<long>(text.size()), index, 0, 0);
 }
 
 // Linear index of element i's partner in an array of dims b, a dimension of

@@ -18,8 +18,7 @@ namespace zenvol::frame {
 namespace {
 
 // Set while a thread runs a task: a shared_job inside a task runs on its thread alone.
-// Initial-exec, as every thread-local of the library (see position_list.cpp).
-[[gnu::tls_model("initial-exec")]] thread_local bool in_task = false;
+thread_local bool in_task = false;
 
 struct shared_job {
     const std::function<void(int)>* body = nullptr;

@@ -23,11 +23,7 @@ struct kept_blocks {
     ~kept_blocks() { std::free(kept); }
 };
 
-// Initial-exec: the library's few thread-locals fit the static TLS space a
-// loaded library may use, so each access is an offset from the thread
-// pointer, not a lookup of the library's block; the leak checker also
-// misreads such looked-up blocks in worker threads and stops.
-[[gnu::tls_model("initial-exec")]] thread_local kept_blocks blocks;
+thread_local kept_blocks blocks;
 
 } // namespace
 

@@ -106,7 +106,7 @@ inline void clear_membership(long n, bool* lia, double* locb)
         std::fill_n(locb, n, 0.0);
 }
 
-// A filter of B's hashes, about a byte per key: where it says no, no key of B
+// A filter of B's hashes, two to four bytes per key: where it says no, no key of B
 // has the hash. Its two bits of a hash lie in one word, a single read, and
 // the filter of a long B is small enough for the caches where the table of
 // its keys is not: the elements of A it turns away (most, where few are
@@ -116,7 +116,7 @@ public:
     explicit hash_filter(long n)
     {
         std::size_t words = 1;
-        while (words * 8 < static_cast<std::size_t>(n))
+        while (words * 4 < static_cast<std::size_t>(n))
             words *= 2;
         words_.resize(words);
         std::fill(words_.begin(), words_.end(), std::uint64_t(0));

@@ -21,18 +21,25 @@ zv::library& membership_lib()
     return l;
 }
 
-void run_two_outputs(benchmark::State& state, const char* name, Ins in, long elements)
+void run_outputs(benchmark::State& state, const char* name, Ins in, long elements, std::size_t outputs)
 {
     membership_lib();
     builtin_fn fn = lookup_builtin_function(name);
     for (auto _ : state) {
-        Outs out{std::make_shared<zo_obj>(), std::make_shared<zo_obj>()};
+        Outs out;
+        for (std::size_t k = 0; k < outputs; ++k)
+            out.push_back(std::make_shared<zo_obj>());
         fn(in, out);
-        benchmark::DoNotOptimize(out[1]->payload.get());
+        benchmark::DoNotOptimize(out.back()->payload.get());
     }
     state.SetItemsProcessed(state.iterations() * elements);
     state.counters["ns_per_element"] = benchmark::Counter(
         static_cast<double>(elements), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void run_two_outputs(benchmark::State& state, const char* name, Ins in, long elements)
+{
+    run_outputs(state, name, std::move(in), elements, 2);
 }
 
 // n values of T drawn from 0..range-1.
@@ -59,6 +66,12 @@ void setdiff_int32(benchmark::State& state)
 {
     const long n = state.range(0);
     run_two_outputs(state, "setdiff", {draws<int32>(n, n, 1), draws<int32>(n / 10, n, 2)}, n);
+}
+// C alone (np.setdiff1d).
+void setdiff_int32_c(benchmark::State& state)
+{
+    const long n = state.range(0);
+    run_outputs(state, "setdiff", {draws<int32>(n, n, 1), draws<int32>(n / 10, n, 2)}, n, 1);
 }
 // Whole numbers with tolerance 1e-12 of the largest: about the same matches as ismember.
 void ismembertol_double(benchmark::State& state)
@@ -111,6 +124,7 @@ template <class T> void ismissing_indicators(benchmark::State& state)
 BENCHMARK(ismember_double)->RangeMultiplier(10)->Range(100000, 10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ismember_int32)->RangeMultiplier(10)->Range(100000, 10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(setdiff_int32)->RangeMultiplier(10)->Range(100000, 10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(setdiff_int32_c)->RangeMultiplier(10)->Range(100000, 10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ismembertol_double)->RangeMultiplier(10)->Range(100000, 10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ismembertol_rows)->RangeMultiplier(10)->Range(100000, 10000000)->Unit(benchmark::kMillisecond);
 // A tenth of n as indicators, as ismember's B; and as many indicators as elements.

@@ -3,6 +3,7 @@
 // never expanded.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 
 #include "frame/dispatch.hpp"
@@ -33,11 +34,12 @@ template <class T> void read_all(const sparse_matrix<T>& a, triplets_of<T>& out)
 }
 
 // A(:,c): every selected column copied whole into its result column; the
-// compressed result is laid out directly (no triplets to sort): first where
-// each column starts and how long it is, then, with the result's column
-// starts summed up, its rows and values. One thread: with other work on the
-// cores a team lost to it at every size measured (the gathers wait on
-// memory, and from 1e7 columns on the result's allocation outweighs them).
+// compressed result is laid out directly (no triplets to sort): first the
+// result's column starts, summed from the selected columns' lengths, then
+// its rows and values. The result is made unwritten, each slot written once.
+// One thread: with other work on the cores a team lost to it at every size
+// measured (the gathers wait on memory, and from 1e7 columns on the result's
+// allocation outweighs them).
 template <class T>
 sparse_matrix<T>* read_columns(const sparse_matrix<T>& a, const sparse_subscript_info& info, long rows, long cols)
 {
@@ -47,35 +49,34 @@ sparse_matrix<T>* read_columns(const sparse_matrix<T>& a, const sparse_subscript
         descriptor_misfit();
     const long* jc = a.jc();
     const long top = a.cols();
-    payload_storage<long> start = allocate_payload<long>(n), length = allocate_payload<long>(n);
     long total = 0;
     for (long k = 0; k < n; ++k) {
         const long p = cp[static_cast<std::size_t>(k)];
         if (p < 0 || p >= top)
             descriptor_misfit();
-        start[k] = jc[p];
-        length[k] = jc[p + 1] - jc[p];
-        total += length[k];
+        total += jc[p + 1] - jc[p];
     }
-    auto* m = new sparse_matrix<T>(rows, cols, total);
+    std::unique_ptr<sparse_matrix<T>> m(new sparse_matrix<T>(rows, cols, total, uninitialized));
     long* rjc = m->jc();
     long* rjce = m->jce();
-    for (long k = 0; k < n; ++k) {
-        rjc[k + 1] = rjc[k] + length[k];
-        rjce[k] = rjc[k + 1];
-    }
     const long* ir = a.ir();
     const T* pr = a.pr();
     long* rir = m->ir();
     T* rpr = m->pr();
+    long d = 0;
+    rjc[0] = 0;
     for (long k = 0; k < n; ++k) {
-        const long s = start[k], d = rjc[k];
-        for (long j = 0; j < length[k]; ++j) {
+        const long p = cp[static_cast<std::size_t>(k)];
+        const long s = jc[p], len = jc[p + 1] - s;
+        for (long j = 0; j < len; ++j) {
             rir[d + j] = ir[s + j];
             rpr[d + j] = pr[s + j];
         }
+        d += len;
+        rjc[k + 1] = d;
+        rjce[k] = d;
     }
-    return m;
+    return m.release();
 }
 
 // Each non-empty column merged with the row triplets, which ascend by row.

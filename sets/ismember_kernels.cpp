@@ -10,25 +10,22 @@ namespace zenvol::sets {
 
 namespace {
 
-// LIA (all false) and LOCB (all 0) of the given dims; null LOCB with one slot.
+// LIA and LOCB of the given dims, unwritten (the searches write every
+// entry); null LOCB with one slot.
 struct membership_outputs {
     bool* lia = nullptr;
     double* locb = nullptr;
 };
-membership_outputs reset_membership_outputs(Outs& out, const dim_vec& dims)
+membership_outputs fresh_membership_outputs(Outs& out, const dim_vec& dims)
 {
     membership_outputs r;
-    out[0]->reset(tc_logical, false);
-    out[0]->copy_on_write(false);
-    auto& lia = out[0]->get<matrix<bool>>();
-    lia.resize(dims);
-    r.lia = lia.data();
+    auto lia = std::make_shared<matrix<bool>>(dims, uninitialized);
+    r.lia = lia->data();
+    *out[0] = zo_obj(tc_logical, std::move(lia));
     if (out.size() >= 2) {
-        out[1]->reset(tc_double, false);
-        out[1]->copy_on_write(false);
-        auto& locb = out[1]->get<matrix<double>>();
-        locb.resize(dims);
-        r.locb = locb.data();
+        auto locb = std::make_shared<matrix<double>>(dims, uninitialized);
+        r.locb = locb->data();
+        *out[1] = zo_obj(tc_double, std::move(locb));
     }
     return r;
 }
@@ -58,10 +55,10 @@ template <int C> void ismember_kernel(const V& a, const V& b, Outs& out, const b
     if (rows) {
         if (pa.cols() != pb.cols())
             frame::user_error(sets_msg::ismember_rows_columns);
-        const membership_outputs r = reset_membership_outputs(out, dim_vec{pa.rows(), 1});
+        const membership_outputs r = fresh_membership_outputs(out, dim_vec{pa.rows(), 1});
         membership_rows(pa, pb, legacy, r.lia, r.locb);
     } else {
-        const membership_outputs r = reset_membership_outputs(out, pa.dims());
+        const membership_outputs r = fresh_membership_outputs(out, pa.dims());
         membership_elements(pa.data(), pa.numel(), pb.data(), pb.numel(), legacy, r.lia, r.locb);
     }
 }
@@ -76,7 +73,8 @@ template <> void ismember_kernel<tc_cell>(const V& a, const V& b, Outs& out, con
     const auto& pa = ka.get<cell_array>();
     const auto& pb = kb.get<cell_array>();
     const long na = pa.numel(), nb = pb.numel();
-    const membership_outputs r = reset_membership_outputs(out, pa.dims());
+    const membership_outputs r = fresh_membership_outputs(out, pa.dims());
+    clear_membership(na, r.lia, r.locb);
     std::vector<std::string> keys_a(static_cast<std::size_t>(na)), keys_b(static_cast<std::size_t>(nb));
     bool all_text = true;
     for (long i = 0; i < na && all_text; ++i)

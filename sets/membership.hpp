@@ -98,6 +98,50 @@ private:
     std::size_t mask_ = 0;
 };
 
+// LIA false and LOCB 0 for n entries, where a search writes only what it finds.
+inline void clear_membership(long n, bool* lia, double* locb)
+{
+    std::fill_n(lia, n, false);
+    if (locb)
+        std::fill_n(locb, n, 0.0);
+}
+
+// A filter of B's hashes, two to four bytes per key: where it says no, no key of B
+// has the hash. Its two bits of a hash lie in one word, a single read, and
+// the filter of a long B is small enough for the caches where the table of
+// its keys is not: the elements of A it turns away (most, where few are
+// found) never wait on the table.
+class hash_filter {
+public:
+    explicit hash_filter(long n)
+    {
+        std::size_t words = 1;
+        while (words * 4 < static_cast<std::size_t>(n))
+            words *= 2;
+        words_.resize(words);
+        std::fill(words_.begin(), words_.end(), std::uint64_t(0));
+        mask_ = words - 1;
+    }
+    void add(std::uint64_t h) { words_[word(h)] |= bits(h); }
+    [[gnu::always_inline]] bool may_hold(std::uint64_t h) const
+    {
+        const std::uint64_t b = bits(h);
+        return (words_[word(h)] & b) == b;
+    }
+    [[gnu::always_inline]] void prefetch(std::uint64_t h) const { __builtin_prefetch(&words_[word(h)]); }
+
+private:
+    // Bits of the hash apart from the low ones that place a key in the table.
+    std::size_t word(std::uint64_t h) const { return static_cast<std::size_t>(h >> 26) & mask_; }
+    static std::uint64_t bits(std::uint64_t h) { return (std::uint64_t(1) << (h >> 58)) | (std::uint64_t(1) << ((h >> 52) & 63)); }
+    frame::scratch<std::uint64_t> words_;
+    std::size_t mask_ = 0;
+};
+
+// From this many keys of B on the filter pays: a shorter B's table stays in
+// the caches.
+inline constexpr long membership_filter_from = 32768;
+
 // The search both modes share, over n_a items of A and n_b of B: equal(i, j)
 // tests item i of A against item j of B, same(j, p) two items of B;
 // key_a(i, usable) and key_b(j, usable) hash an item and clear usable for
@@ -113,6 +157,8 @@ void membership_search(long n_a, long n_b, bool legacy, bool* lia, double* locb,
         if (locb)
             locb[i] = double(position);
     };
+    if (n_a == 0 || n_b == 0 || double(n_a) * double(n_b) <= membership_scan_limit)
+        clear_membership(n_a, lia, locb);
     if (n_a == 0 || n_b == 0)
         return;
     if (double(n_a) * double(n_b) <= membership_scan_limit) {
@@ -126,6 +172,8 @@ void membership_search(long n_a, long n_b, bool legacy, bool* lia, double* locb,
         return;
     }
     position_table table(n_b);
+    const bool filtered = n_b >= membership_filter_from;
+    hash_filter filter(filtered ? n_b : 0);
     // The slot of the element a few places ahead is fetched while this one
     // is placed or looked up: a long B's table is far larger than the caches.
     constexpr long ahead = 24;
@@ -141,31 +189,49 @@ void membership_search(long n_a, long n_b, bool legacy, bool* lia, double* locb,
         long& s = table.slot(h, hash_decides, [&](long p) { return same(j, p); });
         if (s == 0 || legacy)
             s = j + 1;
+        if (filtered)
+            filter.add(h);
     }
-    // Each hash of A is made once, when its slot is fetched, and kept in a ring until its lookup.
-    constexpr long ring = 32;
-    static_assert(ahead <= ring);
+    // Each hash of A is made once, when its first line is fetched (the
+    // filter's word, else the table's slot), and kept in a ring until its
+    // lookup; with the filter, the table's slot is fetched `near` places
+    // ahead for the elements the filter lets through.
+    constexpr long ring = 64, far = 48, near = 16;
+    static_assert(far < ring && near < far);
     std::uint64_t hashes[ring];
-    bool usable_at[ring];
-    for (long i = 0; i < std::min(ahead, n_a); ++i) {
-        usable_at[i] = true;
-        hashes[i] = key_a(i, usable_at[i]);
-        table.prefetch(hashes[i]);
-    }
-    for (long i = 0; i < n_a; ++i) {
-        const std::uint64_t h = hashes[i % ring];
-        const bool usable = usable_at[i % ring];
-        if (i + ahead < n_a) {
-            const long r = (i + ahead) % ring;
-            usable_at[r] = true;
-            hashes[r] = key_a(i + ahead, usable_at[r]);
+    bool usable_at[ring], pass[ring];
+    auto fetch = [&](long i) {
+        const long r = i % ring;
+        usable_at[r] = true;
+        hashes[r] = key_a(i, usable_at[r]);
+        if (filtered)
+            filter.prefetch(hashes[r]);
+        else
             table.prefetch(hashes[r]);
-        }
-        if (!usable)
-            continue;
-        const long s = table.find(h, hash_decides, [&](long p) { return equal(i, p); });
-        if (s != 0)
-            found(i, s);
+    };
+    auto sift = [&](long i) {
+        const long r = i % ring;
+        pass[r] = usable_at[r] && filter.may_hold(hashes[r]);
+        if (pass[r])
+            table.prefetch(hashes[r]);
+    };
+    for (long i = 0; i < std::min(far, n_a); ++i)
+        fetch(i);
+    if (filtered)
+        for (long i = 0; i < std::min(near, n_a); ++i)
+            sift(i);
+    for (long i = 0; i < n_a; ++i) {
+        if (i + far < n_a)
+            fetch(i + far);
+        if (filtered && i + near < n_a)
+            sift(i + near);
+        const long r = i % ring;
+        long s = 0;
+        if (usable_at[r] && (!filtered || pass[r]))
+            s = table.find(hashes[r], hash_decides, [&](long p) { return equal(i, p); });
+        lia[i] = s != 0;
+        if (locb)
+            locb[i] = double(s);
     }
 }
 
@@ -193,20 +259,16 @@ bool membership_by_table(const T* a, long na, const T* b, long nb, bool legacy, 
     }
     for (long i = 0; i < na; ++i) {
         const std::uint64_t k = static_cast<std::uint64_t>(a[i]) - static_cast<std::uint64_t>(lo);
-        if (a[i] < lo || a[i] > hi)
-            continue;
-        const std::uint32_t s = table[static_cast<std::size_t>(k)];
-        if (s != 0) {
-            lia[i] = true;
-            if (locb)
-                locb[i] = double(s);
-        }
+        const std::uint32_t s = a[i] < lo || a[i] > hi ? 0u : table[static_cast<std::size_t>(k)];
+        lia[i] = s != 0;
+        if (locb)
+            locb[i] = double(s);
     }
     return true;
 }
 
 // Element mode: lia and locb (when not null) hold one entry per element of
-// A, false and 0 on entry.
+// A, each written here (false and 0 where nothing is found).
 template <class T>
 void membership_elements(const T* a, long na, const T* b, long nb, bool legacy, bool* lia, double* locb)
 {
@@ -228,7 +290,7 @@ void membership_elements(const T* a, long na, const T* b, long nb, bool legacy, 
 }
 
 // Rows mode, A and B of one column count (also none): lia and locb hold one
-// entry per row of A. Every column is compared; a row holding a NaN equals no row.
+// entry per row of A, each written here. Every column is compared; a row holding a NaN equals no row.
 template <class T>
 void membership_rows(const matrix<T>& a, const matrix<T>& b, bool legacy, bool* lia, double* locb)
 {

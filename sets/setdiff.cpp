@@ -88,23 +88,26 @@ bool setdiff_checked_shortcut(int code, const V& a, const V& b, Outs& out, setdi
     }
 }
 
-// unique of A with setdiff's own option words: C0 and i0.
-void setdiff_reduce(const V& a, const Ins& in, W& c0, W& i0)
+// unique of A with setdiff's own option words: C0 and i0. Without
+// positions i0 is left empty: unique then skips the positions of its sort.
+void setdiff_reduce(const V& a, const Ins& in, W& c0, W& i0, bool positions = true)
 {
     Ins args{a};
     args.insert(args.end(), in.begin() + 2, in.end());
-    Outs slots = frame::fresh_slots(2);
+    Outs slots = frame::fresh_slots(positions ? 2 : 1);
     builtin_unique(args, slots);
     c0 = slots[0];
-    i0 = slots[1];
+    i0 = positions ? slots[1] : std::make_shared<zo_obj>();
 }
 
 void setdiff_numeric(const V& a, const V& b, const Ins& in, Outs& out, setdiff_options& options)
 {
     if (setdiff_checked_shortcut(a->type, a, b, out, options))
         return;
+    // The cores of an integer A read i0 only for IA.
+    const bool positions = out.size() >= 2 || !sets::setdiff_core_built(a->type, b->type);
     W c0, i0;
-    setdiff_reduce(a, in, c0, i0);
+    setdiff_reduce(a, in, c0, i0, positions);
     setdiff_dispatch(a, c0, b, i0, out, options);
 }
 

@@ -197,17 +197,18 @@ inline setdiff_mode setdiff_read_mode(setdiff_options& options)
 }
 
 // The positions of the kept entries, taken from i0, as a new double value:
-// a row under 'legacy' in element mode, else a column. Slot 1 gets it when there is one.
+// a row under 'legacy' in element mode, else a column. Slot 1 gets it when
+// there is one; without it i0 may be empty and is not read.
 template <class Kept> void setdiff_publish_positions(const zo_obj& i0, const Kept& kept, bool as_row, Outs& out)
 {
+    if (out.size() < 2)
+        return;
     const long j = static_cast<long>(kept.size());
     auto* p = new matrix<double>(as_row ? dim_vec{1, j} : dim_vec{j, 1}, uninitialized);
     const double* src = i0.get<matrix<double>>().data();
     for (long k = 0; k < j; ++k)
         (*p)[k] = src[kept[static_cast<std::size_t>(k)]];
-    W value = std::make_shared<zo_obj>(tc_double, p);
-    if (out.size() >= 2)
-        out[1] = std::move(value);
+    out[1] = std::make_shared<zo_obj>(tc_double, p);
 }
 
 // Slot 0's value becomes class `code` holding the kept entries (rows) of c0:

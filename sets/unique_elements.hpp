@@ -1,12 +1,44 @@
 #pragma once
 // unique without 'rows' for the dense classes and string: the template that
 // unique_elements_*.cpp instantiate per class.
-#include "frame/team.hpp"
+#include <algorithm>
+#include <type_traits>
+
+#include "frame/key_sort.hpp"
 #include "frame/scratch.hpp"
+#include "frame/team.hpp"
 #include "sets/kernels.hpp"
 #include "sets/runs.hpp"
 
 namespace zenvol::sets {
+
+// C alone, sorted, of integers that the vector sort takes as they are: the
+// values sorted in scratch and each first of a run kept. Equal integers are
+// the same bits, so this C is the one the runs give, without the word per
+// element and the lists of positions that ia and ic need.
+template <class T> bool unique_integers_sorted(const matrix<T>& a, matrix<T>& c)
+{
+    if constexpr (std::is_integral_v<T> && sizeof(T) >= 2) {
+        const std::size_t n = static_cast<std::size_t>(a.numel());
+        frame::scratch<T> v(n);
+        std::copy_n(a.data(), n, v.data());
+        frame::key_sorter()(v.data(), n, true);
+        std::size_t u = n > 0;
+        for (std::size_t k = 1; k < n; ++k)
+            u += v[k] != v[k - 1];
+        const bool one_row = a.dims()[0] == 1;
+        c = matrix<T>(one_row ? dim_vec{1, long(u)} : dim_vec{long(u), 1}, uninitialized);
+        T* pc = c.data();
+        if (n > 0)
+            *pc++ = v[0];
+        for (std::size_t k = 1; k < n; ++k)
+            if (v[k] != v[k - 1])
+                *pc++ = v[k];
+        return true;
+    } else {
+        return false;
+    }
+}
 
 // Sorted order: runs in key order, then every NaN in storage order. Stable
 // order: each value where it first stands. C keeps the element met first
@@ -16,6 +48,8 @@ template <class T>
 void unique_sorted_stable(const matrix<T>& a, matrix<T>& c, W& ia, W& ic, const bool& legacy, const bool& sorted,
                           const bool& first, std::int64_t nout)
 {
+    if (sorted && nout < 2 && unique_integers_sorted(a, c))
+        return;
     using O = order<T>;
     const std::int64_t n = a.numel();
     const T* x = a.data();

@@ -92,7 +92,14 @@ TEST(SparseRead, LinesAndPositionsMatchPlainReference)
     for (long j = 0; j < 30; ++j)
         for (long i = 0; i < 57; ++i)
             ASSERT_EQ(rows[static_cast<std::size_t>(i + j * 57)], dense[static_cast<std::size_t>(r[i] - 1 + j * 40)]);
-    const std::vector<double> cols = dense_of(*read({a, colon(), numbers(c)}));
+    const W picked = read({a, colon(), numbers(c)});
+    // Laid out unwritten and filled: every column start and end written, compressed.
+    const auto& pm = picked->get<sparse_matrix<double>>();
+    ASSERT_EQ(pm.jc()[0], 0);
+    for (long j = 0; j < 33; ++j)
+        ASSERT_EQ(pm.jce()[j], pm.jc()[j + 1]) << "column " << j;
+    ASSERT_EQ(pm.size(), pm.nnz());
+    const std::vector<double> cols = dense_of(*picked);
     for (long j = 0; j < 33; ++j)
         for (long i = 0; i < 40; ++i)
             ASSERT_EQ(cols[static_cast<std::size_t>(i + j * 40)], dense[static_cast<std::size_t>(i + (c[j] - 1) * 40)]);

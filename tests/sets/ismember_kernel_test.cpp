@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numeric>
 #include <limits>
+#include <map>
 #include <random>
 #include <string>
 
@@ -117,6 +118,74 @@ TEST(IsmemberKernel, HashedLookupsAgreeWithThePlainScan)
     compare_with_scan<complex_double>(5);
     compare_with_scan<std::string>(6);
     compare_with_scan<int64>(7);
+}
+
+// A long B, whose hashes go through the filter before the table: an ordered
+// map of B's first (last) positions as the reference (NaN in none, -0 one key
+// with 0), most of A not found.
+template <class T> T wide_value(std::mt19937& g)
+{
+    const long k = std::uniform_int_distribution<long>(0, 400000)(g);
+    if constexpr (std::is_same_v<T, std::string>)
+        return "v" + std::to_string(k);
+    else if constexpr (std::is_floating_point_v<T>)
+        return k == 0 ? std::numeric_limits<T>::quiet_NaN() : k == 1 ? T(-0.0) : k == 2 ? T(0) : T(k) / 8;
+    else
+        return T(k) * T(1000000007);
+}
+
+template <class T> void compare_with_map(unsigned seed)
+{
+    std::mt19937 g(seed);
+    const long na = 120000, nb = 40000;
+    std::vector<T> va(static_cast<std::size_t>(na)), vb(static_cast<std::size_t>(nb));
+    for (auto& x : va)
+        x = wide_value<T>(g);
+    for (auto& x : vb)
+        x = wide_value<T>(g);
+    for (bool legacy : {false, true}) {
+        std::map<T, long> where;
+        for (long j = 0; j < nb; ++j) {
+            const T& x = vb[static_cast<std::size_t>(j)];
+            if constexpr (std::is_floating_point_v<T>)
+                if (x != x)
+                    continue;
+            if (legacy)
+                where[x] = j + 1;
+            else
+                where.try_emplace(x, j + 1);
+        }
+        std::vector<bool> lia(static_cast<std::size_t>(na), false);
+        std::vector<double> locb(static_cast<std::size_t>(na), 0.0);
+        long found = 0;
+        for (long i = 0; i < na; ++i) {
+            const T& x = va[static_cast<std::size_t>(i)];
+            if constexpr (std::is_floating_point_v<T>)
+                if (x != x)
+                    continue;
+            if (auto at = where.find(x); at != where.end()) {
+                lia[static_cast<std::size_t>(i)] = true;
+                locb[static_cast<std::size_t>(i)] = double(at->second);
+                ++found;
+            }
+        }
+        ASSERT_GT(found, 0);
+        ASSERT_LT(found, na / 2);
+        Ins in{make_value(va, 1, na), make_value(vb, nb, 1)};
+        if (legacy)
+            in.push_back(std::make_shared<zo_obj>("legacy", tc_char));
+        Outs out = frame::fresh_slots(2);
+        builtin_ismember(in, out);
+        expect_same(out, lia, locb, "seed " + std::to_string(seed) + (legacy ? " legacy" : ""));
+    }
+}
+
+TEST(IsmemberKernel, FilteredLookupsOfALongBAgreeWithAMap)
+{
+    compare_with_map<double>(21);
+    compare_with_map<single>(22);
+    compare_with_map<int64>(23);
+    compare_with_map<std::string>(24);
 }
 
 // ismembertol's bisections against its scan of B in ascending order: every

@@ -184,9 +184,18 @@ template <class A, class B> void compare_with_reference(unsigned seed)
                     got.c.push_back(as_exact(x));
                 const auto& got_ia = out[1]->get<matrix<double>>();
                 got.ia.assign(got_ia.begin(), got_ia.end());
-                expect_same(got, want,
-                            "seed " + std::to_string(seed) + " na " + std::to_string(na) + " nb " +
-                                std::to_string(nb) + " mode " + std::to_string(mode));
+                const std::string where = "seed " + std::to_string(seed) + " na " + std::to_string(na) +
+                                          " nb " + std::to_string(nb) + " mode " + std::to_string(mode);
+                expect_same(got, want, where);
+                // C alone: unique is asked for no positions then.
+                Outs alone = frame::fresh_slots(1);
+                builtin_setdiff(in, alone);
+                ASSERT_EQ(alone[0]->type, want.type) << where;
+                ASSERT_EQ(alone[0]->base()->dims(), out[0]->base()->dims()) << where;
+                std::vector<exact> c1;
+                for (const A& x : alone[0]->get<matrix<A>>())
+                    c1.push_back(as_exact(x));
+                ASSERT_EQ(c1, want.c) << where;
             }
 }
 

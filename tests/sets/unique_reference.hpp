@@ -83,12 +83,12 @@ inline std::vector<const char*> mode_words(int mode, bool rows)
     return words;
 }
 
-inline Outs run_unique(const W& a, std::vector<const char*> words)
+inline Outs run_unique(const W& a, std::vector<const char*> words, std::size_t slots = 3)
 {
     Ins in{a};
     for (const char* w : words)
         in.push_back(std::make_shared<zo_obj>(w, tc_char));
-    Outs out = frame::fresh_slots(3);
+    Outs out = frame::fresh_slots(slots);
     builtin_unique(in, out);
     return out;
 }

@@ -12,6 +12,9 @@
 #include <new>
 #include <numeric>
 #include <stdexcept>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "zenvol/matrix.hpp"
 
@@ -32,6 +35,46 @@ template <class T> inline bool is_stored_zero(const T& v)
         return v == T{};
 }
 
+// Storage of the index arrays: a large one from the payload blocks kept
+// across calls (a result made again and again finds its pages in place), and
+// an element made without a value left unwritten, so that a payload whose
+// writer fills every slot is not cleared first. Every resize and assign of
+// these arrays therefore names its value.
+template <class T> struct sparse_index_allocator {
+    using value_type = T;
+    sparse_index_allocator() = default;
+    template <class U> sparse_index_allocator(const sparse_index_allocator<U>&) noexcept {}
+    T* allocate(std::size_t n)
+    {
+        if (n > std::numeric_limits<std::size_t>::max() / sizeof(T))
+            throw std::bad_array_new_length();
+        if (n * sizeof(T) >= large_payload_bytes) {
+            void* p = allocate_large_payload(n * sizeof(T));
+            if (!p)
+                throw std::bad_alloc();
+            return static_cast<T*>(p);
+        }
+        return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept
+    {
+        if (n * sizeof(T) >= large_payload_bytes)
+            release_large_payload(p, n * sizeof(T));
+        else
+            ::operator delete(p);
+    }
+    template <class U> void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A> void construct(U* p, A&&... a)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+    template <class U> bool operator==(const sparse_index_allocator<U>&) const noexcept { return true; }
+};
+template <class T> using sparse_index_vector = std::vector<T, sparse_index_allocator<T>>;
+
 template <class T> class sparse_matrix : public payload_base {
 public:
     using value_type = T;
@@ -47,7 +90,20 @@ public:
         jce_.assign(static_cast<std::size_t>(cols_), 0);
         cap_ = std::max(0L, capacity);
         ir_.assign(static_cast<std::size_t>(cap_), 0);
-        pr_.reset(cap_ > 0 ? new T[static_cast<std::size_t>(cap_)]() : nullptr);
+        pr_ = values_of(cap_);
+        std::fill_n(pr_.get(), cap_, T{});
+    }
+    // The same with nothing written, jc[0] neither: for a writer that fills
+    // every column start and end and every slot of room.
+    sparse_matrix(long r, long c, long capacity, uninitialized_t)
+    {
+        set_size(r, c);
+        require_room(cols_, capacity);
+        jc_.resize(static_cast<std::size_t>(cols_ + 1));
+        jce_.resize(static_cast<std::size_t>(cols_));
+        cap_ = std::max(0L, capacity);
+        ir_.resize(static_cast<std::size_t>(cap_));
+        pr_ = values_of(cap_);
     }
 
     // Triplets in any order; duplicates: the last given wins; zeros dropped.
@@ -73,7 +129,7 @@ public:
         : payload_base(), dims_(o.dims_), rows_(o.rows_), cols_(o.cols_), ir_(o.ir_), jc_(o.jc_), jce_(o.jce_),
           cap_(o.cap_)
     {
-        pr_.reset(cap_ > 0 ? new T[static_cast<std::size_t>(cap_)]() : nullptr);
+        pr_ = values_of(cap_);
         std::copy_n(o.pr_.get(), cap_, pr_.get());
     }
     sparse_matrix(sparse_matrix&& o) noexcept = default;
@@ -111,9 +167,9 @@ public:
         if (n <= cap_)
             return;
         ir_.resize(static_cast<std::size_t>(n), 0);
-        std::unique_ptr<T[]> p(new T[static_cast<std::size_t>(n)]());
-        for (long k = 0; k < cap_; ++k)
-            p[static_cast<std::size_t>(k)] = pr_[static_cast<std::size_t>(k)];
+        payload_storage<T> p = values_of(n);
+        std::copy_n(pr_.get(), cap_, p.get());
+        std::fill(p.get() + cap_, p.get() + n, T{});
         pr_ = std::move(p);
         cap_ = n;
     }
@@ -129,7 +185,8 @@ public:
         }
         jc_[static_cast<std::size_t>(cols_)] = total;
         ir_.assign(static_cast<std::size_t>(total), 0);
-        pr_.reset(total > 0 ? new T[static_cast<std::size_t>(total)]() : nullptr);
+        pr_ = values_of(total);
+        std::fill_n(pr_.get(), total, T{});
         cap_ = total;
     }
 
@@ -137,7 +194,7 @@ public:
     // equal rows wins), set jce[c] = jc[c+1] and shrink to nnz.
     void compress(bool = false)
     {
-        std::vector<long> nir;
+        sparse_index_vector<long> nir;
         std::unique_ptr<T[]> npr;
         long total = 0;
         for (long c = 0; c < cols_; ++c)
@@ -172,7 +229,7 @@ public:
         jc_[static_cast<std::size_t>(cols_)] = out;
         ir_ = std::move(nir);
         ir_.shrink_to_fit();
-        std::unique_ptr<T[]> fit(out > 0 ? new T[static_cast<std::size_t>(out)]() : nullptr);
+        payload_storage<T> fit = values_of(out);
         std::copy_n(npr.get(), out, fit.get());
         pr_ = std::move(fit);
         cap_ = out;
@@ -270,6 +327,8 @@ private:
             throw std::bad_alloc();
         std::free(probe);
     }
+    // Room for n values, unwritten (allocate_payload's storage).
+    static payload_storage<T> values_of(long n) { return allocate_payload<T>(n); }
     void set_size(long r, long c)
     {
         rows_ = std::max(0L, r);
@@ -316,16 +375,16 @@ private:
         for (long k = 0; k < cols_; ++k)
             jce_[static_cast<std::size_t>(k)] = jc_[static_cast<std::size_t>(k + 1)];
         cap_ = static_cast<long>(vals.size());
-        pr_.reset(cap_ > 0 ? new T[static_cast<std::size_t>(cap_)]() : nullptr);
+        pr_ = values_of(cap_);
         std::copy(vals.begin(), vals.end(), pr_.get());
     }
 
     dim_vec dims_{0, 0};
     long rows_ = 0, cols_ = 0;
-    std::vector<long> ir_;
-    std::vector<long> jc_{0};
-    std::vector<long> jce_;
-    std::unique_ptr<T[]> pr_;
+    sparse_index_vector<long> ir_;
+    sparse_index_vector<long> jc_ = sparse_index_vector<long>(1, 0);
+    sparse_index_vector<long> jce_;
+    payload_storage<T> pr_;
     long cap_ = 0;
 };
 

@@ -67,7 +67,7 @@ inline int loop_team(long n, loop_kind kind = loop_kind::streaming)
 // thread, and in which order the pieces run, is not fixed.
 template <class Body> void split_on_team(long n, int team, int threads, long grain, Body body)
 {
-    if (team <= 1 || n < 2 * grain) {
+    if (team <= 1 || threads <= 1 || n < 2 * grain) {
         body(0L, n);
         return;
     }

@@ -11,7 +11,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
-#include <limits>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -164,7 +163,7 @@ int running_threads()
     return running;
 }
 
-std::atomic<long> free_sampled_at{std::numeric_limits<long>::min()};
+std::atomic<long> free_sampled_at{0}; // 0: no sample yet
 std::atomic<int> free_sampled{0};
 std::atomic<int> free_pinned{0};
 
@@ -181,7 +180,8 @@ int free_cores()
     const int cores = std::max(omp_get_num_procs(), 1);
     if (const int pinned = free_pinned.load(std::memory_order_relaxed); pinned > 0)
         return std::min(pinned, cores);
-    if (now - free_sampled_at.load(std::memory_order_relaxed) < fresh_ns)
+    const long sampled_at = free_sampled_at.load(std::memory_order_relaxed);
+    if (sampled_at != 0 && now - sampled_at < fresh_ns)
         return std::clamp(free_sampled.load(std::memory_order_relaxed), 1, cores);
     const int running = running_threads();
     const int free = running > 0 ? cores - (running - 1) : cores;

@@ -20,27 +20,17 @@ V random_int32(long n)
     return std::make_shared<zo_obj>(tc_int32, m);
 }
 
-// range(1): 1 for one thread, 0 for the default team.
-void BM_int32_of_double(benchmark::State& s)
+// builtin(make(range(0))); range(1): 1 for one thread, 0 for the default team.
+void conversion(benchmark::State& s, const char* builtin, V (*make)(long))
 {
     zvbench::team_of team(s, 1);
-    zvbench::run(s, "int32", random_doubles(s.range(0)));
+    zvbench::run(s, builtin, make(s.range(0)));
 }
-void BM_uint8_of_double(benchmark::State& s)
-{
-    zvbench::team_of team(s, 1);
-    zvbench::run(s, "uint8", random_doubles(s.range(0)));
-}
-void BM_double_of_int32(benchmark::State& s)
-{
-    zvbench::team_of team(s, 1);
-    zvbench::run(s, "double", random_int32(s.range(0)));
-}
-void BM_logical_of_double(benchmark::State& s)
-{
-    zvbench::team_of team(s, 1);
-    zvbench::run(s, "logical", random_doubles(s.range(0)));
-}
+
+void BM_int32_of_double(benchmark::State& s) { conversion(s, "int32", random_doubles); }
+void BM_uint8_of_double(benchmark::State& s) { conversion(s, "uint8", random_doubles); }
+void BM_double_of_int32(benchmark::State& s) { conversion(s, "double", random_int32); }
+void BM_logical_of_double(benchmark::State& s) { conversion(s, "logical", random_doubles); }
 
 void sizes(benchmark::internal::Benchmark* b)
 {

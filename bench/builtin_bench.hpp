@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <omp.h>
 
 #include <cstring>
 #include <memory>
@@ -27,6 +28,25 @@ inline void per_element(benchmark::State& state, long elements)
     state.counters["ns_per_element"] = benchmark::Counter(
         static_cast<double>(elements), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+
+// The team of a job while it runs: range(k) 1 for one thread, 0 for the
+// default team. Both forms in one run weigh the same other work on the
+// machine (--benchmark_enable_random_interleaving=true mixes them), e.g.
+// beside scripts/busy.
+class team_of {
+public:
+    team_of(const benchmark::State& state, int k) : saved_(omp_get_max_threads())
+    {
+        if (state.range(k) == 1)
+            omp_set_num_threads(1);
+    }
+    ~team_of() { omp_set_num_threads(saved_); }
+    team_of(const team_of&) = delete;
+    team_of& operator=(const team_of&) = delete;
+
+private:
+    int saved_;
+};
 
 // Calls the builtin by name once per iteration, on a fresh copy of the
 // argument list and `slots` fresh output slots; `elements` per call are the

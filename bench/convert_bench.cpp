@@ -1,4 +1,4 @@
-// Conversions of large arrays; compare OMP_NUM_THREADS=1 with the default team.
+// Conversions of large arrays, each on one thread and on the default team.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -20,16 +20,28 @@ V random_int32(long n)
     return std::make_shared<zo_obj>(tc_int32, m);
 }
 
-void BM_int32_of_double(benchmark::State& s) { zvbench::run(s, "int32", random_doubles(s.range(0))); }
-void BM_uint8_of_double(benchmark::State& s) { zvbench::run(s, "uint8", random_doubles(s.range(0))); }
-void BM_double_of_int32(benchmark::State& s) { zvbench::run(s, "double", random_int32(s.range(0))); }
-void BM_logical_of_double(benchmark::State& s) { zvbench::run(s, "logical", random_doubles(s.range(0))); }
+// builtin(make(range(0))); range(1): 1 for one thread, 0 for the default team.
+void conversion(benchmark::State& s, const char* builtin, V (*make)(long))
+{
+    zvbench::team_of team(s, 1);
+    zvbench::run(s, builtin, make(s.range(0)));
+}
+
+void BM_int32_of_double(benchmark::State& s) { conversion(s, "int32", random_doubles); }
+void BM_uint8_of_double(benchmark::State& s) { conversion(s, "uint8", random_doubles); }
+void BM_double_of_int32(benchmark::State& s) { conversion(s, "double", random_int32); }
+void BM_logical_of_double(benchmark::State& s) { conversion(s, "logical", random_doubles); }
+
+void sizes(benchmark::internal::Benchmark* b)
+{
+    b->ArgsProduct({{1000, 100000, 1000000, 10000000}, {0, 1}})->UseRealTime();
+}
 
 } // namespace
 
-BENCHMARK(BM_int32_of_double)->Arg(1000)->Arg(100000)->Arg(1000000)->Arg(10000000)->UseRealTime();
-BENCHMARK(BM_uint8_of_double)->Arg(1000)->Arg(100000)->Arg(1000000)->Arg(10000000)->UseRealTime();
-BENCHMARK(BM_double_of_int32)->Arg(1000)->Arg(100000)->Arg(1000000)->Arg(10000000)->UseRealTime();
-BENCHMARK(BM_logical_of_double)->Arg(1000)->Arg(100000)->Arg(1000000)->Arg(10000000)->UseRealTime();
+BENCHMARK(BM_int32_of_double)->Apply(sizes);
+BENCHMARK(BM_uint8_of_double)->Apply(sizes);
+BENCHMARK(BM_double_of_int32)->Apply(sizes);
+BENCHMARK(BM_logical_of_double)->Apply(sizes);
 
 BENCHMARK_MAIN();

@@ -58,11 +58,12 @@ void read(benchmark::State& state, Ins in, long elements)
     per_element(state, elements);
 }
 
-// B = A(idx), idx a random vector as long as A.
+// B = A(idx), idx a random vector as long as A; range(1): 1 for one thread, 0 for the default team.
 void BM_read_random_index(benchmark::State& s)
 {
     lib();
     const long n = s.range(0);
+    zvbench::team_of team(s, 1);
     read(s, {counting(n, 1), random_index(n, n)}, n);
 }
 
@@ -92,6 +93,7 @@ void BM_assign_random_index(benchmark::State& s)
     const long n = s.range(0);
     W a = counting(n, 1);
     Ins in{a, random_index(n, n), counting(1, n)};
+    zvbench::team_of team(s, 1);
     builtin_fn block = lookup_builtin_function("block");
     for (auto _ : s) {
         Outs none;
@@ -204,9 +206,9 @@ BENCHMARK(BM_struct_assign)->Arg(100000)->Unit(benchmark::kMillisecond)->UseReal
 BENCHMARK(BM_sparse_read_linear)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_sparse_read_columns)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_sparse_read_block)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_read_random_index)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_read_random_index)->ArgsProduct({{100000, 1000000, 10000000}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_read_mask)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_read_columns)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_assign_random_index)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_assign_random_index)->ArgsProduct({{100000, 1000000, 10000000}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 #include <omp.h>
 
 #include "frame/frame.hpp"
+#include "frame/team.hpp"
 #include "categorical/categorical.hpp"
 #include "categorical/category_rules.hpp"
 #include "categorical/messages.hpp"
@@ -124,7 +125,10 @@ void builtin_countcats(Ins& in, Outs& out)
     auto* r = new matrix<double>(dims, 0.0);
     zo_obj result(tc_double, r);
     const long total = a.numel();
-    const int threads = static_cast<int>(std::min<long>(omp_get_max_threads(), std::max<long>(1, total / countcats_grain)));
+    // Each thread of these teams owns a share that no other takes over: a
+    // team no larger than the cores other work leaves free.
+    const int threads = static_cast<int>(std::min<long>(std::min(omp_get_max_threads(), frame::free_cores()),
+                                                        std::max<long>(1, total / countcats_grain)));
     if (total <= 1000 || threads <= 1)
         countcats_plain(a.codes().data(), before, n, after, k, r->data());
     else

@@ -14,9 +14,8 @@
 #include <string>
 #include <type_traits>
 
-#include <omp.h>
-
 #include "frame/element_rules.hpp"
+#include "frame/loops.hpp"
 #include "zenvol/zenvol.hpp"
 
 namespace zenvol {
@@ -40,19 +39,18 @@ inline constexpr std::size_t parallel_bytes = std::size_t(1) << 22;
 // memmove in chunks, one per thread, for large runs.
 inline void move_bytes(void* dst, const void* src, std::size_t bytes)
 {
-    const int team = bytes >= parallel_bytes ? omp_get_max_threads() : 1;
-    if (team <= 1) {
+    if (bytes < parallel_bytes) {
         std::memmove(dst, src, bytes);
         return;
     }
-    const std::size_t chunk = (bytes / static_cast<std::size_t>(team) + 63) & ~std::size_t(63);
-#pragma omp parallel for num_threads(team) schedule(static)
-    for (int t = 0; t < team; ++t) {
-        const std::size_t from = static_cast<std::size_t>(t) * chunk;
-        if (from < bytes)
-            std::memcpy(static_cast<char*>(dst) + from, static_cast<const char*>(src) + from,
-                        std::min(chunk, bytes - from));
-    }
+    // Pieces of whole cache lines.
+    constexpr long line = 64;
+    const long lines = static_cast<long>((bytes + line - 1) / line);
+    frame::split_among_team(lines, [&](long from, long to) {
+        const std::size_t first = static_cast<std::size_t>(from) * line;
+        const std::size_t last = std::min(bytes, static_cast<std::size_t>(to) * line);
+        std::memcpy(static_cast<char*>(dst) + first, static_cast<const char*>(src) + first, last - first);
+    });
 }
 
 // One element of the block, source class S into destination class D.
@@ -82,21 +80,22 @@ template <class D, class S> void copy_columns(D* dst, long dst_ld, const S* src,
         }
     }
     // Column by column; large blocks spread their columns over the team.
-    const bool team = bytes >= parallel_bytes && omp_get_max_threads() > 1 && m > 1;
-#pragma omp parallel for schedule(static) if (team)
-    for (long j = 0; j < m; ++j) {
-        D* to = dst + j * dst_ld;
-        const S* from = src + j * src_ld;
-        if constexpr (moves_bits<D, S>) {
-            if (n == 1)
-                *to = *from;
-            else
-                std::memmove(to, from, static_cast<std::size_t>(n) * sizeof(D));
-        } else {
-            for (long i = 0; i < n; ++i)
-                put(to[i], from[i]);
+    const int team = bytes >= parallel_bytes ? frame::length_team(n * m) : 1;
+    frame::split_on_team(m, team, std::max(1L, frame::piece_elements / n), [&](long first, long last) {
+        for (long j = first; j < last; ++j) {
+            D* to = dst + j * dst_ld;
+            const S* from = src + j * src_ld;
+            if constexpr (moves_bits<D, S>) {
+                if (n == 1)
+                    *to = *from;
+                else
+                    std::memmove(to, from, static_cast<std::size_t>(n) * sizeof(D));
+            } else {
+                for (long i = 0; i < n; ++i)
+                    put(to[i], from[i]);
+            }
         }
-    }
+    });
 }
 
 } // namespace blt_detail

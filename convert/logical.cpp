@@ -3,6 +3,7 @@
 #include "frame/dispatch.hpp"
 #include "frame/element_rules.hpp"
 #include "frame/frame.hpp"
+#include "frame/intrinsics.hpp"
 #include "frame/loops.hpp"
 
 namespace zenvol {
@@ -70,6 +71,34 @@ void to_logical(Ins& in, Outs& out)
         frame::dispatch_dense(x.type, dense, refuse);
 }
 
+// b[k] = s[k] != 0 for k in [0, n) in whole vectors, sixteen elements a
+// step: two compares give a mask, one masked move gives its sixteen bytes. A
+// NaN (true either way) is told in `nan`. Returns how many it wrote.
+template <class F>
+[[gnu::target("avx512f,avx512bw,avx512dq,avx512vl")]] long truth_avx512(const F* s, unsigned char* b, long n, int& nan)
+{
+    const __m128i one = _mm_set1_epi8(1);
+    unsigned unordered = 0;
+    long k = 0;
+    for (; k + 16 <= n; k += 16) {
+        __mmask16 truth;
+        if constexpr (std::is_same_v<F, double>) {
+            const __m512d zero = _mm512_setzero_pd();
+            const __m512d x0 = _mm512_loadu_pd(s + k), x1 = _mm512_loadu_pd(s + k + 8);
+            const unsigned t0 = _mm512_cmp_pd_mask(x0, zero, _CMP_NEQ_UQ), t1 = _mm512_cmp_pd_mask(x1, zero, _CMP_NEQ_UQ);
+            unordered |= _mm512_cmp_pd_mask(x0, x0, _CMP_UNORD_Q) | _mm512_cmp_pd_mask(x1, x1, _CMP_UNORD_Q);
+            truth = static_cast<__mmask16>(t0 | (t1 << 8));
+        } else {
+            const __m512 x = _mm512_loadu_ps(s + k);
+            truth = _mm512_cmp_ps_mask(x, _mm512_setzero_ps(), _CMP_NEQ_UQ);
+            unordered |= _mm512_cmp_ps_mask(x, x, _CMP_UNORD_Q);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b + k), _mm_maskz_mov_epi8(truth, one));
+    }
+    nan = unordered != 0;
+    return k;
+}
+
 // Truth of each value; a NaN anywhere raises once the loop is over, never inside it.
 template <class F> void logical_from_float(const F* src, logical* dst, long n)
 {
@@ -78,17 +107,20 @@ template <class F> void logical_from_float(const F* src, logical* dst, long n)
     unsigned char* bytes = reinterpret_cast<unsigned char*>(dst);
     frame::split_among_team(n, [&](long from, long to) {
         int seen = 0;
+        long done = from;
+        if (frame::processor_vectors() == frame::vector_isa::avx512)
+            done += truth_avx512(src + from, bytes + from, to - from, seen);
         frame::run_widest([&]() __attribute__((always_inline)) {
             // Locals: a byte store could otherwise change what the captures point to.
             const F* s = src;
             unsigned char* b = bytes;
             int any = 0;
 #pragma omp simd reduction(| : any)
-            for (long i = from; i < to; ++i) {
+            for (long i = done; i < to; ++i) {
                 b[i] = static_cast<unsigned char>(s[i] != F(0));
                 any |= rules::is_nan(s[i]);
             }
-            seen = any;
+            seen |= any;
         });
         if (seen) {
 #pragma omp atomic write

@@ -155,7 +155,10 @@ template <class K, class Before> void sort_keys_on_team(const hwy::Sorter& sorte
 
 int key_sort_team(std::size_t n, std::size_t width)
 {
-    const int limit = team_limit(sort_team_cap);
+    // A run whose thread other work keeps off its core is sorted by the
+    // caller after its own, and the merges come on top: the team is at most
+    // the cores that are free.
+    const int limit = std::min(team_limit(sort_team_cap), free_cores());
     if (limit <= 1 || n < team_floor(width, limit))
         return 1;
     return static_cast<int>(std::clamp<std::size_t>(n / run_floor, 1, static_cast<std::size_t>(std::max(limit, 1))));
@@ -188,7 +191,7 @@ template <class T> void key_sorter::operator()(T* keys, std::size_t n, bool asce
 template <class K> void sort_keys_in_runs(K* keys, std::size_t n, int runs, bool ascending)
 {
     runs = std::max(1, runs);
-    const int threads = team_limit(sort_team_cap);
+    const int threads = std::min(team_limit(sort_team_cap), free_cores());
     if constexpr (std::is_same_v<K, wide_key>)
         team_sort<K, ascending_order>(keys, n, runs, threads);
     else if (ascending)

@@ -2,47 +2,90 @@
 // The one loop policy of the library: element loops over contiguous payloads.
 //
 // A loop runs on a team only when every thread gets enough elements to pay
-// for waking the team: on conversions (int32 of double, double of int32) a
-// team broke even at 3,000 to 64,000 elements, and below that the serial loop
-// was up to three times faster. The team grows with the length, never beyond
+// for waking the team: the helpers sleep between jobs, and on conversions a
+// team of four lost to one thread at 1e5 elements. The team grows with the
+// length, never beyond
 // omp_get_max_threads() (which honours OMP_NUM_THREADS and the host's
-// setting), and stops at the size where the memory bus was saturated. These
-// are tuning figures, not behaviour: every team gives the same result.
+// setting). These are tuning figures, not behaviour: every team gives the
+// same result.
+//
+// On a busy machine a team must not wait for threads that cannot run. A
+// parallel region with static shares waits a scheduler's time slice for each
+// member that other work keeps off its core: conversions of 1e7 doubles took
+// three times one thread's time with eight threads on a machine loaded to 9.
+// So the loop is cut into pieces that the caller and the helpers claim as
+// they run (frame::share_tasks): a helper that is late finds the work done,
+// and the caller waits only for pieces a running helper holds. The kind of
+// loop then sets the team:
+// - streaming loops (conversions, masks, copies) are bound by memory: more
+//   than four threads add no bandwidth.
+// - gathering loops (random reads) wait on memory latency: each thread keeps
+//   its own loads in flight, up to what omp_get_max_threads() allows.
+// Either team is at most the cores that other work leaves free: a helper
+// taken off its core while it holds a piece keeps the caller waiting a time
+// slice (1e7 random reads, eight threads on a machine running 18 threads:
+// the caller waited 64 of 79 ms).
 #include <algorithm>
 
 #include <omp.h>
 
+#include "frame/team.hpp"
+
 namespace zenvol::frame {
 
-// Elements each thread of a team is given at least.
-inline constexpr long elements_per_thread = 16384;
+enum class loop_kind { streaming, gathering };
+
+// Elements each thread of a team is given at least: waking a helper costs
+// a few microseconds (at 1e5 elements a team of four lost to one thread).
+inline constexpr long elements_per_thread = 65536;
 // More threads than this add no bandwidth to a streaming loop.
 inline constexpr int team_cap = 4;
+// The pieces that the threads claim: small enough that a helper taken off its
+// core holds little back, large enough that claiming costs nothing.
+inline constexpr long piece_elements = 32768;
 
-// The team for a loop over n elements: 1 runs it serially.
-inline int loop_team(long n)
+// The team that a loop over n elements is worth on free cores: 1 runs it serially.
+inline int length_team(long n, loop_kind kind = loop_kind::streaming)
 {
     const long wanted = n / elements_per_thread;
-    const int limit = std::min(omp_get_max_threads(), team_cap);
+    if (wanted < 2)
+        return 1;
+    const int limit = team_limit(kind == loop_kind::streaming ? team_cap : omp_get_max_threads());
     return static_cast<int>(std::clamp<long>(wanted, 1, std::max(limit, 1)));
 }
 
-// body(from, to) on consecutive shares of [0, n), one per thread of the loop's
-// team (a single call [0, n) when the loop runs serially).
-template <class Body> void split_among_team(long n, Body body)
+// The team for a loop over n elements, within the cores free now: 1 runs it serially.
+inline int loop_team(long n, loop_kind kind = loop_kind::streaming)
 {
-    const int team = loop_team(n);
-    if (team <= 1) {
+    const int team = length_team(n, kind);
+    return team > 1 ? std::min(team, free_cores()) : 1;
+}
+
+// body(from, to) over consecutive pieces of [0, n), claimed by the caller and
+// up to threads - 1 helpers as they run; pieces of at least `grain` items,
+// at least `team` of them. Every item is visited once, by one thread; which
+// thread, and in which order the pieces run, is not fixed.
+template <class Body> void split_on_team(long n, int team, int threads, long grain, Body body)
+{
+    if (team <= 1 || threads <= 1 || n < 2 * grain) {
         body(0L, n);
         return;
     }
-#pragma omp parallel num_threads(team)
-    {
-        const long threads = omp_get_num_threads(), t = omp_get_thread_num();
-        const long share = n / threads, extra = n % threads;
-        const long from = t * share + std::min(t, extra);
-        body(from, from + share + (t < extra ? 1 : 0));
-    }
+    const long pieces = std::max<long>(team, std::min<long>(n / grain, 1L << 16));
+    share_tasks(static_cast<int>(pieces), threads, [&](int k) { body(n * k / pieces, n * (k + 1) / pieces); });
+}
+// The same cut, shared by as many of the team as there are free cores.
+template <class Body> void split_on_team(long n, int team, long grain, Body body)
+{
+    split_on_team(n, team, team > 1 ? std::min(team, free_cores()) : 1, grain, body);
+}
+
+// body(from, to) over [0, n) on the loop's team (a single call [0, n) when
+// the loop is too short for one). The cut depends on the length alone; the
+// helpers that share it, on the cores free now.
+template <class Body> void split_among_team(long n, Body body, loop_kind kind = loop_kind::streaming)
+{
+    split_on_team(n, length_team(n, kind), piece_elements, body);
 }
 
 // The widest vector instructions of this processor that loops are compiled for.

@@ -2,9 +2,12 @@
 // claim its tasks as long as any is left.
 #include "frame/team.hpp"
 
+#include <fcntl.h>
 #include <omp.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -129,6 +132,65 @@ int team_limit(int cap)
         return 1;
     return std::clamp(omp_get_max_threads(), 1, std::max(cap, 1));
 }
+
+namespace {
+
+// The threads the system runs at this moment, the reader included (the
+// fourth field of /proc/loadavg, "running/all"); 0 where it cannot be read.
+int running_threads()
+{
+    const int fd = ::open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    char text[128];
+    const ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (got <= 0)
+        return 0;
+    text[got] = 0;
+    // "0.52 0.58 0.59 3/345 1234": the digits before the slash.
+    const char* slash = nullptr;
+    for (const char* c = text; *c; ++c)
+        if (*c == '/') {
+            slash = c;
+            break;
+        }
+    if (!slash)
+        return 0;
+    int running = 0, scale = 1;
+    for (const char* c = slash - 1; c >= text && *c >= '0' && *c <= '9'; --c, scale *= 10)
+        running += (*c - '0') * scale;
+    return running;
+}
+
+std::atomic<long> free_sampled_at{0}; // 0: no sample yet
+std::atomic<int> free_sampled{0};
+std::atomic<int> free_pinned{0};
+
+} // namespace
+
+int free_cores()
+{
+    // A sample costs a few microseconds, and other work comes and goes
+    // over seconds: a recent one serves.
+    constexpr long fresh_ns = 4'000'000;
+    const long now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                         std::chrono::steady_clock::now().time_since_epoch())
+                         .count();
+    const int cores = std::max(omp_get_num_procs(), 1);
+    if (const int pinned = free_pinned.load(std::memory_order_relaxed); pinned > 0)
+        return std::min(pinned, cores);
+    const long sampled_at = free_sampled_at.load(std::memory_order_relaxed);
+    if (sampled_at != 0 && now - sampled_at < fresh_ns)
+        return std::clamp(free_sampled.load(std::memory_order_relaxed), 1, cores);
+    const int running = running_threads();
+    const int free = running > 0 ? cores - (running - 1) : cores;
+    free_sampled.store(free, std::memory_order_relaxed);
+    free_sampled_at.store(now, std::memory_order_relaxed);
+    return std::clamp(free, 1, cores);
+}
+
+void pin_free_cores(int cores) { free_pinned.store(std::max(cores, 0), std::memory_order_relaxed); }
 
 void share_tasks(int tasks, int threads, const std::function<void(int)>& body)
 {

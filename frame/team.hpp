@@ -21,6 +21,14 @@ void share_tasks(int tasks, int threads, const std::function<void(int)>& body);
 // inside a parallel region or a shared task.
 int team_limit(int cap);
 
+// The cores that other work leaves to the calling thread, its own included:
+// the processors less the threads the system runs besides this one, sampled
+// at most every few milliseconds (at least 1; all of them where the system
+// does not tell). Threads beyond it wait on other work and run late.
+int free_cores();
+// Tests: free_cores() answers `cores` from now on (0: the system again).
+void pin_free_cores(int cores);
+
 // body(from, to) over consecutive pieces of [0, n) of at least `grain`
 // elements, shared as above among at most `threads` threads.
 template <class Body> void share_range(long n, long grain, int threads, Body body)

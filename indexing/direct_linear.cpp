@@ -5,8 +5,6 @@
 #include <cstring>
 #include <type_traits>
 
-#include <omp.h>
-
 #include "frame/dispatch.hpp"
 #include "frame/intrinsics.hpp"
 #include "frame/loops.hpp"
@@ -67,7 +65,7 @@ template <class T> bool gather_checked(const T* src, long limit, const double* s
             if (b)
                 bad.store(1, std::memory_order_relaxed);
         });
-    });
+    }, frame::loop_kind::gathering);
     return bad.load() == 0;
 }
 
@@ -175,11 +173,11 @@ template <class T> void scatter_checked(T* dst, long limit, const double* s, lon
                   frame::loop_team(n) >= vector_owners;
     const int team = vectors || bytes >= owned_parts_bytes ? frame::loop_team(n) : 1;
     if (team > 1) {
-        // Each thread reads every subscript in order and writes those of its
-        // own part of dst: the last value for a position wins as serially.
-#pragma omp parallel num_threads(team)
-        {
-            const long threads = omp_get_num_threads(), t = omp_get_thread_num();
+        // Each part reads every subscript in order and writes those of its
+        // own share of dst: the last value for a position wins as serially.
+        // The parts are claimed as the helpers run (frame::share_tasks).
+        frame::share_tasks(team, team, [&](int part) {
+            const long threads = team, t = part;
             const long lo = limit / threads * t + std::min(t, limit % threads);
             const unsigned long span = static_cast<unsigned long>(limit / threads + (t < limit % threads ? 1 : 0));
             T elsewhere{};
@@ -194,7 +192,7 @@ template <class T> void scatter_checked(T* dst, long limit, const double* s, lon
                 *to = v[scalar ? 0 : k];
             }
             asm volatile("" : : "m"(elsewhere));
-        }
+        });
         return;
     }
     if (bytes < store_ahead_bytes) {

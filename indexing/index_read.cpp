@@ -1,6 +1,7 @@
 // Index read kernels: one gather, per class only the payload it builds, how an
 // element is copied and the attributes carried over from A.
 #include <algorithm>
+#include <atomic>
 #include <type_traits>
 
 #include "frame/dispatch.hpp"
@@ -70,19 +71,23 @@ template <class T> bool gather_positions(const T* src, long limit, const long* p
         }
         return true;
     } else {
-        int bad = 0;
-        const int team = std::is_trivially_copyable_v<T> ? frame::loop_team(npos) : 1;
-#pragma omp parallel for schedule(static) reduction(| : bad) num_threads(team) if (parallel : team > 1)
-        for (long k = 0; k < npos; ++k) {
-            // Random subscripts wait on memory: ask for elements a little ahead.
-            if (k + 16 < npos)
-                __builtin_prefetch(src + pos[k + 16]);
-            const long p = pos[k];
-            const bool inside = static_cast<unsigned long>(p) < static_cast<unsigned long>(limit);
-            bad |= !inside;
-            dst[k] = src[inside ? p : 0];
-        }
-        return bad == 0;
+        std::atomic<int> bad{0};
+        const int team = std::is_trivially_copyable_v<T> ? frame::length_team(npos, frame::loop_kind::gathering) : 1;
+        frame::split_on_team(npos, team, frame::piece_elements, [&](long from, long to) {
+            int b = 0;
+            for (long k = from; k < to; ++k) {
+                // Random subscripts wait on memory: ask for elements a little ahead.
+                if (k + 16 < to)
+                    __builtin_prefetch(src + pos[k + 16]);
+                const long p = pos[k];
+                const bool inside = static_cast<unsigned long>(p) < static_cast<unsigned long>(limit);
+                b |= !inside;
+                dst[k] = src[inside ? p : 0];
+            }
+            if (b)
+                bad.store(1, std::memory_order_relaxed);
+        });
+        return bad.load() == 0;
     }
 }
 
@@ -113,16 +118,12 @@ template <class T> void gather(const T* src, const payload_base& a, T* dst, cons
             // core's share of the caches' bandwidth: 1e6 2.5 times faster;
             // at 1e5 waking the team cost more than it gave).
             const long elements = npos * rows;
-            const int team = elements >= columns_team_from ? frame::loop_team(elements) : 1;
-            auto copy_column = [&](long k) { std::copy_n(src + pos[k] * rows, rows, dst + k * rows); };
-            if (team > 1) {
-#pragma omp parallel for schedule(static) num_threads(team)
-                for (long k = 0; k < npos; ++k)
-                    copy_column(k);
-            } else {
-                for (long k = 0; k < npos; ++k)
-                    copy_column(k);
-            }
+            const int team = elements >= columns_team_from ? frame::length_team(elements) : 1;
+            frame::split_on_team(npos, team, std::max(1L, frame::piece_elements / std::max(rows, 1L)),
+                                 [&](long from, long to) {
+                                     for (long k = from; k < to; ++k)
+                                         std::copy_n(src + pos[k] * rows, rows, dst + k * rows);
+                                 });
         }
         return;
     case mode_rows_colon:

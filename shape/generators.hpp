@@ -36,10 +36,12 @@ myINFMT duration_reading(const std::string& format);
 // dst[k] = f(k) for k = 0..n-1, under the library's loop policy.
 template <class T, class F> void fill_from_index(T* dst, long n, F f)
 {
-    const int team = frame::loop_team(n);
-#pragma omp parallel for simd schedule(static) num_threads(team) if (parallel : team > 1)
-    for (long k = 0; k < n; ++k)
-        dst[k] = f(k);
+    frame::split_among_team(n, [&](long from, long to) {
+        T* d = dst;
+#pragma omp simd
+        for (long k = from; k < to; ++k)
+            d[k] = f(k);
+    });
 }
 
 } // namespace zenvol::generators

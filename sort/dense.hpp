@@ -2,9 +2,7 @@
 // The dense sort frame: the variant's outputs, the cut into slices along the
 // sorting dimension, the slice loop on a team of threads, and the choice of
 // variant from the options. Included by the files that instantiate a class group.
-#include <omp.h>
-
-#include <exception>
+#include <algorithm>
 #include <type_traits>
 #include <vector>
 
@@ -52,27 +50,9 @@ struct slice_geometry {
     }
 };
 
-// Runs body(thread) on a team, each thread's failure caught and the first
-// rethrown on the calling thread once the team is done.
-template <class Body> void on_team(int threads, Body body)
-{
-    std::exception_ptr failure;
-#pragma omp parallel num_threads(threads) if (threads > 1)
-    {
-        try {
-            body(omp_get_thread_num());
-        } catch (...) {
-#pragma omp critical(zv_sort_failure)
-            if (!failure)
-                failure = std::current_exception();
-        }
-    }
-    if (failure)
-        std::rethrow_exception(failure);
-}
-
-// Sorts every slice of a into b (and index): a static share of the slices per
-// thread, each thread with its own buffers. A single slice (a vector) is
+// Sorts every slice of a into b (and index): the slices cut into pieces that
+// the threads claim as they run (frame::share_tasks), each piece with its own
+// buffers. A single slice (a vector) is
 // sorted by one thread whose key sorts and passes over the keys take the
 // team where that pays. B and I never depend on the team.
 template <class T, missing P, method M>
@@ -87,15 +67,15 @@ void sort_parallel_driver(const matrix<T>& a, long dim, matrix<T>& b, matrix<dou
     const T* src_all = a.data();
     T* dst_all = b.data();
     double* idx_all = want_index ? index->data() : nullptr;
-    const int threads = slices > 1 ? frame::loop_team(a.numel()) : 1;
-    on_team(threads, [&](int) {
+    const int team = slices > 1 ? frame::length_team(a.numel()) : 1;
+    const long pieces = team > 1 ? std::min<long>(slices, 4L * team) : 1;
+    frame::share_tasks(static_cast<int>(pieces), team > 1 ? frame::loop_team(a.numel()) : 1, [&](int piece) {
         slice_scratch s;
         std::vector<S> values;
         frame::scratch<std::int64_t> positions;
         if (want_index)
             positions.resize(static_cast<std::size_t>(len));
-#pragma omp for schedule(static)
-        for (long q = 0; q < slices; ++q) {
+        for (long q = slices * piece / pieces, end = slices * (piece + 1) / pieces; q < end; ++q) {
             const long base = (q / inner) * inner * len + q % inner;
             const T* src = src_all + base;
             T* dst = dst_all + base;

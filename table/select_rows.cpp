@@ -4,9 +4,8 @@
 #include <algorithm>
 #include <numeric>
 
-#include <omp.h>
-
 #include "frame/dispatch.hpp"
+#include "frame/loops.hpp"
 #include "frame/time_support.hpp"
 #include "table/subscript.hpp"
 
@@ -50,10 +49,11 @@ void gather(const matrix<E>& from, matrix<E>& to, const std::vector<long>& rows,
         const E* src = from.data() + j * s1;
         E* dst = to.data() + j * t1;
         if constexpr (std::is_trivially_copyable_v<E>) {
-            const bool parallel = n >= parallel_floor && omp_get_max_threads() > 1;
-#pragma omp parallel for schedule(static) if (parallel)
-            for (long k = 0; k < n; ++k)
-                copy(dst[k * t0], src[p[k] * s0]);
+            const int team = n >= parallel_floor ? frame::length_team(n, frame::loop_kind::gathering) : 1;
+            frame::split_on_team(n, team, frame::piece_elements, [&](long first, long last) {
+                for (long k = first; k < last; ++k)
+                    copy(dst[k * t0], src[p[k] * s0]);
+            });
         } else {
             for (long k = 0; k < n; ++k)
                 copy(dst[k * t0], src[p[k] * s0]);

@@ -109,4 +109,27 @@ TEST_F(ConversionTeams, LogicalOfNaNIsRefusedWhereverItSits)
     }
 }
 
+// logical of both floating classes at every remainder of a vector, zeros and
+// signed zeros among the values; a NaN in the first or the last element refused.
+TEST_F(ConversionTeams, LogicalOfFloatingDataAtEveryRemainder)
+{
+    std::mt19937_64 gen(11);
+    for (long n = 1; n <= 40; ++n) {
+        std::vector<double> d = awkward_doubles(n, gen);
+        for (std::size_t k = 1; k < d.size(); k += 4)
+            d[k] = (k & 2) ? -0.0 : 0.0;
+        const std::vector<single> f(d.begin(), d.end());
+        expect_rule<logical>("logical", d, [](double x) { return rules::truth(x); });
+        expect_rule<logical>("logical", f, [](single x) { return rules::truth(x); });
+        for (long at : {0L, n - 1}) {
+            std::vector<double> dn = d;
+            std::vector<single> fn = f;
+            dn[static_cast<std::size_t>(at)] = std::nan("");
+            fn[static_cast<std::size_t>(at)] = std::nanf("");
+            EXPECT_THROW(zv::call("logical", {dense<double>({1, n}, dn)}), std::invalid_argument) << n << " " << at;
+            EXPECT_THROW(zv::call("logical", {dense<single>({1, n}, fn)}), std::invalid_argument) << n << " " << at;
+        }
+    }
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "frame/key_sort.hpp"
 #include "frame/scratch.hpp"
+#include "frame/team.hpp"
 #include "zenvol/types.hpp"
 
 using namespace zenvol;
@@ -81,9 +82,14 @@ TEST(TeamKeySort, SorterGivesOneResultForAnyTeam)
     EXPECT_EQ(frame::key_sort_team(std::size_t(1) << 30, 8), 1);
     sorter(one.data(), one.size());
     omp_set_num_threads(6);
+    // The team is sized to the cores that other work leaves: here as on a quiet machine.
+    frame::pin_free_cores(6);
     EXPECT_GT(frame::key_sort_team(std::size_t(1) << 30, 8), 1);
     EXPECT_EQ(frame::key_sort_team(1000, 8), 1);
     sorter(many.data(), many.size());
+    frame::pin_free_cores(1);
+    EXPECT_EQ(frame::key_sort_team(std::size_t(1) << 30, 8), 1);
+    frame::pin_free_cores(0);
     omp_set_num_threads(saved);
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(one, keys);

@@ -10,7 +10,7 @@
 
 namespace zvtest {
 
-// Lengths on either side of every team change of frame::loop_team, and two short ones.
+// Lengths on either side of every team change of frame::length_team, and two short ones.
 inline std::vector<long> team_threshold_lengths()
 {
     std::vector<long> n{1, 1000};

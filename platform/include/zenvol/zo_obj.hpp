@@ -98,8 +98,12 @@ template <class P, class... A> std::shared_ptr<P> make_payload(A&&... a)
 }
 
 // A value object made in one small block with its control block (the
-// arguments are zo_obj's): the way to make the elements of a large cell.
-template <class... A> W make_value(A&&... a)
+// arguments are zo_obj's): the way to make the elements of a large cell. Only
+// zo_obj's arguments make it a candidate, so that helpers of the same name
+// elsewhere keep their calls.
+template <class... A>
+    requires std::is_constructible_v<zo_obj, A...>
+W make_value(A&&... a)
 {
     return std::allocate_shared<zo_obj>(small_allocator<zo_obj>(), std::forward<A>(a)...);
 }

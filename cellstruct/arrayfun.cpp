@@ -94,7 +94,7 @@ void builtin_arrayfun(Ins& in, Outs& out)
     if (uniform && uniform_collector.active)
         frame::write_result(out, 0, std::move(*uniform_collector.output));
     else if (!uniform && cells.stored)
-        frame::write_result(out, 0, std::move(*cells.output));
+        frame::write_result(out, 0, std::move(*cell_collector_result(cells)));
 }
 
 } // namespace zenvol

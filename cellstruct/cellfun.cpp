@@ -85,7 +85,7 @@ void builtin_cellfun(Ins& in, Outs& out)
         cell_collector collector;
         cellfun_collect(in, n, out, [&](const dim_vec& d) { collector.output = make_cell_result(d); },
                         [&](long j, W&& r) { cell_collector_put(collector, j, std::move(r)); },
-                        [&] { return collector.stored ? collector.output : nullptr; }, zo_obj(tc_cell, nullptr),
+                        [&] { return cell_collector_result(collector); }, zo_obj(tc_cell, nullptr),
                         no_output);
     }
 }

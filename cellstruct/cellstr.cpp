@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <vector>
+
+#include "cellstruct/common.hpp"
 #include "cellstruct/messages.hpp"
 #include "frame/frame.hpp"
 
@@ -10,56 +14,70 @@ ZV_REGISTER(cellstr, "\ncellstr 转换为字符向量元胞数组。\n\n"
 
 namespace {
 
-void trim_trailing_whitespace(std::string& text)
+bool is_cellstr_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// A char row of the bytes up to the first zero byte, 0x0 when that leaves none.
+W char_row_of(const char* bytes, long n)
 {
-    static const std::string blanks(" \t\n\r\f\v");
-    const std::size_t last = text.find_last_not_of(blanks);
-    text.erase(last == std::string::npos ? 0 : last + 1);
+    n = static_cast<long>(std::find(bytes, bytes + n, '\0') - bytes);
+    if (n == 0)
+        return make_value_of<matrix<char>>(tc_char);
+    return cellstruct::char_row(bytes, n);
 }
 
-// A char row of the text up to its first zero byte.
-W char_row_of(const std::string& text) { return std::make_shared<zo_obj>(text.c_str(), tc_char); }
+// Each row of the char matrix, trailing blanks dropped, goes straight into
+// its element: one pass over the row, no text in between.
+void cellstr_rows(const matrix<char>& m, cell_array& c)
+{
+    const long rows = m.rows(), cols = m.cols();
+    std::vector<char> row(static_cast<std::size_t>(cols));
+    for (long i = 0; i < rows; ++i) {
+        long len = 0;
+        for (long j = 0; j < cols; ++j) {
+            const char x = m[j * rows + i];
+            row[static_cast<std::size_t>(j)] = x;
+            if (!is_cellstr_blank(x))
+                len = j + 1;
+        }
+        c[i] = char_row_of(row.data(), len);
+    }
+}
 
 void cellstr_convert(const zo_obj& a, zo_obj& r)
 {
     r.reset(tc_cell, false);
-    r.copy_on_write();
-    auto& c = r.get<cell_array>();
     if (a.type == tc_char) {
         const auto& m = a.get<matrix<char>>();
         if (m.numel() == 0) {
-            c.resize(dim_vec{1, 1});
-            *c[0] = zo_obj(tc_char, new matrix<char>(0, 0));
+            r = zo_obj(tc_cell, make_payload<cell_array>(dim_vec{1, 1}, make_value_of<matrix<char>>(tc_char)));
             return;
         }
         if (m.ndims() > 2)
             frame::user_error(cellstruct_msg::char_nd);
-        const long rows = m.rows(), cols = m.cols();
-        c.resize(dim_vec{rows, 1});
-        for (long i = 0; i < rows; ++i) {
-            std::string text(static_cast<std::size_t>(cols), ' ');
-            for (long j = 0; j < cols; ++j)
-                text[static_cast<std::size_t>(j)] = m[j * rows + i];
-            trim_trailing_whitespace(text);
-            c[i] = char_row_of(text);
-        }
+        auto c = make_payload<cell_array>(dim_vec{m.rows(), 1}, W());
+        cellstr_rows(m, *c);
+        r = zo_obj(tc_cell, std::move(c));
     } else if (a.type == tc_cell) {
         const auto& in = a.get<cell_array>();
         for (const W& e : in)
             if (e->type != tc_char && !(e->type == tc_string && e->base()->is_scalar()))
                 frame::user_error(cellstruct_msg::cellstr_elements);
-        c.resize(in.dims());
+        auto c = make_payload<cell_array>(in.dims(), W());
         for (long i = 0; i < in.numel(); ++i) {
-            if (in[i]->type == tc_string)
-                c[i] = char_row_of(in[i]->as_string());
-            else
-                *c[i] = *in[i];
+            if (in[i]->type == tc_string) {
+                const std::string& t = in[i]->get<matrix<std::string>>()[0];
+                (*c)[i] = char_row_of(t.data(), static_cast<long>(t.size()));
+            } else {
+                (*c)[i] = make_value(*in[i]);
+            }
         }
+        r = zo_obj(tc_cell, std::move(c));
     } else if (a.type == tc_string) {
         const auto& s = a.get<matrix<std::string>>();
-        c.resize(s.dims());
+        auto c = make_payload<cell_array>(s.dims(), W());
         for (long i = 0; i < s.numel(); ++i)
-            c[i] = char_row_of(s[i]);
+            (*c)[i] = char_row_of(s[i].data(), static_cast<long>(s[i].size()));
+        r = zo_obj(tc_cell, std::move(c));
     }
 }
 

@@ -140,15 +140,29 @@ void cellfun_to_array_put(cellfun_to_array& c, long index, const W& result)
     c.strategy->store(c.output, index, result);
 }
 
-W make_cell_result(const dim_vec& dims) { return std::make_shared<zo_obj>(tc_cell, new cell_array(dims)); }
+// The elements are the results themselves: none is made before its result.
+W make_cell_result(const dim_vec& dims) { return make_value_of<cell_array>(tc_cell, dims, W()); }
 
 void cell_collector_put(cell_collector& c, long index, W&& result)
 {
-    if (result->type == tc_void)
+    W& element = c.output->get<cell_array>()[index];
+    if (result->type == tc_void) {
+        element = make_value_of<matrix<double>>(tc_double);
         return;
+    }
     c.stored = true;
-    c.output->copy_on_write();
-    *c.output->get<cell_array>()[index] = std::move(*result);
+    // A result that something else still holds is copied, sharing its payload.
+    element = result.use_count() == 1 ? std::move(result) : make_value(*result);
+}
+
+W cell_collector_result(cell_collector& c)
+{
+    if (!c.stored)
+        return nullptr;
+    for (W& e : c.output->get<cell_array>())
+        if (!e)
+            e = make_value_of<matrix<double>>(tc_double);
+    return c.output;
 }
 
 namespace cellstruct {

@@ -38,6 +38,8 @@ struct cell_collector {
 
 W make_cell_result(const dim_vec& dims);
 void cell_collector_put(cell_collector& c, long index, W&& result);
+// The cell when a result was stored (elements no call reached hold 0x0 doubles), else null.
+W cell_collector_result(cell_collector& c);
 
 namespace cellstruct {
 

@@ -2,16 +2,18 @@
 
 namespace zenvol::cellstruct {
 
-W char_row(const std::string& text)
+W char_row(const char* bytes, long n)
 {
-    auto* m = new matrix<char>(1, static_cast<long>(text.size()));
-    std::copy(text.begin(), text.end(), m->begin());
-    return std::make_shared<zo_obj>(tc_char, m);
+    W row = make_value_of<matrix<char>>(tc_char, 1L, n, uninitialized);
+    std::copy_n(bytes, n, row->get<matrix<char>>().data());
+    return row;
 }
+
+W char_row(const std::string& text) { return char_row(text.data(), static_cast<long>(text.size())); }
 
 zo_obj text_column(const std::vector<std::string>& texts)
 {
-    auto* c = new cell_array(static_cast<long>(texts.size()), 1);
+    auto* c = new cell_array(dim_vec{static_cast<long>(texts.size()), 1}, W());
     for (std::size_t i = 0; i < texts.size(); ++i)
         (*c)[static_cast<long>(i)] = char_row(texts[i]);
     return zo_obj(tc_cell, c);
@@ -19,7 +21,7 @@ zo_obj text_column(const std::vector<std::string>& texts)
 
 zo_obj text_row(const std::vector<std::string>& texts)
 {
-    auto* c = new cell_array(texts.empty() ? 0 : 1, static_cast<long>(texts.size()));
+    auto* c = new cell_array(dim_vec{texts.empty() ? 0L : 1L, static_cast<long>(texts.size())}, W());
     for (std::size_t i = 0; i < texts.size(); ++i)
         (*c)[static_cast<long>(i)] = char_row(texts[i]);
     return zo_obj(tc_cell, c);

@@ -15,5 +15,7 @@ zo_obj text_row(const std::vector<std::string>& texts);
 std::string zone_id(const icu::TimeZone& zone);
 // A char row of the text.
 W char_row(const std::string& text);
+// A 1-by-n char row of the bytes, made in place.
+W char_row(const char* bytes, long n);
 
 } // namespace zenvol::cellstruct

@@ -144,7 +144,7 @@ void fill(const matrix<E>& src, cell_array& c, const distribution& dist, bool tw
 }
 
 // The result cell goes into slot 0 before its blocks are filled (the slot's
-// pointer is replaced); every block gets its final shape from make.
+// pointer is replaced), once make has given every block its final shape.
 template <class Make>
 cell_array& make_blocks(Outs& out, const zo_obj& a, const distribution& dist, bool two_inputs, const Make& make)
 {
@@ -152,8 +152,7 @@ cell_array& make_blocks(Outs& out, const zo_obj& a, const distribution& dist, bo
     const sizes& w = dist[1];
     const long nr = static_cast<long>(r.size());
     const long nc = static_cast<long>(w.size());
-    auto cell = std::make_shared<zo_obj>(tc_cell, new cell_array(nr, nc));
-    out[0] = cell;
+    W cell = make_value_of<cell_array>(tc_cell, dim_vec{nr, nc}, W());
     auto& c = cell->get<cell_array>();
     if (two_inputs) {
         dim_vec d = a.base()->dims();
@@ -161,11 +160,12 @@ cell_array& make_blocks(Outs& out, const zo_obj& a, const distribution& dist, bo
             d[0] = r[static_cast<std::size_t>(j)];
             c[j] = make(d);
         }
-        return c;
+    } else {
+        for (long i = 0; i < nc; ++i)
+            for (long j = 0; j < nr; ++j)
+                c[j + nr * i] = make(dim_vec{r[static_cast<std::size_t>(j)], w[static_cast<std::size_t>(i)]});
     }
-    for (long i = 0; i < nc; ++i)
-        for (long j = 0; j < nr; ++j)
-            c[j + nr * i] = make(dim_vec{r[static_cast<std::size_t>(j)], w[static_cast<std::size_t>(i)]});
+    out[0] = cell;
     return c;
 }
 
@@ -173,9 +173,9 @@ cell_array& make_blocks(Outs& out, const zo_obj& a, const distribution& dist, bo
 template <class T> W new_table(int code, const dim_vec& d)
 {
     if constexpr (std::is_trivially_copyable_v<T>)
-        return std::make_shared<zo_obj>(code, new matrix<T>(d, uninitialized));
+        return make_value_of<matrix<T>>(code, d, uninitialized);
     else
-        return std::make_shared<zo_obj>(code, new matrix<T>(d));
+        return make_value_of<matrix<T>>(code, d);
 }
 
 template <class T> void cut_table(const zo_obj& a, Outs& out, const distribution& dist, bool two_inputs)

@@ -101,19 +101,23 @@ cut cut_along(const dim_vec& dims, long dim)
 // A's element src into element k of it (copy).
 template <class Family> void split(const zo_obj& a, Outs& out, const dim_vec& dims, long dim, const Family& f)
 {
+    // Every element is set below: the cell starts without placeholder values.
     if (dim == -1) {
-        auto* c = new cell_array(dims);
-        zo_obj result(tc_cell, c);
+        auto c = make_payload<cell_array>(dims, W());
         for (long i = 0; i < c->numel(); ++i) {
-            W e = f.make(dim_vec{1, 1});
-            f.copy(*e, 0, i);
-            (*c)[i] = e;
+            if constexpr (requires { f.scalar(i); }) {
+                (*c)[i] = f.scalar(i);
+            } else {
+                W e = f.make(dim_vec{1, 1});
+                f.copy(*e, 0, i);
+                (*c)[i] = e;
+            }
         }
-        frame::write_result(out, 0, std::move(result));
+        frame::write_result(out, 0, zo_obj(tc_cell, std::move(c)));
         return;
     }
     const cut k = cut_along(dims, dim);
-    auto* c = new cell_array(k.cells);
+    auto* c = new cell_array(k.cells, W());
     zo_obj result(tc_cell, c);
     for (long q = 0; q < k.after; ++q)
         for (long p = 0; p < k.before; ++p) {
@@ -128,7 +132,9 @@ template <class Family> void split(const zo_obj& a, Outs& out, const dim_vec& di
 template <class T> struct dense_family {
     const matrix<T>& a;
     int code;
-    W make(const dim_vec& d) const { return std::make_shared<zo_obj>(code, new matrix<T>(d)); }
+    W make(const dim_vec& d) const { return make_value_of<matrix<T>>(code, d); }
+    // A 1x1 element made with its value: no default written first.
+    W scalar(long src) const { return make_value_of<matrix<T>>(code, 1L, 1L, a[src]); }
     void copy(zo_obj& e, long k, long src) const { e.get<matrix<T>>()[k] = a[src]; }
 };
 

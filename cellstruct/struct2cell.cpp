@@ -19,12 +19,12 @@ void builtin_struct2cell(Ins& in, Outs& out)
     const auto& s = in[0]->get<structure>();
     const long f = s.nfields();
     const long n = s.numel();
-    auto* c = new cell_array(f, n);
+    auto* c = new cell_array(dim_vec{f, n}, W());
     zo_obj r(tc_cell, c);
     for (long i = 0; i < f; ++i) {
         const matrix<W>& table = s.get_field_table(s.fieldnames()[static_cast<std::size_t>(i)]);
         for (long j = 0; j < n; ++j)
-            (*c)[j * f + i] = std::make_shared<zo_obj>(*table[j]);
+            (*c)[j * f + i] = make_value(*table[j]);
     }
     dim_vec d{f};
     d.insert(d.end(), s.dims().begin(), s.dims().end());

@@ -9,7 +9,7 @@ namespace zenvol {
 void element_init<W>::fill(W* p, long n)
 {
     for (long i = 0; i < n; ++i)
-        p[i] = std::make_shared<zo_obj>(tc_double, new matrix<double>(0, 0));
+        p[i] = make_value_of<matrix<double>>(tc_double);
 }
 
 namespace {
@@ -70,7 +70,7 @@ void clone_elements(matrix<W>& m)
 {
     for (W& e : m)
         if (e)
-            e = std::make_shared<zo_obj>(*e);
+            e = make_value(*e);
 }
 
 // ---- VariableList, cell_array ------------------------------------------------

@@ -1,6 +1,8 @@
+#include <atomic>
 #include <cstdlib>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -118,7 +120,8 @@ block_shelf& shelf()
 }
 
 // Under AddressSanitizer every block goes back at once, so a payload used
-// after its release is reported rather than read from a kept block.
+// after its release is reported rather than read from a kept block. The same
+// holds for the small blocks below.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool reuse_blocks = false;
 #elif defined(__has_feature)
@@ -131,7 +134,95 @@ constexpr bool reuse_blocks = true;
 constexpr bool reuse_blocks = true;
 #endif
 
+// Small blocks by size class, 8 bytes apart. Each thread pops and pushes its
+// own free lists without a lock; a block freed on another thread joins that
+// thread's lists, which is harmless as every block of a class is alike. An
+// empty list takes the next block of its class's current run, a stretch cut
+// from the thread's slab. Slabs are whole huge pages (a million small values
+// fault in a few hundred pages, not tens of thousands) and are never
+// returned, so the blocks of a released cell serve the next one in place.
+constexpr std::size_t small_grain = 8;
+constexpr std::size_t small_classes = small_block_bytes / small_grain;
+constexpr std::size_t slab_bytes = huge_page;
+constexpr std::size_t run_bytes = std::size_t(64) << 10;
+
+struct small_lists {
+    void* head[small_classes];
+    char* next[small_classes];
+    char* end[small_classes];
+    char* slab;
+    char* slab_end;
+};
+
+// Zero-initialised and trivially destructible: no guard, nothing to run at thread exit.
+thread_local small_lists lists;
+
+// Memory of whole huge pages, offered to the kernel as such; null when there is none.
+void* fresh_huge_pages(std::size_t rounded)
+{
+    void* p = std::aligned_alloc(huge_page, rounded);
+    if (p)
+        (void)madvise(p, rounded, MADV_HUGEPAGE);
+    return p;
+}
+
+// A new run for class k; runs start 16-aligned, so a class of a multiple of
+// 16 bytes gives 16-aligned blocks.
+void new_run(small_lists& l, std::size_t k, std::size_t size)
+{
+    const std::size_t run = run_bytes / size * size;
+    if (static_cast<std::size_t>(l.slab_end - l.slab) < run) {
+        l.slab = static_cast<char*>(fresh_huge_pages(slab_bytes));
+        if (!l.slab)
+            throw std::bad_alloc();
+        l.slab_end = l.slab + slab_bytes;
+    }
+    l.next[k] = l.slab;
+    l.end[k] = l.slab + run;
+    l.slab += (run + 15) / 16 * 16;
+}
+
 } // namespace
+
+void* allocate_small(std::size_t bytes)
+{
+    if (!reuse_blocks || bytes == 0 || bytes > small_block_bytes)
+        return ::operator new(bytes);
+    const std::size_t k = (bytes - 1) / small_grain;
+    small_lists& l = lists;
+    if (void* p = l.head[k]) {
+        l.head[k] = *static_cast<void**>(p);
+        return p;
+    }
+    const std::size_t size = (k + 1) * small_grain;
+    if (l.next[k] == l.end[k])
+        new_run(l, k, size);
+    void* p = l.next[k];
+    l.next[k] += size;
+    return p;
+}
+
+void release_small(void* p, std::size_t bytes) noexcept
+{
+    if (!p)
+        return;
+    if (!reuse_blocks || bytes == 0 || bytes > small_block_bytes) {
+        ::operator delete(p);
+        return;
+    }
+    const std::size_t k = (bytes - 1) / small_grain;
+    small_lists& l = lists;
+    *static_cast<void**>(p) = l.head[k];
+    l.head[k] = p;
+}
+
+void* payload_base::operator new(std::size_t bytes)
+{
+    // Whole multiples of 16: a payload may hold members aligned as malloc's.
+    return allocate_small((bytes + 15) / 16 * 16);
+}
+
+void payload_base::operator delete(void* p, std::size_t bytes) noexcept { release_small(p, (bytes + 15) / 16 * 16); }
 
 void* allocate_large_payload(std::size_t bytes)
 {
@@ -140,10 +231,7 @@ void* allocate_large_payload(std::size_t bytes)
         return nullptr;
     if (void* kept = shelf().take(rounded))
         return kept;
-    void* p = std::aligned_alloc(huge_page, rounded);
-    if (p)
-        (void)madvise(p, rounded, MADV_HUGEPAGE);
-    return p;
+    return fresh_huge_pages(rounded);
 }
 
 void release_large_payload(void* p, std::size_t bytes) noexcept
@@ -153,6 +241,48 @@ void release_large_payload(void* p, std::size_t bytes) noexcept
     const std::size_t rounded = whole_huge_pages(bytes);
     if (!reuse_blocks || rounded == 0 || !shelf().keep(p, rounded))
         std::free(p);
+}
+
+namespace {
+
+// Shared shape records: rows of up to 4095 elements in fewer than 16 rows,
+// columns of up to 4095 in fewer than 16 columns. Each is made on first use
+// and kept for the life of the process.
+constexpr long wide_rows = 16;
+constexpr long wide_cols = 4096;
+std::atomic<const payload_shape*> wide_shapes[wide_rows][wide_cols];
+std::atomic<const payload_shape*> tall_shapes[wide_cols][wide_rows];
+
+} // namespace
+
+const payload_shape* shared_shape(long r, long c) noexcept
+{
+    std::atomic<const payload_shape*>* slot = nullptr;
+    if (r >= 0 && c >= 0 && r < wide_rows && c < wide_cols)
+        slot = &wide_shapes[r][c];
+    else if (r >= 0 && c >= 0 && c < wide_rows && r < wide_cols)
+        slot = &tall_shapes[r][c];
+    else
+        return nullptr;
+    const payload_shape* s = slot->load(std::memory_order_acquire);
+    if (s)
+        return s;
+    try {
+        auto* made = new payload_shape{dim_vec{r, c}, dim_vec{1, r}, true};
+        if (slot->compare_exchange_strong(s, made, std::memory_order_acq_rel, std::memory_order_acquire))
+            return made;
+        delete made;
+        return s;
+    } catch (...) {
+        return nullptr; // the caller makes its own record
+    }
+}
+
+const payload_shape& empty_shape() noexcept
+{
+    // Never destroyed: payloads may be released while the process exits.
+    static const payload_shape* e = new payload_shape{dim_vec{0, 0}, dim_vec{1, 0}, true};
+    return *e;
 }
 
 payload_base::~payload_base() = default;

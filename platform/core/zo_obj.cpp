@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -10,7 +11,7 @@ namespace {
 
 template <class P> std::shared_ptr<payload_base> fresh() { return std::make_shared<P>(); }
 
-template <class T> std::shared_ptr<payload_base> fresh_matrix() { return std::make_shared<matrix<T>>(0, 0); }
+template <class T> std::shared_ptr<payload_base> fresh_matrix() { return make_payload<matrix<T>>(); }
 
 template <class T> std::shared_ptr<payload_base> fresh_sparse() { return std::make_shared<sparse_matrix<T>>(0, 0, 0); }
 
@@ -95,15 +96,16 @@ std::shared_ptr<payload_base> make_empty_payload(std::int32_t code)
 
 zo_obj::zo_obj(const char* text, std::int32_t code) : type(code)
 {
-    std::string s(text ? text : "");
+    const char* t = text ? text : "";
+    const std::size_t n = std::strlen(t);
     if (code == tc_string) {
-        adopt(new matrix<std::string>(dim_vec{1, 1}, s));
+        adopt(new matrix<std::string>(1, 1, std::string(t, n)));
         return;
     }
     type = tc_char;
-    auto* m = new matrix<char>(dim_vec{s.empty() ? 0L : 1L, static_cast<long>(s.size())});
-    std::copy(s.begin(), s.end(), m->data());
-    adopt(m);
+    std::unique_ptr<matrix<char>> m(new matrix<char>(n ? 1L : 0L, static_cast<long>(n), uninitialized));
+    std::copy_n(t, n, m->data());
+    adopt(m.release());
 }
 
 zo_obj::zo_obj(const char* text) : zo_obj(std::string(text ? text : "")) {}

@@ -67,6 +67,21 @@ std::string read_all(std::istream& in)
     return s.str();
 }
 
+// A file read straight into the program text: a program of millions of
+// literals is not copied on its way in.
+std::string read_file(std::ifstream& f)
+{
+    f.seekg(0, std::ios::end);
+    const std::streamoff size = f.tellg();
+    f.seekg(0, std::ios::beg);
+    if (size <= 0)
+        return read_all(f);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    f.read(text.data(), size);
+    text.resize(static_cast<std::size_t>(f.gcount()));
+    return text;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -89,7 +104,7 @@ int main(int argc, char** argv)
         std::ifstream f(argv[2], std::ios::binary);
         if (!f)
             return fail(std::string("cannot read ") + argv[2]);
-        program = read_all(f);
+        program = read_file(f);
     } else if (argc >= 2) {
         for (int k = 1; k < argc; ++k)
             program += std::string(k > 1 ? "\n" : "") + argv[k];
@@ -111,8 +126,10 @@ int main(int argc, char** argv)
         zv::session s;
         s.run(program, [](const std::vector<zv::result>& results, bool shown) {
             if (shown)
-                for (const zv::result& r : results)
-                    put(stdout, zv::format_result(r) + "\n");
+                for (const zv::result& r : results) {
+                    put(stdout, zv::format_result(r));
+                    put(stdout, "\n");
+                }
         });
     } catch (const std::exception& e) {
         return fail(e.what());

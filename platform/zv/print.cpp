@@ -99,31 +99,53 @@ struct grid_style {
 constexpr grid_style bracket_grid{"[", "]", " ", ";", true};
 constexpr grid_style brace_grid{"{", "}", ", ", "; ", false};
 
-template <class F> std::string grid(const dim_vec& d, long n, const grid_style& st, F text)
+// Room for the text of n short elements, when there are many: the pages a
+// long text never writes are never faulted in, and it is never copied to grow.
+void reserve_for(std::string& s, long n)
+{
+    if (n >= 256)
+        s.reserve(static_cast<std::size_t>(n) * 16);
+}
+
+// The grid appended to s; put(s, i) appends element i's text.
+template <class F> void grid_into(std::string& s, const dim_vec& d, long n, const grid_style& st, F put)
 {
     if (d.size() > 2) {
-        std::string row = st.open;
+        s += "reshape(";
+        s += st.open;
         for (long i = 0; i < n; ++i) {
             if (i)
-                row += st.elem_sep;
-            row += text(i);
+                s += st.elem_sep;
+            put(s, i);
         }
-        return "reshape(" + row + st.close + "," + size_vector(d) + ")";
+        s += st.close;
+        s += "," + size_vector(d) + ")";
+        return;
     }
-    if (n == 1 && st.bare_scalar)
-        return text(0);
+    if (n == 1 && st.bare_scalar) {
+        put(s, 0);
+        return;
+    }
     long r = d[0], c = d[1];
-    std::string s = st.open;
+    s += st.open;
     for (long i = 0; i < r; ++i) {
         if (i)
             s += st.row_sep;
         for (long j = 0; j < c; ++j) {
             if (j)
                 s += st.elem_sep;
-            s += text(i + j * r);
+            put(s, i + j * r);
         }
     }
-    return s + st.close;
+    s += st.close;
+}
+
+template <class F> std::string grid(const dim_vec& d, long n, const grid_style& st, F text)
+{
+    std::string s;
+    reserve_for(s, n);
+    grid_into(s, d, n, st, [&](std::string& out, long i) { out += text(i); });
+    return s;
 }
 
 // A double-class body: [] for 0x0, zeros(...) for other empties.
@@ -146,7 +168,9 @@ template <class T> std::string real_text(const matrix<T>& m, const char* wrapper
         else
             return integer_text(m[i]);
     });
-    return wrapper ? wrap(wrapper, body) : body;
+    if (wrapper)
+        return wrap(wrapper, body);
+    return body;
 }
 
 template <class F> std::string complex_array_text(const matrix<std::complex<F>>& m)
@@ -241,12 +265,41 @@ std::string value_text(const W& v)
     return print(*v);
 }
 
+// Appends an element's literal: a number or a text row, the bulk of a large
+// cell, goes in without a text of its own.
+void append_element(std::string& s, const W& v)
+{
+    if (v && v->payload && v->type == tc_double) {
+        const auto& m = v->get<matrix<double>>();
+        if (m.numel() == 1 && m.ndims() == 2) {
+            s += text_of(m[0]);
+            return;
+        }
+    } else if (v && v->payload && v->type == tc_char) {
+        const auto& m = v->get<matrix<char>>();
+        if (m.ndims() == 2 && m.rows() == 1 && m.numel() > 0 && !has_control(m.begin(), m.end())) {
+            s += '\'';
+            for (char c : m) {
+                s += c;
+                if (c == '\'')
+                    s += c;
+            }
+            s += '\'';
+            return;
+        }
+    }
+    s += value_text(v);
+}
+
 std::string cell_text(const matrix<W>& m)
 {
     const dim_vec& d = m.dims();
     if (m.numel() == 0)
         return is_0x0(d) ? "{}" : wrap("cell", size_args(d));
-    return grid(d, m.numel(), brace_grid, [&](long i) { return value_text(m[i]); });
+    std::string s;
+    reserve_for(s, m.numel());
+    grid_into(s, d, m.numel(), brace_grid, [&](std::string& out, long i) { append_element(out, m[i]); });
+    return s;
 }
 
 // ---- sparse ----------------------------------------------------------------------------
@@ -509,7 +562,9 @@ std::string print(const zo_obj& v)
 std::string format_result(const result& r)
 {
     std::string text = r.value ? print(*r.value) : std::string("<null>");
-    return r.name.empty() ? text : r.name + " = " + text;
+    if (r.name.empty())
+        return text;
+    return r.name + " = " + text;
 }
 
 } // namespace zv

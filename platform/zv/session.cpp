@@ -89,11 +89,27 @@ public:
 };
 
 // 1xn char of the bytes ('' is 0x0).
-W char_row(const std::string& s)
+W char_row(const char* s, long n)
 {
-    auto* m = new matrix<char>(s.empty() ? 0L : 1L, static_cast<long>(s.size()));
-    std::copy(s.begin(), s.end(), m->data());
-    return std::make_shared<zo_obj>(tc_char, m);
+    W row = make_value_of<matrix<char>>(tc_char, n ? 1L : 0L, n, uninitialized);
+    std::copy_n(s, n, row->get<matrix<char>>().data());
+    return row;
+}
+W char_row(const std::string& s) { return char_row(s.data(), static_cast<long>(s.size())); }
+
+// The elements of a run of literals in a cell row, in order.
+template <class Put> void literal_elements(const node& run, Put&& put)
+{
+    std::size_t next_value = 0;
+    long text_start = 0;
+    for (long item : run.items) {
+        if (item < 0) {
+            put(make_value_of<matrix<double>>(tc_double, 1L, 1L, run.values[next_value++]));
+        } else {
+            put(char_row(run.text.data() + text_start, item - text_start));
+            text_start = item;
+        }
+    }
 }
 
 // [a b; c d] of dense arrays of one class whose blocks fill the grid exactly;
@@ -407,6 +423,13 @@ struct session::impl {
             std::copy(n.values.begin(), n.values.end(), m->data());
             return row;
         }
+        case kind::literals: {
+            // Met only in a cell row, which spreads the list.
+            auto* list = new VariableList;
+            W items = std::make_shared<zo_obj>(tc_variable_list, list);
+            literal_elements(n, [&](W e) { list->data().push_back(std::move(e)); });
+            return items;
+        }
         case kind::range: {
             // As the host makes a range: a call of colon with two or three inputs and one slot.
             Ins in;
@@ -487,6 +510,11 @@ struct session::impl {
         for (const auto& r : n.rows) {
             rows.emplace_back();
             for (const auto& e : r) {
+                if (e->k == kind::literals) {
+                    rows.back().reserve(rows.back().size() + e->items.size());
+                    literal_elements(*e, [&](W x) { rows.back().push_back(std::move(x)); });
+                    continue;
+                }
                 W v = eval(*e);
                 if (runs && e->k == kind::numbers)
                     runs->insert(v.get());
@@ -548,11 +576,14 @@ struct session::impl {
         for (const auto& row : rows)
             if (static_cast<long>(row.size()) != c)
                 fail("the rows of a cell literal must have the same number of elements");
-        auto* cell = new cell_array(r, c);
-        for (long i = 0; i < r; ++i)
+        // Every element is set here: the cell starts without placeholder values.
+        auto cell = make_payload<cell_array>(dim_vec{r, c}, W());
+        for (long i = 0; i < r; ++i) {
+            auto& row = rows[static_cast<std::size_t>(i)];
             for (long j = 0; j < c; ++j)
-                (*cell)[i + j * r] = rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
-        return std::make_shared<zo_obj>(tc_cell, cell);
+                (*cell)[i + j * r] = std::move(row[static_cast<std::size_t>(j)]);
+        }
+        return std::make_shared<zo_obj>(tc_cell, std::move(cell));
     }
 
     // ---- anonymous functions ----------------------------------------------------------------

@@ -686,28 +686,85 @@ private:
         return make(std::move(n));
     }
 
-    node_ptr parse_text(char quote)
+    // The text of the quoted literal at p_, appended to text; false when it is unterminated.
+    bool scan_quoted(char quote, std::string& text)
     {
-        node n{quote == '\'' ? kind::chars : kind::string};
-        n.pos = p_;
         ++p_;
         for (;;) {
             if (at_end() || peek() == '\n')
-                fail(quote == '\'' ? "unterminated char literal" : "unterminated string literal", n.pos);
+                return false;
             char c = peek();
             if (c == quote) {
                 if (peek(1) == quote) {
-                    n.text += quote;
+                    text += quote;
                     p_ += 2;
                     continue;
                 }
                 ++p_;
-                break;
+                return true;
             }
-            n.text += c;
+            text += c;
             ++p_;
         }
+    }
+
+    node_ptr parse_text(char quote)
+    {
+        node n{quote == '\'' ? kind::chars : kind::string};
+        n.pos = p_;
+        if (!scan_quoted(quote, n.text))
+            fail(quote == '\'' ? "unterminated char literal" : "unterminated string literal", n.pos);
         return make(std::move(n));
+    }
+
+    // A number or char literal that stands alone as an element of a cell row
+    // ({1, 'ab'; ...}, as the printer writes large cells) joins the run
+    // without a node of its own. Anything else leaves p_ where it was.
+    bool lone_literal(std::optional<node>& run)
+    {
+        const std::size_t start = p_;
+        const std::size_t text_start = run ? run->text.size() : 0;
+        if (!run) {
+            run.emplace(kind::literals);
+            run->pos = start;
+        }
+        auto give_up = [&] {
+            p_ = start;
+            run->text.resize(text_start);
+            if (run->items.empty())
+                run.reset();
+            return false;
+        };
+        const bool is_text = peek() == '\'';
+        double v = 0;
+        if (is_text) {
+            if (!scan_quoted('\'', run->text))
+                return give_up();
+        } else {
+            const bool negative = peek() == '-';
+            if (peek() == '-' || peek() == '+')
+                ++p_;
+            if (!number_ahead(p_))
+                return give_up();
+            v = unsigned_value(scan_unsigned());
+            if (negative)
+                v = -v;
+            if (imaginary_suffix() || is_ident_char(peek()))
+                return give_up();
+        }
+        const std::size_t end = p_;
+        skip_blanks();
+        const char c = peek();
+        if (!(c == ',' || c == ';' || c == '\n' || c == '}'))
+            return give_up();
+        p_ = end; // the row reads the separator itself
+        if (is_text) {
+            run->items.push_back(static_cast<long>(run->text.size()));
+        } else {
+            run->items.push_back(-1);
+            run->values.push_back(v);
+        }
+        return true;
     }
 
     node_ptr parse_rows(char open)
@@ -720,8 +777,9 @@ private:
         in_matrix_ = true;
         ++p_;
         n.rows.emplace_back();
-        // Numbers in a row of [ ] gather in one node: a literal of millions of
-        // elements reads in proportionate memory.
+        // Numbers in a row of [ ], and numbers and char texts in a row of { },
+        // gather in one node: a literal of millions of elements reads in
+        // proportionate memory.
         bool numeric = open == '[';
         std::optional<node> run;
         auto flush = [&] {
@@ -759,6 +817,10 @@ private:
             }
             if (after_element && !blank)
                 unexpected(p_);
+            if (!numeric && lone_literal(run)) {
+                after_element = true;
+                continue;
+            }
             node_ptr e = parse_expr();
             if (numeric && e->k == kind::number) {
                 if (!run) {
@@ -766,6 +828,18 @@ private:
                     run->pos = e->pos;
                 }
                 add_to_run(*run, *e);
+            } else if (!numeric && (e->k == kind::number || e->k == kind::chars)) {
+                if (!run) {
+                    run.emplace(kind::literals);
+                    run->pos = e->pos;
+                }
+                if (e->k == kind::number) {
+                    run->items.push_back(-1);
+                    run->values.push_back(e->re);
+                } else {
+                    run->text += e->text;
+                    run->items.push_back(static_cast<long>(run->text.size()));
+                }
             } else {
                 flush();
                 n.rows.back().push_back(std::move(e));

@@ -27,6 +27,7 @@ using node_ptr = std::shared_ptr<const node>;
 enum class kind {
     number,    // real literal: re, text (as written, sign included)
     numbers,   // a run of real literals in a row of [ ]: values (one node for the run)
+    literals,  // a run of real and char literals in a row of { }: items, values, text (one node for the run)
     complex,   // complex literal: re, im
     chars,     // 'text': text
     string,    // "text": text
@@ -60,6 +61,9 @@ struct node {
     std::vector<double> values;
     bool whole_numbers = true;
     std::vector<std::pair<std::size_t, std::string>> long_texts;
+    // literals: per element, -1 for the next of values, else the end in text
+    // of a char literal (which starts where the one before it ended).
+    std::vector<long> items;
     // anonymous: the parameter names in order ("~" for one that is ignored).
     std::vector<std::string> params;
 };

@@ -45,16 +45,35 @@ inline constexpr std::size_t large_payload_bytes = std::size_t(4) << 20;
 
 // Owner of a payload's elements, released as they were allocated.
 template <class T> struct payload_release {
-    std::size_t large_bytes = 0; // 0: elements made with new[]
+    // 0: elements made with new[]; up to small_block_bytes: a small block;
+    // else a large payload (the two sizes never meet).
+    std::size_t bytes = 0;
     void operator()(T* p) const noexcept
     {
-        if (large_bytes)
-            release_large_payload(p, large_bytes);
-        else
+        if (bytes > small_block_bytes) {
+            if constexpr (!std::is_trivially_destructible_v<T>)
+                std::destroy_n(p, bytes / sizeof(T));
+            release_large_payload(p, bytes);
+        } else if (bytes) {
+            release_small(p, bytes);
+        } else {
             delete[] p;
+        }
     }
 };
+static_assert(large_payload_bytes > small_block_bytes);
 template <class T> using payload_storage = std::unique_ptr<T[], payload_release<T>>;
+
+// Room for count large elements from allocate_large_payload; throws when there is none.
+template <class T> T* allocate_large_elements(std::size_t count)
+{
+    if (count > std::numeric_limits<std::size_t>::max() / sizeof(T))
+        throw std::bad_array_new_length();
+    void* p = allocate_large_payload(count * sizeof(T));
+    if (!p)
+        throw std::bad_alloc();
+    return static_cast<T*>(p);
+}
 
 // The one allocation of payload elements: n default-initialised elements (plain
 // elements keep whatever the memory held), or null for n = 0.
@@ -64,17 +83,101 @@ template <class T> payload_storage<T> allocate_payload(long n)
         return payload_storage<T>();
     const auto count = static_cast<std::size_t>(n);
     if constexpr (std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>) {
+        // The few elements of a small value share the small blocks of its header.
+        if (alignof(T) <= 8 && count <= small_block_bytes / sizeof(T))
+            return payload_storage<T>(static_cast<T*>(allocate_small(count * sizeof(T))),
+                                      payload_release<T>{count * sizeof(T)});
+        if (count >= large_payload_bytes / sizeof(T))
+            return payload_storage<T>(allocate_large_elements<T>(count), payload_release<T>{count * sizeof(T)});
+    } else if constexpr (std::is_nothrow_default_constructible_v<T> && alignof(T) <= 16) {
+        // Large tables of values (a cell's elements) fault in a huge page at a time too.
         if (count >= large_payload_bytes / sizeof(T)) {
-            if (count > std::numeric_limits<std::size_t>::max() / sizeof(T))
-                throw std::bad_array_new_length();
-            void* p = allocate_large_payload(count * sizeof(T));
-            if (!p)
-                throw std::bad_alloc();
-            return payload_storage<T>(static_cast<T*>(p), payload_release<T>{count * sizeof(T)});
+            T* p = allocate_large_elements<T>(count);
+            std::uninitialized_default_construct_n(p, count);
+            return payload_storage<T>(p, payload_release<T>{count * sizeof(T)});
         }
     }
     return payload_storage<T>(new T[count]);
 }
+
+// Extents and strides of a dense payload. The 2-D shapes of small values
+// (1x1, text rows, short columns) are records shared by every payload of that
+// shape and made once per process, so a small value allocates nothing for its
+// shape; any other shape is its payload's own record.
+struct payload_shape {
+    dim_vec dims;
+    dim_vec strides;
+    bool shared = false;
+};
+// The shared record of an r-by-c shape (r, c >= 0), or null when there is none.
+const payload_shape* shared_shape(long r, long c) noexcept;
+// The shared 0x0 record.
+const payload_shape& empty_shape() noexcept;
+
+// A payload's hold on its shape record: shared records are borrowed, its own
+// are copied with it and deleted with it.
+class shape_hold {
+public:
+    shape_hold() noexcept : p_(&empty_shape()) {}
+    shape_hold(const shape_hold& o) : p_(o.p_->shared ? o.p_ : new payload_shape(*o.p_)) {}
+    shape_hold(shape_hold&& o) noexcept : p_(o.p_) { o.p_ = &empty_shape(); }
+    shape_hold& operator=(shape_hold o) noexcept
+    {
+        swap(o);
+        return *this;
+    }
+    ~shape_hold() { drop(p_); }
+    void swap(shape_hold& o) noexcept { std::swap(p_, o.p_); }
+
+    const payload_shape& operator*() const noexcept { return *p_; }
+    const payload_shape* operator->() const noexcept { return p_; }
+
+    // Takes a normalised dimension vector; on failure the hold is unchanged.
+    void set(dim_vec d)
+    {
+        if (d.size() == 2)
+            if (const payload_shape* s = shared_shape(d[0], d[1])) {
+                drop(p_);
+                p_ = s;
+                return;
+            }
+        auto* own = new payload_shape{std::move(d), {}, false};
+        try {
+            strides_of(*own);
+        } catch (...) {
+            delete own;
+            throw;
+        }
+        drop(p_);
+        p_ = own;
+    }
+    void set(long r, long c)
+    {
+        if (const payload_shape* s = shared_shape(r, c)) {
+            drop(p_);
+            p_ = s;
+        } else {
+            set(dim_vec{r, c});
+        }
+    }
+
+private:
+    static void drop(const payload_shape* p) noexcept
+    {
+        if (!p->shared)
+            delete p;
+    }
+    // An empty array may have extents whose product a long cannot hold
+    // (0-by-2^62-by-2^62): its strides cannot be represented either.
+    static void strides_of(payload_shape& s)
+    {
+        s.strides.assign(s.dims.size(), 1);
+        for (std::size_t k = 1; k < s.dims.size(); ++k)
+            if (__builtin_mul_overflow(s.strides[k - 1], s.dims[k - 1], &s.strides[k]))
+                throw std::length_error("array size exceeds the representable range");
+    }
+    const payload_shape* p_;
+};
 
 // Tag for a matrix whose elements the caller writes before anyone reads them.
 struct uninitialized_t {};
@@ -86,9 +189,25 @@ public:
     using iterator = T*;
     using const_iterator = const T*;
 
-    matrix() : matrix(dim_vec{0, 0}) {}
-    matrix(long r, long c) : matrix(dim_vec{r, c}) {}
-    matrix(long r, long c, const T& fill) : matrix(dim_vec{r, c}, fill) {}
+    matrix() = default;
+    matrix(long r, long c)
+    {
+        set_shape(r, c);
+        allocate();
+        element_init<T>::fill(data_.get(), numel_);
+    }
+    matrix(long r, long c, const T& fill)
+    {
+        set_shape(r, c);
+        allocate();
+        std::fill_n(data_.get(), numel_, fill);
+    }
+    matrix(long r, long c, uninitialized_t)
+    {
+        static_assert(std::is_trivially_copyable_v<T>, "only plain elements may start uninitialised");
+        set_shape(r, c);
+        allocate();
+    }
     explicit matrix(const dim_vec& d)
     {
         set_shape(d);
@@ -107,16 +226,15 @@ public:
         set_shape(d);
         allocate();
     }
-    matrix(const matrix& o) : payload_base(), dims_(o.dims_), strides_(o.strides_), numel_(o.numel_)
+    matrix(const matrix& o) : payload_base(), shape_(o.shape_), numel_(o.numel_)
     {
         allocate();
         std::copy_n(o.data_.get(), numel_, data_.get());
     }
     matrix(matrix&& o) noexcept
-        : payload_base(), dims_(std::move(o.dims_)), strides_(std::move(o.strides_)), numel_(o.numel_),
-          data_(std::move(o.data_))
+        : payload_base(), shape_(std::move(o.shape_)), numel_(o.numel_), data_(std::move(o.data_))
     {
-        o.reset_empty();
+        o.numel_ = 0;
     }
     matrix& operator=(const matrix& o)
     {
@@ -129,11 +247,10 @@ public:
     matrix& operator=(matrix&& o) noexcept
     {
         if (this != &o) {
-            dims_ = std::move(o.dims_);
-            strides_ = std::move(o.strides_);
+            shape_ = std::move(o.shape_);
             numel_ = o.numel_;
             data_ = std::move(o.data_);
-            o.reset_empty();
+            o.numel_ = 0;
         }
         return *this;
     }
@@ -141,15 +258,14 @@ public:
 
     void swap(matrix& o) noexcept
     {
-        dims_.swap(o.dims_);
-        strides_.swap(o.strides_);
+        shape_.swap(o.shape_);
         std::swap(numel_, o.numel_);
         data_.swap(o.data_);
     }
 
-    const dim_vec& dims() const override { return dims_; }
+    const dim_vec& dims() const override { return shape_->dims; }
     long numel() const override { return numel_; }
-    const dim_vec& strides() const { return strides_; }
+    const dim_vec& strides() const { return shape_->strides; }
     bool is_contiguous() const { return true; }
 
     T* data() { return data_.get(); }
@@ -176,8 +292,7 @@ public:
         dim_vec n = normalise_dims(d);
         if (dims_product(n) != numel_)
             throw std::runtime_error("reshape: element count changes");
-        dims_ = std::move(n);
-        compute_strides();
+        shape_.set(std::move(n));
     }
 
     void clear() { *this = matrix(); }
@@ -187,9 +302,20 @@ public:
 protected:
     void set_shape(const dim_vec& d)
     {
-        dims_ = normalise_dims(d);
-        numel_ = dims_product(dims_);
-        compute_strides();
+        dim_vec n = normalise_dims(d);
+        const long count = dims_product(n);
+        shape_.set(std::move(n));
+        numel_ = count;
+    }
+    void set_shape(long r, long c)
+    {
+        r = std::max(r, 0L);
+        c = std::max(c, 0L);
+        long count = 0;
+        if (__builtin_mul_overflow(r, c, &count))
+            throw std::length_error("array size exceeds the representable range");
+        shape_.set(r, c);
+        numel_ = count;
     }
 
 private:
@@ -197,39 +323,24 @@ private:
     {
         data_ = allocate_payload<T>(numel_);
     }
-    void reset_empty()
-    {
-        dims_ = dim_vec{0, 0};
-        strides_ = dim_vec{1, 0};
-        numel_ = 0;
-    }
-    // An empty array may have extents whose product a long cannot hold
-    // (0-by-2^62-by-2^62): its strides cannot be represented either.
-    void compute_strides()
-    {
-        strides_.assign(dims_.size(), 1);
-        for (std::size_t k = 1; k < dims_.size(); ++k)
-            if (__builtin_mul_overflow(strides_[k - 1], dims_[k - 1], &strides_[k]))
-                throw std::length_error("array size exceeds the representable range");
-    }
     void resize_impl(const dim_vec& d, const T* fill)
     {
         dim_vec n = normalise_dims(d);
         long count = dims_product(n);
         if (count == numel_) {
-            dims_ = std::move(n);
-            compute_strides();
+            shape_.set(std::move(n));
             return;
         }
-        // The new storage first: a failed allocation leaves the matrix as it was.
+        // The new storage and shape first: a failure leaves the matrix as it was.
         payload_storage<T> fresh = allocate_payload<T>(count);
+        shape_hold shape;
+        shape.set(std::move(n));
         payload_storage<T> old = std::move(data_);
         long keep = std::min(count, numel_);
         long old_numel = numel_;
         data_ = std::move(fresh);
-        dims_ = std::move(n);
+        shape_.swap(shape);
         numel_ = count;
-        compute_strides();
         std::move(old.get(), old.get() + keep, data_.get());
         element_release<T>::release(old.get() + keep, old_numel - keep);
         fill_tail(keep, fill);
@@ -237,18 +348,20 @@ private:
     void conservative_impl(const dim_vec& d, const T* fill)
     {
         dim_vec n = normalise_dims(d);
-        if (n == dims_)
+        const dim_vec& old_dims = dims();
+        const dim_vec& old_strides = strides();
+        if (n == old_dims)
             return;
         matrix grown;
         grown.set_shape(n);
         grown.allocate();
         grown.fill_tail(0, fill);
         // Copy the overlap, column-major over the common box.
-        std::size_t nd = std::max(n.size(), dims_.size());
+        std::size_t nd = std::max(n.size(), old_dims.size());
         dim_vec box(nd), sub(nd, 0);
         long total = 1;
         for (std::size_t k = 0; k < nd; ++k) {
-            long a = k < dims_.size() ? dims_[k] : 1;
+            long a = k < old_dims.size() ? old_dims[k] : 1;
             long b = k < n.size() ? n[k] : 1;
             box[k] = std::min(a, b);
             total *= box[k];
@@ -256,10 +369,10 @@ private:
         for (long i = 0; i < total; ++i) {
             long src = 0, dst = 0;
             for (std::size_t k = 0; k < nd; ++k) {
-                if (k < strides_.size())
-                    src += sub[k] * strides_[k];
-                if (k < grown.strides_.size())
-                    dst += sub[k] * grown.strides_[k];
+                if (k < old_strides.size())
+                    src += sub[k] * old_strides[k];
+                if (k < grown.strides().size())
+                    dst += sub[k] * grown.strides()[k];
             }
             grown.data_[static_cast<std::size_t>(dst)] = std::move(data_[static_cast<std::size_t>(src)]);
             for (std::size_t k = 0; k < nd; ++k) {
@@ -280,8 +393,7 @@ private:
             element_init<T>::fill(data_.get() + from, numel_ - from);
     }
 
-    dim_vec dims_{0, 0};
-    dim_vec strides_{1, 0};
+    shape_hold shape_;
     long numel_ = 0;
     payload_storage<T> data_;
 };

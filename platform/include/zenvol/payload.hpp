@@ -1,5 +1,8 @@
 #pragma once
 // The one shape interface that every payload answers.
+#include <cstddef>
+#include <new>
+
 #include "zenvol/types.hpp"
 
 namespace zenvol {
@@ -11,9 +14,48 @@ dim_vec normalise_dims(dim_vec d);
 // Product of the extents; throws std::length_error when it does not fit.
 long dims_product(const dim_vec& d);
 
+// Small blocks (values, payloads, their control blocks, short element
+// storage) come from size classes that each thread keeps on free lists: a cell
+// of a million numbers costs list pops rather than millions of trips through
+// malloc, and a released cell's blocks serve the next one without faulting
+// pages in again. Under AddressSanitizer they are plain new and delete, so a
+// use after release is reported. Released with the byte count they were
+// asked for; larger requests go to operator new.
+inline constexpr std::size_t small_block_bytes = 256;
+void* allocate_small(std::size_t bytes);
+void release_small(void* p, std::size_t bytes) noexcept;
+
+// Allocator of small blocks, for std::allocate_shared and containers; blocks
+// are 8-aligned, so it serves types of at most that alignment.
+template <class T> struct small_allocator {
+    static_assert(alignof(T) <= 8, "small blocks are 8-aligned");
+    using value_type = T;
+    small_allocator() noexcept = default;
+    template <class U> small_allocator(const small_allocator<U>&) noexcept {}
+    T* allocate(std::size_t n)
+    {
+        if (n > small_block_bytes / sizeof(T))
+            return static_cast<T*>(::operator new(n * sizeof(T)));
+        return static_cast<T*>(allocate_small(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept
+    {
+        if (n > small_block_bytes / sizeof(T))
+            ::operator delete(p);
+        else
+            release_small(p, n * sizeof(T));
+    }
+    template <class U> bool operator==(const small_allocator<U>&) const noexcept { return true; }
+};
+
 class payload_base {
 public:
     virtual ~payload_base();
+
+    // Every payload made with new takes a small block: a payload's header is
+    // small whatever it holds.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* p, std::size_t bytes) noexcept;
 
     virtual const dim_vec& dims() const = 0;
     virtual long numel() const { return dims_product(dims()); }

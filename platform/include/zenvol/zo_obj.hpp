@@ -19,7 +19,7 @@ public:
     explicit zo_obj(T x) : type(class_code_v<T>)
     {
         using E = element_t<class_code_v<T>>;
-        adopt(new matrix<E>(dim_vec{1, 1}, static_cast<E>(x)));
+        adopt(new matrix<E>(1, 1, static_cast<E>(x)));
     }
     // 1xn char row of the bytes up to the terminating zero (code 13), or a string scalar (code 17).
     zo_obj(const char* text, std::int32_t code);
@@ -82,12 +82,38 @@ public:
     bool is_cell_of_char_vector() const;
 
 private:
+    // The control block takes a small block, as the payload itself does.
     template <class P> void adopt(P* p)
     {
-        payload = std::static_pointer_cast<void>(std::shared_ptr<payload_base>(p));
+        payload = std::static_pointer_cast<void>(
+            std::shared_ptr<payload_base>(p, std::default_delete<P>(), small_allocator<P>()));
     }
     void fresh_payload(std::int32_t code);
 };
+
+// A payload made in one small block with its control block.
+template <class P, class... A> std::shared_ptr<P> make_payload(A&&... a)
+{
+    return std::allocate_shared<P>(small_allocator<P>(), std::forward<A>(a)...);
+}
+
+// A value object made in one small block with its control block (the
+// arguments are zo_obj's): the way to make the elements of a large cell. Only
+// zo_obj's arguments make it a candidate, so that helpers of the same name
+// elsewhere keep their calls.
+template <class... A>
+    requires std::is_constructible_v<zo_obj, A...>
+W make_value(A&&... a)
+{
+    return std::allocate_shared<zo_obj>(small_allocator<zo_obj>(), std::forward<A>(a)...);
+}
+
+// A value of class `code` holding a fresh payload P(a...): two small blocks
+// and nothing else for a small value.
+template <class P, class... A> W make_value_of(std::int32_t code, A&&... a)
+{
+    return make_value(code, make_payload<P>(std::forward<A>(a)...));
+}
 
 // Fresh empty payload of a class (null for 0, 21 and 22).
 std::shared_ptr<payload_base> make_empty_payload(std::int32_t code);

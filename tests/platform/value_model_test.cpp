@@ -1,0 +1,117 @@
+// The stand-in's value model: shared shape records, small blocks, and values
+// made in them, seen only through the interface builtins use.
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "zenvol/zenvol.hpp"
+
+using namespace zenvol;
+
+namespace {
+
+dim_vec strides_of(const dim_vec& d)
+{
+    dim_vec s(d.size(), 1);
+    for (std::size_t k = 1; k < d.size(); ++k)
+        s[k] = s[k - 1] * d[k - 1];
+    return s;
+}
+
+void expect_shape(const matrix<double>& m, const dim_vec& d)
+{
+    EXPECT_EQ(m.dims(), d);
+    EXPECT_EQ(m.strides(), strides_of(d));
+    EXPECT_EQ(m.numel(), dims_product(d));
+}
+
+// Shapes with and without a shared record pass through every operation that
+// changes or moves a shape; each keeps its own dims and strides.
+TEST(ValueModel, ShapesThroughCopiesMovesAndResizes)
+{
+    const std::vector<dim_vec> shapes{{0, 0}, {1, 1}, {1, 5}, {7, 1}, {3, 4}, {15, 4095}, {16, 2},
+                                      {1, 4096}, {4096, 1}, {2, 3, 4}, {0, 3, 2}, {5000, 2}};
+    for (const dim_vec& d : shapes)
+        for (const dim_vec& e : shapes) {
+            matrix<double> a(d);
+            expect_shape(a, d);
+            matrix<double> b(a);
+            expect_shape(b, d);
+            b.resize(e);
+            expect_shape(b, e);
+            expect_shape(a, d);
+            matrix<double> c(std::move(b));
+            expect_shape(c, e);
+            expect_shape(b, {0, 0});
+            c.swap(a);
+            expect_shape(a, e);
+            expect_shape(c, d);
+            a = c;
+            expect_shape(a, d);
+            a.conservative_resize(e);
+            expect_shape(a, e);
+            if (a.numel() == c.numel()) {
+                c.reshape(e);
+                expect_shape(c, e);
+            }
+            a = std::move(c);
+            expect_shape(a, dims_product(e) == dims_product(d) ? e : d);
+        }
+}
+
+// The elements of a small payload do not move with the payload object: a
+// pointer taken before a move stays the payload's.
+TEST(ValueModel, SmallElementsStayPutWhenMoved)
+{
+    matrix<double> a(1, 2, 4.5);
+    double* p = a.data();
+    matrix<double> b(std::move(a));
+    EXPECT_EQ(b.data(), p);
+    p[1] = 7;
+    EXPECT_EQ(b[1], 7);
+    EXPECT_EQ(a.data(), nullptr);
+}
+
+TEST(ValueModel, ValuesMadeInSmallBlocks)
+{
+    W x = make_value_of<matrix<double>>(tc_double, 1L, 1L, 2.5);
+    EXPECT_EQ(x->as_double(), 2.5);
+    W t = make_value_of<matrix<char>>(tc_char, 1L, 3L, 'z');
+    EXPECT_EQ(t->as_string(), "zzz");
+    W copy = make_value(*t);
+    copy->copy_on_write();
+    copy->get<matrix<char>>()[0] = 'a';
+    EXPECT_EQ(t->as_string(), "zzz");
+    EXPECT_EQ(copy->as_string(), "azz");
+    W c = make_value_of<cell_array>(tc_cell, dim_vec{2, 1}, x);
+    EXPECT_EQ(c->get<cell_array>()[1]->as_double(), 2.5);
+    EXPECT_EQ(zo_obj(tc_double, nullptr).base()->dims(), (dim_vec{0, 0}));
+}
+
+// Blocks made on one thread and released on another serve both again; every
+// value keeps its own contents throughout.
+TEST(ValueModel, ValuesCrossThreads)
+{
+    constexpr long n = 20000;
+    std::vector<W> made(n);
+    std::thread maker([&] {
+        for (long i = 0; i < n; ++i)
+            made[static_cast<std::size_t>(i)] = make_value_of<matrix<double>>(tc_double, 1L, 1L, double(i));
+    });
+    maker.join();
+    std::thread releaser([&] {
+        for (long i = 0; i < n; i += 2)
+            made[static_cast<std::size_t>(i)].reset();
+        std::vector<W> again;
+        for (long i = 0; i < n; ++i)
+            again.push_back(make_value_of<matrix<char>>(tc_char, 1L, 2L, 'q'));
+        for (const W& v : again)
+            ASSERT_EQ(v->as_string(), "qq");
+    });
+    releaser.join();
+    for (long i = 1; i < n; i += 2)
+        ASSERT_EQ(made[static_cast<std::size_t>(i)]->as_double(), double(i));
+}
+
+} // namespace

@@ -102,7 +102,7 @@ TEST(ScratchPool, LargeBlocksComeBackAndLeave)
 {
     frame::release_kept_scratch();
     const std::size_t n = std::size_t(3) << 20;
-    const void* first;
+    [[maybe_unused]] const void* first = nullptr;
     {
         frame::scratch<double> a(n);
         first = a.data();

@@ -94,8 +94,9 @@ void expect_compressed(const sparse_matrix<double>& m)
         for (long k = m.jc()[c]; k < m.jc()[c + 1]; ++k) {
             ASSERT_NE(m.pr()[k], 0.0);
             ASSERT_TRUE(m.ir()[k] >= 0 && m.ir()[k] < m.rows());
-            if (k > m.jc()[c])
+            if (k > m.jc()[c]) {
                 ASSERT_LT(m.ir()[k - 1], m.ir()[k]);
+            }
         }
     }
 }

@@ -7,6 +7,7 @@
 
 #include <sys/mman.h>
 
+#include "zenvol/memory_checks.hpp"
 #include "zenvol/zenvol.hpp"
 
 namespace zenvol::frame {
@@ -15,19 +16,8 @@ namespace {
 
 constexpr std::size_t block_unit = std::size_t(2) << 20;
 
-// Under AddressSanitizer every block goes back at once, so scratch used after
-// its release is reported rather than read from a kept block.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool keep_blocks = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool keep_blocks = false;
-#else
-constexpr bool keep_blocks = true;
-#endif
-#else
-constexpr bool keep_blocks = true;
-#endif
+// Under AddressSanitizer every block goes back at once (keep_released_memory).
+constexpr bool keep_blocks = keep_released_memory;
 
 // A request takes the smallest kept block that holds it unless that block is
 // far larger (it is kept for a larger request then); at most kept_blocks

@@ -8,6 +8,7 @@
 
 #include <sys/mman.h>
 
+#include "zenvol/memory_checks.hpp"
 #include "zenvol/zenvol.hpp"
 
 namespace zenvol {
@@ -119,20 +120,9 @@ block_shelf& shelf()
     return *s;
 }
 
-// Under AddressSanitizer every block goes back at once, so a payload used
-// after its release is reported rather than read from a kept block. The same
-// holds for the small blocks below.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool reuse_blocks = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool reuse_blocks = false;
-#else
-constexpr bool reuse_blocks = true;
-#endif
-#else
-constexpr bool reuse_blocks = true;
-#endif
+// Kept blocks serve again, except under AddressSanitizer (see
+// keep_released_memory); the same holds for the small blocks below.
+constexpr bool reuse_blocks = keep_released_memory;
 
 // Small blocks by size class, 8 bytes apart. Each thread pops and pushes its
 // own free lists without a lock; a block freed on another thread joins that

@@ -137,10 +137,12 @@ template <class T> void compare_with_reference(unsigned seed)
                 ASSERT_EQ(c.size(), rc.size()) << "trial " << trial << " count " << count << " sorted " << sorted;
                 for (std::size_t k = 0; k < c.size(); ++k)
                     EXPECT_TRUE(same_bits(c[k], rc[k])) << "trial " << trial << " entry " << k;
-                if (count >= 1)
+                if (count >= 1) {
                     EXPECT_EQ(idx[0], r.ia);
-                if (count >= 2)
+                }
+                if (count >= 2) {
                     EXPECT_EQ(idx[1], r.ib);
+                }
             }
     }
 }

@@ -105,12 +105,23 @@ W double_columns(long n) { return normal_doubles(1000, n / 1000); }
 // Per element of the whole matrix; about 1% of them are stored.
 W sparse_columns(long n) { return sparse_percent(10000, n / 10000); }
 
+// Every row is timed on calls that find their memory from the calls before,
+// as a host's loop of sorts does: the first call of a 1e7 row faults in some
+// 400 MB of fresh pages (outputs, keys, the team's spare), which on this
+// virtualised machine costs over a second, far more than the sort. Without
+// a warm-up that call can be the row's only timed iteration (the first
+// repetition's count serves the later ones). Both forms get the same.
+void steady(benchmark::internal::Benchmark* b)
+{
+    b->MinTime(0.5)->MinWarmUpTime(0.3)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 void sizes(benchmark::internal::Benchmark* b)
 {
     for (long n : {100000L, 1000000L, 10000000L})
         for (long threads : {1L, 0L})
             b->Args({n, threads});
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
+    steady(b);
 }
 
 void large(benchmark::internal::Benchmark* b)
@@ -118,7 +129,7 @@ void large(benchmark::internal::Benchmark* b)
     for (long n : {1000000L, 10000000L})
         for (long threads : {1L, 0L})
             b->Args({n, threads});
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
+    steady(b);
 }
 
 void text_sizes(benchmark::internal::Benchmark* b)
@@ -126,13 +137,13 @@ void text_sizes(benchmark::internal::Benchmark* b)
     for (long n : {100000L, 1000000L})
         for (long threads : {1L, 0L})
             b->Args({n, threads});
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
+    steady(b);
 }
 
 void one_thread(benchmark::internal::Benchmark* b)
 {
     b->Args({10000000L, 1});
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
+    steady(b);
 }
 
 } // namespace

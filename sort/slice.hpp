@@ -70,15 +70,18 @@ template <class W, class Word> void fill_words(W* w, long n, Word word)
 
 // Sorts the words of the n keys key(i) (unsigned, at most KeyBits bits,
 // complemented when descending), ties by position, then hands each sorted
-// place t to take(t, key, position) on the team the length pays for.
+// place t to take(t, key, position) on the team the length pays for. Where
+// `room` (n words, unwritten) is given, the one-word keys are sorted there
+// instead of in scratch: take(t, ...) may then overwrite word t.
 template <int KeyBits, class Key, class Take>
-void sort_keyed_positions(long n, bool ascending, slice_scratch& s, Key key, Take take)
+void sort_keyed_positions(long n, bool ascending, slice_scratch& s, Key key, Take take, std::uint64_t* room = nullptr)
 {
     constexpr std::uint64_t mask = KeyBits >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << KeyBits) - 1;
     auto k = [&](long i) { return ascending ? std::uint64_t(key(i)) : ~std::uint64_t(key(i)) & mask; };
     if (KeyBits <= 32 && n <= (long(1) << 32)) {
-        s.words.resize(static_cast<std::size_t>(n));
-        std::uint64_t* w = s.words.data();
+        if (!room)
+            s.words.resize(static_cast<std::size_t>(n));
+        std::uint64_t* w = room ? room : s.words.data();
         fill_words(w, n, [&](long i) { return (k(i) << 32) | std::uint64_t(i); });
         s.sorter(w, static_cast<std::size_t>(n));
         frame::share_pass(n, [&](long from, long to) {
@@ -441,7 +444,7 @@ bool sort_slice_to_outputs(const T* src, long n, T* dst, double* idx, bool ascen
             else
                 return integer_key<M>(src[i]);
         };
-        sort_keyed_positions<bits>(n, ascending, s, key, [&](long t, std::uint64_t word_key, std::int64_t p) {
+        auto take = [&](long t, std::uint64_t word_key, std::int64_t p) {
             const std::uint64_t k = ascending ? word_key : ~word_key & mask;
             idx[t] = static_cast<double>(p + 1);
             if constexpr (M == method::magnitude) {
@@ -456,7 +459,13 @@ bool sort_slice_to_outputs(const T* src, long n, T* dst, double* idx, bool ascen
             } else {
                 dst[t] = static_cast<T>(k);
             }
-        });
+        };
+        // One-word keys are sorted in I's own storage, a word per element:
+        // each place's word is read before its index is written over it, and
+        // a long sort faults in no scratch of its own.
+        static_assert(sizeof(double) == sizeof(std::uint64_t));
+        std::uint64_t* room = bits <= 32 ? reinterpret_cast<std::uint64_t*>(idx) : nullptr;
+        sort_keyed_positions<bits>(n, ascending, s, key, take, room);
         return true;
     } else {
         return false;

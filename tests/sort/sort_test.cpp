@@ -2,6 +2,7 @@
 // number of threads; other builtins call sort directly with one input and
 // fresh slots. (The keyed sorters' check against the comparison sort is in
 // sort_keyed_*_test.cpp.)
+#include <dlfcn.h>
 #include <omp.h>
 
 #include "frame/loops.hpp"
@@ -43,6 +44,51 @@ TEST_F(SortTest, ThreadsChangeNothingAroundTheParallelFloor)
     }
 }
 
+// A function of the library under test by its symbol: the tests load the
+// library as the host does, apart from their own code.
+template <class F> F* library_function(void* handle, const char* symbol)
+{
+    return handle ? reinterpret_cast<F*>(dlsym(handle, symbol)) : nullptr;
+}
+
+// A team of `threads` whatever other work the machine runs: the sort's team
+// is sized to the free cores, so on a busy machine the team would not run.
+class team_of_threads {
+public:
+    explicit team_of_threads(int threads)
+        : saved_(omp_get_max_threads()),
+          handle_(dlopen(zv::library::default_path().c_str(), RTLD_NOW | RTLD_NOLOAD)),
+          pin_(library_function<void(int)>(handle_, "_ZN6zenvol5frame14pin_free_coresEi"))
+    {
+        omp_set_num_threads(threads);
+        if (pin_)
+            pin_(threads);
+    }
+    ~team_of_threads()
+    {
+        if (pin_)
+            pin_(0);
+        if (handle_)
+            dlclose(handle_);
+        omp_set_num_threads(saved_);
+    }
+    team_of_threads(const team_of_threads&) = delete;
+    team_of_threads& operator=(const team_of_threads&) = delete;
+
+    bool pinned() const { return pin_ != nullptr; }
+    // The threads the library sorts n keys of `width` bytes on now.
+    int key_sort_team(std::size_t n, std::size_t width) const
+    {
+        auto* team = library_function<int(std::size_t, std::size_t)>(handle_, "_ZN6zenvol5frame13key_sort_teamEmm");
+        return team ? team(n, width) : 0;
+    }
+
+private:
+    int saved_;
+    void* handle_;
+    void (*pin_)(int);
+};
+
 // A long vector's keys are cut into runs sorted apart and merged: B (signed
 // zeros and NaNs of either sign included) and I are those of the one-thread sort.
 template <class T> class LongVectors : public SortTest {};
@@ -52,8 +98,15 @@ TYPED_TEST_SUITE(LongVectors, long_vector_classes);
 TYPED_TEST(LongVectors, SplitAcrossThreadsLikeOneThread)
 {
     std::mt19937_64 g(7);
-    // Below and above the lengths where the team sorts 16-byte and 8-byte keys.
-    for (long n : {1000L, 131101L, 300007L}) {
+    // Below and above the length from which the team sorts 16-, 8- and 4-byte keys.
+    const long teamed = 600011;
+    {
+        team_of_threads five(5);
+        ASSERT_TRUE(five.pinned());
+        for (std::size_t width : {4, 8, 16})
+            ASSERT_GT(five.key_sort_team(static_cast<std::size_t>(teamed), width), 1) << width;
+    }
+    for (long n : {1000L, 131101L, teamed}) {
         std::vector<TypeParam> data(static_cast<std::size_t>(n));
         for (auto& x : data)
             x = draw<TypeParam>(g);
@@ -64,12 +117,15 @@ TYPED_TEST(LongVectors, SplitAcrossThreadsLikeOneThread)
                     Ins in{zvtest::array<TypeParam>({n, 1}, data), std::make_shared<zo_obj>(direction, tc_char),
                            std::make_shared<zo_obj>("ComparisonMethod", tc_char),
                            std::make_shared<zo_obj>(method, tc_char)};
-                    const int saved = omp_get_max_threads();
-                    omp_set_num_threads(1);
-                    Outs one = zv::call("sort", in, outputs);
-                    omp_set_num_threads(std::max(5, saved));
-                    Outs many = zv::call("sort", in, outputs);
-                    omp_set_num_threads(saved);
+                    Outs one, many;
+                    {
+                        team_of_threads single_thread(1);
+                        one = zv::call("sort", in, outputs);
+                    }
+                    {
+                        team_of_threads five(5);
+                        many = zv::call("sort", in, outputs);
+                    }
                     ASSERT_EQ(0, std::memcmp(one[0]->get<matrix<TypeParam>>().data(),
                                              many[0]->get<matrix<TypeParam>>().data(), sizeof(TypeParam) * n));
                     if (outputs == 2) {

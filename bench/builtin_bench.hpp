@@ -4,8 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <omp.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -48,6 +50,29 @@ private:
     int saved_;
 };
 
+// The page faults of the process per iteration of the timed loop, as the
+// counter "faults": construct before the loop, report after it. A job that
+// keeps its scratch and results across calls faults in little after its
+// first call; a buffer faulted in afresh per call shows here.
+class faults_per_call {
+public:
+    faults_per_call() : start_(minor_faults()) {}
+    void report(benchmark::State& state) const
+    {
+        state.counters["faults"] =
+            benchmark::Counter(static_cast<double>(minor_faults() - start_), benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    static long minor_faults()
+    {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return u.ru_minflt + u.ru_majflt;
+    }
+    long start_;
+};
+
 // Calls the builtin by name once per iteration, on a fresh copy of the
 // argument list and `slots` fresh output slots; `elements` per call are the
 // figure's denominator.
@@ -56,6 +81,7 @@ inline void run(benchmark::State& state, const char* name, const zenvol::Ins& in
 {
     lib();
     zenvol::builtin_fn fn = zenvol::lookup_builtin_function(name);
+    const faults_per_call faults;
     for (auto _ : state) {
         zenvol::Ins args = in;
         zenvol::Outs out;
@@ -64,6 +90,7 @@ inline void run(benchmark::State& state, const char* name, const zenvol::Ins& in
         fn(args, out);
         benchmark::DoNotOptimize(out[0]->payload.get());
     }
+    faults.report(state);
     per_element(state, elements);
 }
 
@@ -92,6 +119,26 @@ inline bool keep_large_blocks_on_heap()
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     return true;
+}
+
+// The sizes of a job measured at 1e5, 1e6 and 1e7 elements, every form
+// timed the same way: a warm-up of its own before the timed runs (a first
+// call faults in the scratch and the results that later calls find kept) and
+// enough runs that a 1e7 call is timed more than once or twice, on the
+// clock (the processor time of the calling thread leaves out its team).
+// ZV_BENCH_FIRST_CALL=1 times one call without a warm-up instead: run one
+// job per process (--benchmark_filter) for the cost of a first call.
+inline void steady(benchmark::internal::Benchmark* b)
+{
+    if (std::getenv("ZV_BENCH_FIRST_CALL"))
+        b->Iterations(1)->UseRealTime();
+    else
+        b->MinWarmUpTime(1.0)->MinTime(2.0)->UseRealTime();
+}
+inline void decades(benchmark::internal::Benchmark* b)
+{
+    b->RangeMultiplier(10)->Range(100000, 10000000)->Unit(benchmark::kMillisecond);
+    steady(b);
 }
 
 // A fresh allocation and a memcpy of range(0) doubles: the floor of every

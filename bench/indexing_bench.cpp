@@ -50,11 +50,13 @@ W random_mask(long n)
 void read(benchmark::State& state, Ins in, long elements)
 {
     builtin_fn block = lookup_builtin_function("block");
+    const zvbench::faults_per_call faults;
     for (auto _ : state) {
         Outs out{std::make_shared<zo_obj>()};
         block(in, out);
         benchmark::DoNotOptimize(out[0]->payload.get());
     }
+    faults.report(state);
     per_element(state, elements);
 }
 
@@ -204,7 +206,7 @@ void BM_sparse_read_block(benchmark::State& s)
 BENCHMARK(BM_brace_read)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_struct_assign)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_sparse_read_linear)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_sparse_read_columns)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_sparse_read_columns)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(zvbench::steady);
 BENCHMARK(BM_sparse_read_block)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_read_random_index)->ArgsProduct({{100000, 1000000, 10000000}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_read_mask)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();

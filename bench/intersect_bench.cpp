@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "builtin_bench.hpp"
 #include "library.hpp"
 
 using namespace zenvol;
@@ -23,12 +24,14 @@ void run(benchmark::State& state, Ins in, long elements)
 {
     lib();
     builtin_fn fn = lookup_builtin_function("intersect");
+    const zvbench::faults_per_call faults;
     for (auto _ : state) {
         Ins args = in;
         Outs out{std::make_shared<zo_obj>(), std::make_shared<zo_obj>(), std::make_shared<zo_obj>()};
         fn(args, out);
         benchmark::DoNotOptimize(out[2]->payload.get());
     }
+    faults.report(state);
     state.SetItemsProcessed(state.iterations() * elements);
     state.counters["ns_per_element"] = benchmark::Counter(
         static_cast<double>(elements), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -84,8 +87,8 @@ void intersect_sparse(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(intersect_double)->RangeMultiplier(10)->Range(100000, 10000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(intersect_int32)->RangeMultiplier(10)->Range(100000, 10000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(intersect_string)->RangeMultiplier(10)->Range(100000, 10000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(intersect_sparse)->RangeMultiplier(10)->Range(100000, 10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(intersect_double)->Apply(zvbench::decades);
+BENCHMARK(intersect_int32)->Apply(zvbench::decades);
+BENCHMARK(intersect_string)->Apply(zvbench::decades);
+BENCHMARK(intersect_sparse)->Apply(zvbench::decades);
 BENCHMARK_MAIN();

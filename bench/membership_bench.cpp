@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "builtin_bench.hpp"
 #include "library.hpp"
 
 using namespace zenvol;
@@ -25,6 +26,7 @@ void run_outputs(benchmark::State& state, const char* name, Ins in, long element
 {
     membership_lib();
     builtin_fn fn = lookup_builtin_function(name);
+    const zvbench::faults_per_call faults;
     for (auto _ : state) {
         Outs out;
         for (std::size_t k = 0; k < outputs; ++k)
@@ -32,6 +34,7 @@ void run_outputs(benchmark::State& state, const char* name, Ins in, long element
         fn(in, out);
         benchmark::DoNotOptimize(out.back()->payload.get());
     }
+    faults.report(state);
     state.SetItemsProcessed(state.iterations() * elements);
     state.counters["ns_per_element"] = benchmark::Counter(
         static_cast<double>(elements), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -108,12 +111,14 @@ template <class T> void ismissing_indicators(benchmark::State& state)
     const Ins in{draws<T>(n, n, 1), draws<T>(state.range(1), n, 2)};
     membership_lib();
     builtin_fn fn = lookup_builtin_function("ismissing");
+    const zvbench::faults_per_call faults;
     for (auto _ : state) {
         Outs out{std::make_shared<zo_obj>()};
         Ins args = in;
         fn(args, out);
         benchmark::DoNotOptimize(out[0]->payload.get());
     }
+    faults.report(state);
     state.SetItemsProcessed(state.iterations() * n);
     state.counters["ns_per_element"] = benchmark::Counter(
         static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -121,12 +126,12 @@ template <class T> void ismissing_indicators(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(ismember_double)->RangeMultiplier(10)->Range(100000, 10000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(ismember_int32)->RangeMultiplier(10)->Range(100000, 10000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(setdiff_int32)->RangeMultiplier(10)->Range(100000, 10000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(setdiff_int32_c)->RangeMultiplier(10)->Range(100000, 10000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(ismembertol_double)->RangeMultiplier(10)->Range(100000, 10000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(ismembertol_rows)->RangeMultiplier(10)->Range(100000, 10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ismember_double)->Apply(zvbench::decades);
+BENCHMARK(ismember_int32)->Apply(zvbench::decades);
+BENCHMARK(setdiff_int32)->Apply(zvbench::decades);
+BENCHMARK(setdiff_int32_c)->Apply(zvbench::decades);
+BENCHMARK(ismembertol_double)->Apply(zvbench::decades);
+BENCHMARK(ismembertol_rows)->Apply(zvbench::decades);
 // A tenth of n as indicators, as ismember's B; and as many indicators as elements.
 BENCHMARK_TEMPLATE(ismissing_indicators, double)
     ->Args({100000, 10000})->Args({1000000, 100000})->Args({10000000, 1000000})->Args({100000, 100000})

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "builtin_bench.hpp"
 #include "library.hpp"
 
 using namespace zenvol;
@@ -77,9 +78,9 @@ void setdiff_double_sparse(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(setdiff_double_double)->RangeMultiplier(10)->Range(100000, 10000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(setdiff_single_double)->RangeMultiplier(10)->Range(100000, 10000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(setdiff_sparse_double)->RangeMultiplier(10)->Range(100000, 10000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(setdiff_double_sparse)->RangeMultiplier(10)->Range(100000, 10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(setdiff_double_double)->Apply(zvbench::decades);
+BENCHMARK(setdiff_single_double)->Apply(zvbench::decades);
+BENCHMARK(setdiff_sparse_double)->Apply(zvbench::decades);
+BENCHMARK(setdiff_double_sparse)->Apply(zvbench::decades);
 
 BENCHMARK_MAIN();

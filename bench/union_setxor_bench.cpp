@@ -11,8 +11,6 @@ using namespace zenvol;
 
 namespace {
 
-const bool heap_kept = zvbench::keep_large_blocks_on_heap();
-
 // n values of T from 0..n/10-1, offset so that A and B share half their range.
 template <class T> V many_duplicates(long n, unsigned seed, long offset)
 {
@@ -26,7 +24,6 @@ template <class T> V many_duplicates(long n, unsigned seed, long offset)
 
 template <class T> void job(benchmark::State& state, const char* name, std::size_t outputs)
 {
-    (void)heap_kept;
     const long n = state.range(0);
     Ins in{many_duplicates<T>(n, 1, 0), many_duplicates<T>(n, 2, n / 20)};
     zvbench::run(state, name, in, 2 * n, outputs);
@@ -48,7 +45,7 @@ void setxor_int32_c_ia_ib(benchmark::State& state) { job<int32>(state, "setxor",
 
 } // namespace
 
-#define ZV_UNION_SETXOR_SIZES ->RangeMultiplier(10)->Range(100000, 10000000)->Unit(benchmark::kMillisecond)
+#define ZV_UNION_SETXOR_SIZES ->Apply(zvbench::decades)
 BENCHMARK(union_double_c) ZV_UNION_SETXOR_SIZES;
 BENCHMARK(union_double_c_ia_ib) ZV_UNION_SETXOR_SIZES;
 BENCHMARK(union_int32_c) ZV_UNION_SETXOR_SIZES;

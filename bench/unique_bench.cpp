@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "builtin_bench.hpp"
 #include "library.hpp"
 
 using namespace zenvol;
@@ -22,11 +23,13 @@ void run(benchmark::State& state, const char* name, Ins in, long elements)
 {
     lib();
     builtin_fn fn = lookup_builtin_function(name);
+    const zvbench::faults_per_call faults;
     for (auto _ : state) {
         Outs out{std::make_shared<zo_obj>(), std::make_shared<zo_obj>(), std::make_shared<zo_obj>()};
         fn(in, out);
         benchmark::DoNotOptimize(out[2]->payload.get());
     }
+    faults.report(state);
     state.SetItemsProcessed(state.iterations() * elements);
     state.counters["ns_per_element"] = benchmark::Counter(
         static_cast<double>(elements), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -86,9 +89,9 @@ void uniquetol_vector(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(unique_sorted)->RangeMultiplier(10)->Range(100000, 10000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(unique_stable)->RangeMultiplier(10)->Range(100000, 10000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(unique_rows_int32)->RangeMultiplier(10)->Range(100000, 10000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(unique_sparse)->RangeMultiplier(10)->Range(100000, 10000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(uniquetol_vector)->RangeMultiplier(10)->Range(100000, 10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(unique_sorted)->Apply(zvbench::decades);
+BENCHMARK(unique_stable)->Apply(zvbench::decades);
+BENCHMARK(unique_rows_int32)->Apply(zvbench::decades);
+BENCHMARK(unique_sparse)->Apply(zvbench::decades);
+BENCHMARK(uniquetol_vector)->Apply(zvbench::decades);
 BENCHMARK_MAIN();

@@ -14,8 +14,6 @@ namespace zenvol::frame {
 
 namespace {
 
-constexpr std::size_t block_unit = std::size_t(2) << 20;
-
 // Under AddressSanitizer every block goes back at once (keep_released_memory).
 constexpr bool keep_blocks = keep_released_memory;
 
@@ -128,8 +126,8 @@ void* take_scratch(std::size_t bytes, std::size_t& granted)
         granted = bytes;
         return ::operator new(bytes);
     }
-    const std::size_t rounded = (bytes + block_unit - 1) / block_unit * block_unit;
-    if (rounded < bytes)
+    const std::size_t rounded = scratch_granted(bytes);
+    if (rounded == 0)
         throw std::bad_alloc();
     void* p = scratch_blocks().take(rounded);
     if (!p)

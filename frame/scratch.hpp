@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace zenvol::frame {
 
@@ -27,8 +28,39 @@ void give_back_scratch(void* p, std::size_t granted) noexcept;
 void release_kept_scratch() noexcept;
 // Bytes the pool keeps now (for the tests).
 std::size_t kept_scratch_bytes() noexcept;
+[[noreturn]] void throw_scratch_too_large();
 
 inline constexpr std::size_t scratch_pool_floor = std::size_t(64) << 10;
+// Pool blocks are whole multiples of this.
+inline constexpr std::size_t scratch_block_unit = std::size_t(2) << 20;
+
+// The size take_scratch grants for a request of `bytes` (0 when it does not fit).
+constexpr std::size_t scratch_granted(std::size_t bytes)
+{
+    if (bytes < scratch_pool_floor)
+        return bytes;
+    const std::size_t rounded = (bytes + scratch_block_unit - 1) / scratch_block_unit * scratch_block_unit;
+    return rounded < bytes ? 0 : rounded;
+}
+
+// The pool as a standard allocator, for the lists that grow as they are
+// written or are handed from step to step (a vector's elements are
+// value-initialised all the same: only its pages come from the pool).
+template <class T> struct scratch_allocator {
+    using value_type = T;
+    scratch_allocator() = default;
+    template <class U> scratch_allocator(const scratch_allocator<U>&) noexcept {}
+    T* allocate(std::size_t n)
+    {
+        if (n > ~std::size_t(0) / 2 / sizeof(T))
+            throw_scratch_too_large();
+        std::size_t granted = 0;
+        return static_cast<T*>(take_scratch(n * sizeof(T), granted));
+    }
+    void deallocate(T* p, std::size_t n) noexcept { give_back_scratch(p, scratch_granted(n * sizeof(T))); }
+    template <class U> bool operator==(const scratch_allocator<U>&) const noexcept { return true; }
+};
+template <class T> using scratch_vector = std::vector<T, scratch_allocator<T>>;
 
 // n elements of a plain type, unwritten, released when the owner dies.
 template <class T> class scratch {
@@ -93,7 +125,6 @@ private:
     std::size_t size_ = 0, granted_ = 0;
 };
 
-[[noreturn]] void throw_scratch_too_large();
 template <class T> void scratch<T>::throw_too_large() { throw_scratch_too_large(); }
 
 } // namespace zenvol::frame

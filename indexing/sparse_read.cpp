@@ -49,8 +49,20 @@ sparse_matrix<T>* read_columns(const sparse_matrix<T>& a, const sparse_subscript
         descriptor_misfit();
     const long* jc = a.jc();
     const long top = a.cols();
+    // Random columns of a large A miss the caches three times each (the
+    // column start, then its rows and values): the loops fetch the start
+    // `far` columns ahead and the entries `near` columns ahead, so that the
+    // misses overlap instead of following one another.
+    constexpr long far = 32, near = 12;
+    const long* ir = a.ir();
+    const T* pr = a.pr();
     long total = 0;
     for (long k = 0; k < n; ++k) {
+        if (k + far < n) {
+            const long q = cp[static_cast<std::size_t>(k + far)];
+            if (q >= 0 && q < top)
+                __builtin_prefetch(jc + q);
+        }
         const long p = cp[static_cast<std::size_t>(k)];
         if (p < 0 || p >= top)
             descriptor_misfit();
@@ -59,13 +71,18 @@ sparse_matrix<T>* read_columns(const sparse_matrix<T>& a, const sparse_subscript
     std::unique_ptr<sparse_matrix<T>> m(new sparse_matrix<T>(rows, cols, total, uninitialized));
     long* rjc = m->jc();
     long* rjce = m->jce();
-    const long* ir = a.ir();
-    const T* pr = a.pr();
     long* rir = m->ir();
     T* rpr = m->pr();
     long d = 0;
     rjc[0] = 0;
     for (long k = 0; k < n; ++k) {
+        if (k + far < n)
+            __builtin_prefetch(jc + cp[static_cast<std::size_t>(k + far)]);
+        if (k + near < n) {
+            const long q = jc[cp[static_cast<std::size_t>(k + near)]];
+            __builtin_prefetch(ir + q);
+            __builtin_prefetch(pr + q);
+        }
         const long p = cp[static_cast<std::size_t>(k)];
         const long s = jc[p], len = jc[p + 1] - s;
         for (long j = 0; j < len; ++j) {

@@ -22,7 +22,11 @@ template <class T> void intersect_dense_values(Outs& out, const std::vector<T>& 
     out[0]->copy_on_write(false);
     auto& c = out[0]->get<matrix<T>>();
     const long n = long(values.size());
-    c.resize(one_row ? dim_vec{1, n} : dim_vec{n, 1});
+    const dim_vec dims = one_row ? dim_vec{1, n} : dim_vec{n, 1};
+    if constexpr (std::is_trivially_copyable_v<T>)
+        c = matrix<T>(dims, uninitialized); // written once, below
+    else
+        c.resize(dims);
     std::copy(values.begin(), values.end(), c.data());
 }
 
@@ -41,7 +45,7 @@ template <class T> void intersect_sparse_values_out(Outs& out, int code, const s
 inline void intersect_index_outputs(Outs& out, const index_lists& idx)
 {
     for (std::size_t k = 1; k < out.size(); ++k) {
-        const std::vector<double>& list = idx[k - 1];
+        const auto& list = idx[k - 1];
         const long n = long(idx[0].size());
         auto* m = new matrix<double>(dim_vec{n, 1}, uninitialized);
         std::copy_n(list.begin(), n, m->data());

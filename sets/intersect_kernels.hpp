@@ -27,7 +27,8 @@
 
 namespace zenvol::sets {
 
-using index_lists = std::vector<std::vector<double>>;
+// ia and ib as they are found, as long as C: their pages come from the scratch pool.
+using index_lists = std::vector<frame::scratch_vector<double>>;
 
 // Three-way comparison of two values without NaN in the element order.
 template <class T> int element_compare(const T& x, const T& y)
@@ -49,7 +50,7 @@ template <class T> int element_compare(const T& x, const T& y)
 // The values of one list sorted into runs of equal values, NaN left out;
 // first(k) and last(k) are the list places of run k's first and last entry.
 struct list_runs {
-    std::vector<std::int64_t> place; // list place of each item; empty when every entry is one
+    frame::scratch_vector<std::int64_t> place; // list place of each item; empty when every entry is one
     value_runs r;
     std::int64_t at(std::int64_t item) const { return place.empty() ? item : place[std::size_t(item)]; }
     std::int64_t first(std::int64_t k) const { return at(r.items[std::size_t(r.starts[std::size_t(k)])]); }
@@ -90,14 +91,18 @@ struct common_entry {
 
 // Strings are equal only when identical: B's first places are hashed and A
 // is read once, so that only the common values are sorted.
+// Lists as long as the operands, made and dropped once per call: their pages
+// come from the scratch pool.
+using common_list = frame::scratch_vector<common_entry>;
+
 template <class AAt, class BAt>
-std::vector<common_entry> common_texts(std::int64_t na, AAt a_at, std::int64_t nb, BAt b_at, bool sorted)
+common_list common_texts(std::int64_t na, AAt a_at, std::int64_t nb, BAt b_at, bool sorted)
 {
     std::unordered_map<std::string_view, std::int64_t> b_first, slot;
     b_first.reserve(std::size_t(nb));
     for (std::int64_t p = 0; p < nb; ++p)
         b_first.try_emplace(std::string_view(b_at(p)), p);
-    std::vector<common_entry> out;
+    common_list out;
     for (std::int64_t p = 0; p < na; ++p) {
         const std::string_view v(a_at(p));
         const auto in_b = b_first.find(v);
@@ -117,9 +122,9 @@ std::vector<common_entry> common_texts(std::int64_t na, AAt a_at, std::int64_t n
 
 // The common values of two lists, in C's order.
 template <class T, class AAt, class BAt>
-std::vector<common_entry> common_values(std::int64_t na, AAt a_at, std::int64_t nb, BAt b_at, bool sorted)
+common_list common_values(std::int64_t na, AAt a_at, std::int64_t nb, BAt b_at, bool sorted)
 {
-    std::vector<common_entry> out;
+    common_list out;
     if (na == 0 || nb == 0)
         return out;
     if constexpr (std::is_same_v<T, std::string>)
@@ -128,6 +133,7 @@ std::vector<common_entry> common_values(std::int64_t na, AAt a_at, std::int64_t 
     runs_of_list<T>(na, a_at, ra);
     runs_of_list<T>(nb, b_at, rb);
     const std::int64_t ga = ra.r.count(), gb = rb.r.count();
+    out.reserve(std::size_t(std::min(ga, gb)));
     std::int64_t i = 0, j = 0;
     while (i < ga && j < gb) {
         const int c = element_compare<T>(a_at(ra.first(i)), b_at(rb.first(j)));
@@ -154,6 +160,8 @@ void intersect_elements(std::span<const T> a, std::span<const T> b, std::vector<
         std::int64_t(a.size()), [&](std::int64_t i) -> const T& { return a[std::size_t(i)]; },
         std::int64_t(b.size()), [&](std::int64_t i) -> const T& { return b[std::size_t(i)]; }, sorted);
     c.reserve(c.size() + common.size());
+    for (std::int64_t k = 0; k < count && k < 2; ++k)
+        idx[std::size_t(k)].reserve(idx[std::size_t(k)].size() + common.size());
     for (const common_entry& e : common) {
         c.push_back(a[std::size_t(sorted && count > 0 ? e.a_last : e.a_first)]);
         if (count >= 1)

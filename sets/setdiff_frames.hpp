@@ -15,6 +15,7 @@
 #include <numeric>
 #include <vector>
 
+#include "frame/scratch.hpp"
 #include "sets/setdiff_keys.hpp"
 #include "sets/setdiff_mixed.hpp"
 #include "sets/sets.hpp"
@@ -62,18 +63,21 @@ public:
     }
 
 private:
-    std::vector<K> keys_;
+    frame::scratch_vector<K> keys_;
     K last_{};
     std::size_t hint_ = 0;
     bool seen_ = false;
 };
 
+// The tokens of an operand, as long as it: their pages come from the scratch pool.
+template <class K> using token_list = frame::scratch_vector<token<K>>;
+
 // One operand's rows as lists of (column, token), ascending by column;
 // columns missing from a list are unstored elements of a sparse operand.
 template <class K> struct token_rows {
-    std::vector<long> start; // rows + 1 offsets into col and tok
-    std::vector<long> col;
-    std::vector<token<K>> tok;
+    frame::scratch_vector<long> start; // rows + 1 offsets into col and tok
+    frame::scratch_vector<long> col;
+    token_list<K> tok;
     long rows() const { return static_cast<long>(start.size()) - 1; }
 };
 
@@ -97,7 +101,7 @@ template <class K> [[gnu::noinline]] token_rows<K> dense_rows(const token<K>* t,
 // The rows of a sparse matrix from its transpose (r columns, compressed
 // arrays jc and ir), whose stored values were read into t.
 template <class K>
-[[gnu::noinline]] token_rows<K> sparse_rows(const long* jc, const long* ir, long r, std::vector<token<K>>&& t)
+[[gnu::noinline]] token_rows<K> sparse_rows(const long* jc, const long* ir, long r, token_list<K>&& t)
 {
     token_rows<K> out;
     out.start.assign(jc, jc + r + 1);
@@ -105,7 +109,7 @@ template <class K>
     out.tok = std::move(t);
     return out;
 }
-template <class K, class T> token_rows<K> sparse_rows(const sparse_matrix<T>& tr, std::vector<token<K>>&& t)
+template <class K, class T> token_rows<K> sparse_rows(const sparse_matrix<T>& tr, token_list<K>&& t)
 {
     return sparse_rows(tr.jc(), tr.ir(), tr.cols(), std::move(t));
 }
@@ -221,7 +225,8 @@ struct index_result {
     matrix<double>* m;
     index_result(long n, bool legacy)
     {
-        m = new matrix<double>(legacy ? 1 : n, legacy ? n : 1);
+        // Unwritten: every writer fills what it keeps, then sizes it.
+        m = new matrix<double>(legacy ? dim_vec{1, n} : dim_vec{n, 1}, uninitialized);
         value = std::make_shared<zo_obj>(tc_double, m);
     }
     void deliver(Outs& out) const
@@ -281,9 +286,9 @@ template <class U>
 // order. An element goes when its key is among B's, or when it is zero and
 // B holds a zero that has no key (an unstored one).
 template <class K>
-[[gnu::noinline]] std::vector<long> dense_survivors(const std::vector<token<K>>& ut, key_index<K>& bk, bool b_zero)
+[[gnu::noinline]] frame::scratch_vector<long> dense_survivors(const token_list<K>& ut, key_index<K>& bk, bool b_zero)
 {
-    std::vector<long> kept;
+    frame::scratch_vector<long> kept;
     kept.reserve(ut.size());
     for (std::size_t i = 0; i < ut.size(); ++i) {
         const auto& t = ut[i];
@@ -294,17 +299,23 @@ template <class K>
 }
 
 // Writes the kept elements of a dense U and their ia entries: a row when row says so.
+// Both are made unwritten and filled once: a resize would clear them first
+// and a shrink copy them again.
 template <class U>
-[[gnu::noinline]] void write_dense(const matrix<U>& u, const std::vector<long>& kept, const matrix<double>& ia,
-                                   bool row, bool legacy, matrix<U>& r, matrix<double>& idx)
+[[gnu::noinline]] void write_dense(const matrix<U>& u, const frame::scratch_vector<long>& kept,
+                                   const matrix<double>& ia, bool row, bool legacy, matrix<U>& r, matrix<double>& idx)
 {
     const long k = static_cast<long>(kept.size());
-    r.resize(row ? 1 : k, row ? k : 1);
+    if constexpr (std::is_trivially_copyable_v<U>)
+        r = matrix<U>(row ? dim_vec{1, k} : dim_vec{k, 1}, uninitialized);
+    else
+        r.resize(row ? 1 : k, row ? k : 1);
+    matrix<double> positions(legacy ? dim_vec{1, k} : dim_vec{k, 1}, uninitialized);
     for (long s = 0; s < k; ++s) {
         r[s] = u.data()[kept[s]];
-        idx[s] = ia[kept[s]];
+        positions[s] = ia[kept[s]];
     }
-    idx.conservative_resize(legacy ? 1 : k, legacy ? k : 1);
+    idx = std::move(positions);
 }
 
 // Sparse U in element mode: U's zero is unstored and its ia entry names A's
@@ -313,7 +324,7 @@ template <class U>
 // the rest for that zero. The survivors as (entry of ia, stored value or -1).
 template <class K>
 [[gnu::noinline]] std::vector<std::pair<long, long>>
-sparse_survivors(const matrix<double>& ia, std::int64_t z1, std::int64_t z2, const std::vector<token<K>>& ut,
+sparse_survivors(const matrix<double>& ia, std::int64_t z1, std::int64_t z2, const token_list<K>& ut,
                  key_index<K>& bk, bool zero_goes)
 {
     std::vector<std::pair<long, long>> kept;
@@ -353,9 +364,9 @@ template <class U>
 
 template <class U, class B> using key_of = typename keys<U, B>::key;
 
-template <class U, class B, bool first, class T> std::vector<token<key_of<U, B>>> tokens_of(const T* v, long n)
+template <class U, class B, bool first, class T> token_list<key_of<U, B>> tokens_of(const T* v, long n)
 {
-    std::vector<token<key_of<U, B>>> t(static_cast<std::size_t>(n));
+    token_list<key_of<U, B>> t(static_cast<std::size_t>(n));
     read_tokens<U, B, first>(v, n, t.data());
     return t;
 }
@@ -462,7 +473,7 @@ void dense_sparse_core(const V& a, const matrix<U>& u, const sparse_matrix<B>& b
 
 // Rows compare by their stored entries: an entry stands against an entry,
 // never against an unstored zero, so every stored entry that reads is keyed.
-template <class K> std::vector<token<K>> as_stored(std::vector<token<K>>&& t)
+template <class K> token_list<K> as_stored(token_list<K>&& t)
 {
     for (auto& e : t)
         if (e.state == token_state::zero || e.state == token_state::odd)

@@ -59,8 +59,11 @@ std::size_t whole_huge_pages(std::size_t bytes)
 
 // Freed blocks kept for reuse, each of a whole number of huge pages. A
 // request takes the smallest kept block that holds it, if that block is not
-// more than twice as large; at most kept_blocks blocks and kept_bytes bytes
-// stay, the oldest going back to the system first.
+// more than twice as large. The shelf is bounded by bytes: a set operation
+// of 1e7 elements returns its outputs and its dropped scratch, a dozen
+// blocks at once, and a shelf of a few blocks sent most of them back to the
+// system only for the next call to fault them in afresh. At most kept_bytes
+// stay, the oldest going back first; kept_blocks only bounds the table.
 class block_shelf {
 public:
     block_shelf() { shelf_.reserve(kept_blocks + 1); }
@@ -85,6 +88,11 @@ public:
     {
         if (rounded > kept_bytes)
             return false;
+        // As in the scratch pool: the kernel may take a large block's pages
+        // back when memory runs short (they then read as zeros, and a payload
+        // from the shelf is unwritten); until then they stay for the next one.
+        if (rounded >= free_on_pressure)
+            (void)madvise(p, rounded, MADV_FREE);
         std::vector<void*> dropped;
         {
             std::lock_guard<std::mutex> hold(lock_);
@@ -106,8 +114,9 @@ private:
         void* p;
         std::size_t bytes;
     };
-    static constexpr std::size_t kept_blocks = 8;
-    static constexpr std::size_t kept_bytes = std::size_t(512) << 20;
+    static constexpr std::size_t kept_blocks = 64;
+    static constexpr std::size_t kept_bytes = std::size_t(2) << 30;
+    static constexpr std::size_t free_on_pressure = std::size_t(32) << 20;
     std::mutex lock_;
     std::vector<block> shelf_; // reserved in advance: keep() never allocates
     std::size_t total_ = 0;

@@ -2,6 +2,8 @@
 // made in them, seen only through the interface builtins use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <thread>
 #include <vector>
 
@@ -115,3 +117,30 @@ TEST(ValueModel, ValuesCrossThreads)
 }
 
 } // namespace
+
+// The outputs and dropped scratch of one large call, a dozen blocks released
+// together, all serve the next call: none goes back to the system.
+TEST(ValueModel, LargeBlocksOfOneCallAllServeTheNext)
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    constexpr int blocks = 12;
+    constexpr std::size_t bytes = std::size_t(22) << 20; // a size no other test releases
+    // A kept block still holds what was written into it; fresh pages read as zeros.
+    constexpr std::uint64_t mark = 0x5eed5eed5eed5eedULL;
+    std::vector<void*> first;
+    for (int k = 0; k < blocks; ++k) {
+        first.push_back(allocate_large_payload(bytes));
+        *static_cast<std::uint64_t*>(first.back()) = mark;
+    }
+    for (void* p : first)
+        release_large_payload(p, bytes);
+    std::vector<void*> again;
+    for (int k = 0; k < blocks; ++k) {
+        again.push_back(allocate_large_payload(bytes));
+        EXPECT_NE(std::find(first.begin(), first.end(), again.back()), first.end()) << "block " << k;
+        EXPECT_EQ(*static_cast<std::uint64_t*>(again.back()), mark) << "block " << k;
+    }
+    for (void* p : again)
+        release_large_payload(p, bytes);
+#endif
+}

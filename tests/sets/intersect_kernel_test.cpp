@@ -138,10 +138,10 @@ template <class T> void compare_with_reference(unsigned seed)
                 for (std::size_t k = 0; k < c.size(); ++k)
                     EXPECT_TRUE(same_bits(c[k], rc[k])) << "trial " << trial << " entry " << k;
                 if (count >= 1) {
-                    EXPECT_EQ(idx[0], r.ia);
+                    EXPECT_EQ(std::vector<double>(idx[0].begin(), idx[0].end()), r.ia);
                 }
                 if (count >= 2) {
-                    EXPECT_EQ(idx[1], r.ib);
+                    EXPECT_EQ(std::vector<double>(idx[1].begin(), idx[1].end()), r.ib);
                 }
             }
     }
@@ -181,8 +181,8 @@ TEST(IntersectElements, LongListsMatchOrderedMaps)
         sets::intersect_elements<double>(a, b, c, idx, sorted, 2);
         ref_intersect(a, b, rc, r, sorted, 2);
         EXPECT_EQ(c, rc);
-        EXPECT_EQ(idx[0], r.ia);
-        EXPECT_EQ(idx[1], r.ib);
+        EXPECT_EQ(std::vector<double>(idx[0].begin(), idx[0].end()), r.ia);
+        EXPECT_EQ(std::vector<double>(idx[1].begin(), idx[1].end()), r.ib);
     }
 }
 

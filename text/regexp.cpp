@@ -170,7 +170,7 @@ zo_obj text_row(std::string_view subject, const match_extent* extents, std::size
     return row.take();
 }
 
-zo_obj offsets(const std::vector<match_extent>& matches, bool starts)
+zo_obj offsets(const match_list<match_extent>& matches, bool starts)
 {
     auto m = std::make_shared<matrix<double>>(row_dims(matches.size()), uninitialized);
     for (std::size_t k = 0; k < matches.size(); ++k)

@@ -8,8 +8,15 @@ regexp 'tokens':   re.findall(r'(\\w+)=(\\d+)', text)
 regexprep cells:   [re.sub(r'\\d+', '#', s) for s in cells], 1e5 texts
 preservecase:      re.sub('ITEM', case-keeping function, text, flags=re.I)
 split:             re.split(',', text) of 1e6 fields (and str.split)
+
+    /usr/bin/python3 bench/regex_ref.py --calls match|tokens
+
+one job, three calls in a row in ms, the first being the first of the
+process (as with regex_bench --benchmark_repetitions=3 and one job).
 """
 import re
+import sys
+import time
 import timeit
 
 
@@ -32,8 +39,21 @@ def keep_case(m):
     return 'THING' if t.isupper() else 'Thing' if t[:1].isupper() else 'thing'
 
 
+def calls_in_a_row(text, name):
+    pattern = {'match': r'\d+', 'tokens': r'(\w+)=(\d+)'}[name]
+    times = []
+    for _ in range(3):
+        t0 = time.perf_counter()
+        re.findall(pattern, text)
+        times.append((time.perf_counter() - t0) * 1e3)
+    print(f"regexp {name} 10MB calls: " + ", ".join(f"{t:.0f}" for t in times) + " ms")
+
+
 def main():
     text = record_text(10_000_000)
+    if sys.argv[1:2] == ['--calls']:
+        calls_in_a_row(text, sys.argv[2])
+        return
     n = len(text)
     digits, pairs = re.compile(r'\d+'), re.compile(r'(\w+)=(\d+)')
     print(f"regexp match 10MB:  {best(lambda: digits.findall(text)) / n * 1e9:.2f} ns/byte")

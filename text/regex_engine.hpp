@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "zenvol/matrix.hpp"
+
 namespace zenvol {
 
 // The extent of a match or token: byte offsets into the subject.
@@ -30,10 +32,34 @@ struct named_token {
 // more than the last match that has a token (0 when none has). names has one
 // slot per group number (group g in slot g-1), unnamed slots keep an empty
 // name.
+// Storage of the lists of a long subject: from a few MB on, whole huge pages
+// that are kept for the next payloads when released, so a first call over a
+// long text does not fault in its lists 4 KB at a time as they grow.
+template <class T> struct list_allocator {
+    using value_type = T;
+    list_allocator() noexcept = default;
+    template <class U> list_allocator(const list_allocator<U>&) noexcept {}
+    T* allocate(std::size_t n)
+    {
+        if (n >= large_payload_bytes / sizeof(T))
+            return allocate_large_elements<T>(n);
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* p, std::size_t n) noexcept
+    {
+        if (n >= large_payload_bytes / sizeof(T))
+            release_large_payload(p, n * sizeof(T));
+        else
+            std::allocator<T>().deallocate(p, n);
+    }
+    template <class U> bool operator==(const list_allocator<U>&) const noexcept { return true; }
+};
+template <class T> using match_list = std::vector<T, list_allocator<T>>;
+
 struct matchData {
-    std::vector<match_extent> matches;
-    std::vector<match_extent> tokens;
-    std::vector<std::size_t> token_first;
+    match_list<match_extent> matches;
+    match_list<match_extent> tokens;
+    match_list<std::size_t> token_first;
     std::size_t token_rows = 0;
     std::vector<named_token> names;
 

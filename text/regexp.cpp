@@ -16,6 +16,7 @@
 #include "text/text_functions.hpp"
 #include "zenvol/helpers.hpp"
 #include "zenvol/structure.hpp"
+#include "zenvol/text_values.hpp"
 
 namespace zenvol {
 
@@ -161,7 +162,7 @@ std::string_view extent_text(std::string_view subject, const match_extent& e)
 zo_obj text_row(std::string_view subject, const match_extent* extents, std::size_t count, bool strings,
                 const dim_vec& dims)
 {
-    frame::text_array row(strings, dims);
+    text_values row(strings, dims);
     for (std::size_t k = 0; k < count; ++k) {
         const std::string_view t = extent_text(subject, extents[k]);
         row.set(static_cast<long>(k), strings ? t : cut_at_nul(t));
@@ -169,7 +170,7 @@ zo_obj text_row(std::string_view subject, const match_extent* extents, std::size
     return row.take();
 }
 
-zo_obj offsets(const std::vector<match_extent>& matches, bool starts)
+zo_obj offsets(const match_list<match_extent>& matches, bool starts)
 {
     auto m = std::make_shared<matrix<double>>(row_dims(matches.size()), uninitialized);
     for (std::size_t k = 0; k < matches.size(); ++k)
@@ -184,12 +185,12 @@ zo_obj token_extents(const matchData& d)
     for (std::size_t i = 0; i < d.token_rows; ++i) {
         const match_extent* list = d.tokens_of(i);
         const long k = static_cast<long>(d.token_count(i));
-        auto m = std::make_shared<matrix<double>>(dim_vec{k, 2}, uninitialized);
+        auto m = make_payload<matrix<double>>(dim_vec{k, 2}, uninitialized);
         for (long r = 0; r < k; ++r) {
             (*m)[r] = static_cast<double>(list[r].start + 1);
             (*m)[r + k] = static_cast<double>(list[r].end);
         }
-        (*c)[static_cast<long>(i)] = std::make_shared<zo_obj>(tc_double, std::move(m));
+        (*c)[static_cast<long>(i)] = make_value(tc_double, std::move(m));
     }
     return zo_obj(tc_cell, std::move(c));
 }
@@ -205,7 +206,7 @@ zo_obj token_texts(const matchData& d, std::string_view subject, bool strings)
     auto c = frame::unfilled_cell(dim_vec{1, static_cast<long>(t)});
     for (std::size_t i = 0; i < t; ++i) {
         const std::size_t count = none ? 0 : d.token_count(i);
-        (*c)[static_cast<long>(i)] = std::make_shared<zo_obj>(
+        (*c)[static_cast<long>(i)] = make_value(
             text_row(subject, d.tokens_of(i), count, strings, dim_vec{1, static_cast<long>(count)}));
     }
     return zo_obj(tc_cell, std::move(c));
@@ -224,8 +225,8 @@ zo_obj name_struct(const matchData& d, std::string_view subject, bool strings)
         matrix<W>& field = s->create_field_table(t.name);
         for (std::size_t j = 0; j < w; ++j) {
             const std::string_view value = j < t.values.size() ? extent_text(subject, t.values[j]) : std::string_view();
-            field[static_cast<long>(j)] = strings ? std::make_shared<zo_obj>(std::string(value))
-                                                  : frame::char_row(cut_at_nul(value));
+            field[static_cast<long>(j)] = strings ? make_value(std::string(value))
+                                                  : make_char_row(cut_at_nul(value));
         }
     }
     return zo_obj(tc_struct, std::move(s));
@@ -238,10 +239,10 @@ zo_obj split_pieces(const matchData& d, std::string_view subject, bool strings)
         if (strings)
             return zo_obj(std::string(subject));
         auto c = frame::unfilled_cell(dim_vec{1, 1});
-        (*c)[0] = frame::char_row(cut_at_nul(subject));
+        (*c)[0] = make_char_row(cut_at_nul(subject));
         return zo_obj(tc_cell, std::move(c));
     }
-    frame::text_array pieces(strings, dim_vec{1, static_cast<long>(n + 1)});
+    text_values pieces(strings, dim_vec{1, static_cast<long>(n + 1)});
     std::size_t from = 0;
     for (std::size_t k = 0; k < n; ++k) {
         const match_extent& m = d.matches[k];
@@ -290,7 +291,7 @@ void build_regexp_outputs(const match_results& r, Outs& out, const text_views& s
         auto c = std::make_shared<cell_array>(dims);
         const std::size_t cells = static_cast<std::size_t>(c->numel());
         for (std::size_t i = 0; i < pairs && i < cells; ++i)
-            (*c)[static_cast<long>(i)] = std::make_shared<zo_obj>(
+            (*c)[static_cast<long>(i)] = make_value(
                 regexp_output_value(r, words[s], i, subjects[subjects.size() == 1 ? 0 : static_cast<long>(i)]));
         frame::write_result(out, k, zo_obj(tc_cell, std::move(c)));
     }

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "frame/frame.hpp"
-#include "frame/text_cells.hpp"
 #include "indexing/indexing.hpp"
 #include "text/messages.hpp"
 #include "text/regex_engine.hpp"
 #include "text/text_functions.hpp"
 #include "text/text_rows.hpp"
 #include "zenvol/helpers.hpp"
+#include "zenvol/text_values.hpp"
 
 namespace zenvol {
 
@@ -209,7 +209,7 @@ void regexprep_run(Outs& out, regexprep_call& c, const V& subject)
         frame::write_result(out, 0, char_row_value(replacer.apply(texts[0], options)));
         return;
     }
-    frame::text_array result(c.string_subject,
+    text_values result(c.string_subject,
                              c.string_subject ? internal::getDimVec(subject) : internal::getTextDimVec(subject));
     if (result.numel() != n)
         throw std::runtime_error("regexprep: the texts do not fill the dimensions");

@@ -45,7 +45,7 @@ zo_obj strfind_one(const std::string& text, const std::string& pattern)
         }
     }
     const long n = static_cast<long>(positions.size());
-    auto m = std::make_shared<matrix<double>>(n ? dim_vec{1, n} : dim_vec{0, 0}, uninitialized);
+    auto m = make_payload<matrix<double>>(n ? dim_vec{1, n} : dim_vec{0, 0}, uninitialized);
     std::copy(positions.begin(), positions.end(), m->data());
     return zo_obj(tc_double, std::move(m));
 }
@@ -83,7 +83,7 @@ void builtin_strfind(Ins& in, Outs& out)
         frame::user_error(first_kind);
     auto c = std::make_shared<cell_array>(internal::getTextDimVec(in[0]));
     for (long i = 0; i < c->numel(); ++i)
-        (*c)[i] = std::make_shared<zo_obj>(strfind_one(texts[static_cast<std::size_t>(i)], pattern));
+        (*c)[i] = make_value(strfind_one(texts[static_cast<std::size_t>(i)], pattern));
     frame::write_result(out, 0, zo_obj(tc_cell, std::move(c)));
 }
 

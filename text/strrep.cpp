@@ -6,6 +6,7 @@
 #include "text/messages.hpp"
 #include "text/text_functions.hpp"
 #include "zenvol/helpers.hpp"
+#include "zenvol/text_values.hpp"
 
 namespace zenvol {
 
@@ -74,7 +75,7 @@ void builtin_strrep(Ins& in, Outs& out)
     }
     std::string scratch;
     if (any_string || any_cell) {
-        frame::text_array result(any_string, dims);
+        text_values result(any_string, dims);
         const long n = result.numel();
         for (long i = 0; i < n; ++i)
             result.set(i, strrep_text(pick(texts, i), pick(olds, i), pick(news, i), scratch));

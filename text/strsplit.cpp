@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "frame/frame.hpp"
-#include "frame/text_cells.hpp"
 #include "text/text_functions.hpp"
 #include "zenvol/helpers.hpp"
+#include "zenvol/text_values.hpp"
 
 namespace zenvol {
 
@@ -101,7 +101,7 @@ void split_text(std::string_view text, const std::vector<std::string>& delimiter
 zo_obj stretch_row(std::string_view text, const std::vector<stretch>& parts, bool strings, bool empty_is_square)
 {
     const long n = static_cast<long>(parts.size());
-    frame::text_array row(strings, n == 0 && empty_is_square ? dim_vec{0, 0} : dim_vec{1, n});
+    text_values row(strings, n == 0 && empty_is_square ? dim_vec{0, 0} : dim_vec{1, n});
     for (long k = 0; k < n; ++k)
         row.set(k, text.substr(parts[static_cast<std::size_t>(k)].at, parts[static_cast<std::size_t>(k)].size));
     return row.take();

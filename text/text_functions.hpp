@@ -10,10 +10,10 @@
 
 #include "frame/frame.hpp"
 #include "frame/intrinsics.hpp"
-#include "frame/text_cells.hpp"
 #include "text/messages.hpp"
 #include "text/threads.hpp"
 #include "zenvol/helpers.hpp"
+#include "zenvol/text_values.hpp"
 
 namespace zenvol {
 
@@ -96,7 +96,7 @@ template <class Change> void write_changed_texts(const V& value, const text_view
         internal::StdStringVec2ZoObj(std::move(rows), tc_char, out[0], dim_vec{n, 1});
         return;
     }
-    frame::text_array result(value->type == tc_string, internal::getTextDimVec(value));
+    text_values result(value->type == tc_string, internal::getTextDimVec(value));
     if (result.numel() != n)
         frame::internal_error("write_changed_texts: the texts do not fill the dimensions");
 #pragma omp parallel num_threads(texts::team_size(n, texts_per_thread))

@@ -2,13 +2,13 @@
 // Text results of the regular-expression builtins.
 #include <string_view>
 
-#include "frame/text_cells.hpp"
+#include "zenvol/text_values.hpp"
 #include "zenvol/zenvol.hpp"
 
 namespace zenvol {
 
 // A char row of exactly these bytes; the empty text gives the 0x0 char array.
-inline zo_obj char_row_value(std::string_view text) { return zo_obj(tc_char, frame::char_row_payload(text)); }
+inline zo_obj char_row_value(std::string_view text) { return zo_obj(tc_char, make_char_row_payload(text)); }
 
 // A char array of at most one row: one text, answered as a char row. A char
 // array of several rows (even of no columns) holds one text per row.

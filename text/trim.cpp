@@ -210,7 +210,7 @@ void builtin_strip(Ins& in, Outs& out)
         const cell_array& cells = v.get<cell_array>();
         auto r = std::make_shared<cell_array>(cells.dims());
         for (long i = 0; i < cells.numel(); ++i)
-            (*r)[i] = std::make_shared<zo_obj>(char_row_value(strip_text(cells[i]->as_string(), side, set)));
+            (*r)[i] = make_value(char_row_value(strip_text(cells[i]->as_string(), side, set)));
         out[0] = std::make_shared<zo_obj>(tc_cell, std::move(r));
     } else {
         frame::user_error(unsupported_input);

@@ -54,12 +54,15 @@ void element_release<W>::release(W* p, long n) noexcept
     }
     std::vector<W> queue;
     pending = &queue;
-    for (long i = 0; i < n; ++i)
+    // Each element drained before the next is queued: a cell of a million
+    // small cells keeps a queue of a few entries, not a million.
+    for (long i = 0; i < n; ++i) {
         defer(queue, p[i]);
-    while (!queue.empty()) {
-        W w = std::move(queue.back());
-        queue.pop_back();
-        w.reset(); // a container among its values queues its own elements
+        while (!queue.empty()) {
+            W w = std::move(queue.back());
+            queue.pop_back();
+            w.reset(); // a container among its values queues its own elements
+        }
     }
     pending = nullptr;
 }

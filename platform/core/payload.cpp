@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <limits>
@@ -140,9 +141,13 @@ constexpr bool reuse_blocks = keep_released_memory;
 // from the thread's slab. Slabs are whole huge pages (a million small values
 // fault in a few hundred pages, not tens of thousands) and are never
 // returned, so the blocks of a released cell serve the next one in place.
+// Each slab of a thread is twice the last, up to a cap: a first large result
+// takes a few slabs rather than a hundred, and pages nobody touches are
+// never faulted in.
 constexpr std::size_t small_grain = 8;
 constexpr std::size_t small_classes = small_block_bytes / small_grain;
-constexpr std::size_t slab_bytes = huge_page;
+constexpr std::size_t first_slab_bytes = huge_page;
+constexpr std::size_t largest_slab_bytes = std::size_t(64) << 20;
 constexpr std::size_t run_bytes = std::size_t(64) << 10;
 
 struct small_lists {
@@ -151,6 +156,7 @@ struct small_lists {
     char* end[small_classes];
     char* slab;
     char* slab_end;
+    std::size_t last_slab_bytes;
 };
 
 // Zero-initialised and trivially destructible: no guard, nothing to run at thread exit.
@@ -171,10 +177,14 @@ void new_run(small_lists& l, std::size_t k, std::size_t size)
 {
     const std::size_t run = run_bytes / size * size;
     if (static_cast<std::size_t>(l.slab_end - l.slab) < run) {
-        l.slab = static_cast<char*>(fresh_huge_pages(slab_bytes));
-        if (!l.slab)
+        const std::size_t bytes =
+            l.last_slab_bytes ? std::min(2 * l.last_slab_bytes, largest_slab_bytes) : first_slab_bytes;
+        char* slab = static_cast<char*>(fresh_huge_pages(bytes));
+        if (!slab)
             throw std::bad_alloc();
-        l.slab_end = l.slab + slab_bytes;
+        l.slab = slab;
+        l.slab_end = slab + bytes;
+        l.last_slab_bytes = bytes;
     }
     l.next[k] = l.slab;
     l.end[k] = l.slab + run;

@@ -91,6 +91,43 @@ TEST(ValueModel, ValuesMadeInSmallBlocks)
     EXPECT_EQ(zo_obj(tc_double, nullptr).base()->dims(), (dim_vec{0, 0}));
 }
 
+// Short tables of values and strings take small blocks: their elements are
+// destroyed with the table, through resizes that cross into and out of
+// small blocks, and copies own their elements.
+TEST(ValueModel, ShortTablesReleaseTheirElements)
+{
+    W x = make_value_of<matrix<double>>(tc_double, 1L, 1L, 1.5);
+    {
+        cell_array c(dim_vec{1, 2}, W());
+        c[0] = x;
+        c[1] = x;
+        cell_array d(c);
+        EXPECT_EQ(x.use_count(), 5);
+        c.resize(1, 40);
+        d.resize(1, 1);
+        EXPECT_EQ(x.use_count(), 4);
+        EXPECT_EQ(c[1], x);
+        EXPECT_EQ(c[39]->type, tc_double);
+        c.resize(1, 1);
+        EXPECT_EQ(x.use_count(), 3);
+    }
+    EXPECT_EQ(x.use_count(), 1);
+
+    const std::string longer(40, 'w');
+    matrix<std::string> s(1, 3);
+    s[0] = longer;
+    s[2] = "ab";
+    matrix<std::string> t(s);
+    s.resize(dim_vec{1, 12});
+    t.conservative_resize(dim_vec{2, 3});
+    EXPECT_EQ(s[0], longer);
+    EXPECT_EQ(s[2], "ab");
+    EXPECT_EQ(s[11], "");
+    EXPECT_EQ(t[0], longer);
+    EXPECT_EQ(t[4], "ab");
+    EXPECT_EQ(t[5], "");
+}
+
 // Blocks made on one thread and released on another serve both again; every
 // value keeps its own contents throughout.
 TEST(ValueModel, ValuesCrossThreads)

@@ -292,3 +292,31 @@ TEST_F(RegexReference, ExtractBetweenMatchesTheStandardIterator)
 }
 
 } // namespace
+
+// A subject of more matches than the lists' first storage holds: every match
+// and token is kept as the lists move to larger storage, on a first call and
+// on the next one, which finds them grown.
+TEST_F(RegexReference, LongSubjectsKeepEveryMatchAndToken)
+{
+    constexpr long n = 300000;
+    std::string subject;
+    std::vector<double> starts;
+    for (long i = 0; i < n; ++i) {
+        starts.push_back(static_cast<double>(subject.size() + 1));
+        subject += "k" + std::to_string(i % 10) + "=" + std::to_string(i) + ";";
+    }
+    for (int call = 0; call < 2; ++call) {
+        const zenvol::Outs got =
+            zv::call("regexp", {text(subject.c_str()), text("(\\w)\\d=(\\d+)"), text("tokens"), text("start")}, 2);
+        const auto& tokens = got[0]->get<cell_array>();
+        ASSERT_EQ(tokens.numel(), n);
+        for (long i : {0L, 262143L, 262144L, n - 1}) {
+            const auto& row = tokens[i]->get<cell_array>();
+            ASSERT_EQ(row.numel(), 2);
+            EXPECT_EQ(row[0]->as_string(), "k");
+            EXPECT_EQ(row[1]->as_string(), std::to_string(i));
+        }
+        const auto& s = got[1]->get<matrix<double>>();
+        EXPECT_EQ(std::vector<double>(s.begin(), s.end()), starts);
+    }
+}

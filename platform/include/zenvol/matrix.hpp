@@ -55,6 +55,8 @@ template <class T> struct payload_release {
                 std::destroy_n(p, bytes / sizeof(T));
             release_large_payload(p, bytes);
         } else if (bytes) {
+            if constexpr (!std::is_trivially_destructible_v<T>)
+                std::destroy_n(p, bytes / sizeof(T));
             release_small(p, bytes);
         } else {
             delete[] p;
@@ -90,6 +92,14 @@ template <class T> payload_storage<T> allocate_payload(long n)
         if (count >= large_payload_bytes / sizeof(T))
             return payload_storage<T>(allocate_large_elements<T>(count), payload_release<T>{count * sizeof(T)});
     } else if constexpr (std::is_nothrow_default_constructible_v<T> && alignof(T) <= 16) {
+        // A few values or strings (a token row, a short string array) take a
+        // small block as plain elements do: a million token rows make no
+        // trip through malloc.
+        if (alignof(T) <= 8 && count <= small_block_bytes / sizeof(T)) {
+            T* p = static_cast<T*>(allocate_small(count * sizeof(T)));
+            std::uninitialized_default_construct_n(p, count);
+            return payload_storage<T>(p, payload_release<T>{count * sizeof(T)});
+        }
         // Large tables of values (a cell's elements) fault in a huge page at a time too.
         if (count >= large_payload_bytes / sizeof(T)) {
             T* p = allocate_large_elements<T>(count);

@@ -10,6 +10,7 @@
 #include "concat/concat.hpp"
 #include "frame/element_rules.hpp"
 #include "frame/key_sort.hpp"
+#include "frame/scratch.hpp"
 #include "frame/frame.hpp"
 #include "sets/messages.hpp"
 #include "sets/set_operands.hpp"
@@ -263,14 +264,15 @@ template <class T> void setxor_prune_ib_rows(const V& a_part, const W& ib, const
 template <class T> W setxor_sorted_values(int code, const zo_obj& a, const zo_obj& b)
 {
     const frame::key_sorter sorter;
+    // Scratch pages: lists of 1e7 values taken from the heap were faulted in afresh on every call.
     auto distinct = [&](const matrix<T>& m) {
-        std::vector<T> v(m.begin(), m.end());
+        frame::scratch_vector<T> v(m.begin(), m.end());
         sorter(v.data(), v.size(), true);
         v.erase(std::unique(v.begin(), v.end()), v.end());
         return v;
     };
-    const std::vector<T> x = distinct(a.get<matrix<T>>()), y = distinct(b.get<matrix<T>>());
-    std::vector<T> c;
+    const frame::scratch_vector<T> x = distinct(a.get<matrix<T>>()), y = distinct(b.get<matrix<T>>());
+    frame::scratch_vector<T> c;
     c.reserve(x.size() + y.size());
     std::set_symmetric_difference(x.begin(), x.end(), y.begin(), y.end(), std::back_inserter(c));
     const long n = static_cast<long>(c.size());

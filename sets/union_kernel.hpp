@@ -13,6 +13,7 @@
 
 #include "concat/concat.hpp"
 #include "frame/key_sort.hpp"
+#include "frame/scratch.hpp"
 #include "frame/classes.hpp"
 #include "frame/frame.hpp"
 #include "sets/messages.hpp"
@@ -145,9 +146,10 @@ template <class T> W sorted_distinct(int code, const W& x, bool as_row)
         std::copy_n(p, k, c->data());
         return value;
     } else {
-        std::vector<float_word<T>> words;
+        // Scratch pages: a list of 1e7 words taken from the heap was faulted in afresh on every call.
+        frame::scratch_vector<float_word<T>> words;
         words.reserve(static_cast<std::size_t>(n));
-        std::vector<T> nans;
+        frame::scratch_vector<T> nans;
         T first_zero{};
         bool zero_seen = false;
         for (const T v : m) {

@@ -12,6 +12,7 @@
 #include "frame/key_sort.hpp"
 #include "frame/scratch.hpp"
 #include "frame/frame.hpp"
+#include "sets/float_words.hpp"
 #include "sets/messages.hpp"
 #include "sets/set_operands.hpp"
 #include "sets/setxor_workers.hpp"
@@ -283,6 +284,70 @@ template <class T> W setxor_sorted_values(int code, const zo_obj& a, const zo_ob
     return value;
 }
 
+// C alone of two float operands in sorted order, as the full call gives it:
+// each operand's distinct values (-0 and +0 are one value, and the zero met
+// first stands for it), those the other lacks, then every NaN of A and of B
+// in storage order. C is a row when A and B have one row each.
+template <class T> W setxor_sorted_floats(int code, const zo_obj& a, const zo_obj& b)
+{
+    using word = float_word<T>;
+    struct distinct_part {
+        frame::scratch_vector<word> words;
+        frame::scratch_vector<T> nans;
+        T zero{};
+    };
+    const frame::key_sorter sorter;
+    auto distinct = [&](const matrix<T>& m) {
+        distinct_part p;
+        p.words.reserve(static_cast<std::size_t>(m.numel()));
+        bool zero_seen = false;
+        for (const T v : m) {
+            if (v != v) {
+                p.nans.push_back(v);
+                continue;
+            }
+            if (v == 0 && !zero_seen) {
+                p.zero = v;
+                zero_seen = true;
+            }
+            p.words.push_back(to_word(v == 0 ? T{} : v));
+        }
+        sorter(p.words.data(), p.words.size(), true);
+        p.words.erase(std::unique(p.words.begin(), p.words.end()), p.words.end());
+        return p;
+    };
+    const distinct_part x = distinct(a.get<matrix<T>>()), y = distinct(b.get<matrix<T>>());
+    const word zero_word = to_word(T{});
+    const long n_max = static_cast<long>(x.words.size() + y.words.size() + x.nans.size() + y.nans.size());
+    frame::scratch<T> c(static_cast<std::size_t>(n_max));
+    long n = 0;
+    auto take = [&](const distinct_part& p, word w) { c[static_cast<std::size_t>(n++)] = w == zero_word ? p.zero : from_word<T>(w); };
+    std::size_t i = 0, j = 0;
+    while (i < x.words.size() && j < y.words.size()) {
+        if (x.words[i] < y.words[j]) {
+            take(x, x.words[i++]);
+        } else if (y.words[j] < x.words[i]) {
+            take(y, y.words[j++]);
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    for (; i < x.words.size(); ++i)
+        take(x, x.words[i]);
+    for (; j < y.words.size(); ++j)
+        take(y, y.words[j]);
+    for (const T v : x.nans)
+        c[static_cast<std::size_t>(n++)] = v;
+    for (const T v : y.nans)
+        c[static_cast<std::size_t>(n++)] = v;
+    const bool as_row = a.base()->rows() == 1 && b.base()->rows() == 1;
+    auto* m = new matrix<T>(as_row ? dim_vec{1, n} : dim_vec{n, 1}, uninitialized);
+    W value = std::make_shared<zo_obj>(code, m);
+    std::copy_n(c.data(), n, m->begin());
+    return value;
+}
+
 // ---- the worker ------------------------------------------------------------------------------
 
 template <int K> void setxor_typed(Ins& args, Outs& out, setxor_options& options)
@@ -298,6 +363,12 @@ template <int K> void setxor_typed(Ins& args, Outs& out, setxor_options& options
     if constexpr (family == setxor_family::integer && sizeof(element_t<K>) >= 2) {
         if (!rows && out.size() == 1 && options["order_or_legacy"] != 1) {
             out[0] = setxor_sorted_values<element_t<K>>(K, *a, *b);
+            return;
+        }
+    }
+    if constexpr (family == setxor_family::dense && std::is_floating_point_v<element_t<K>>) {
+        if (!rows && out.size() == 1 && options["order_or_legacy"] != 1) {
+            out[0] = setxor_sorted_floats<element_t<K>>(K, *a, *b);
             return;
         }
     }

@@ -16,6 +16,7 @@
 #include "frame/scratch.hpp"
 #include "frame/classes.hpp"
 #include "frame/frame.hpp"
+#include "sets/float_words.hpp"
 #include "sets/messages.hpp"
 #include "sets/sets.hpp"
 #include "zenvol/numeric_cast.hpp"
@@ -117,20 +118,6 @@ template <int R> W as_row(const W& c)
 // are not built.
 template <class T> constexpr bool sorts_as_keys = (std::is_integral_v<T> && sizeof(T) >= 2) ||
                                                   std::is_same_v<T, double> || std::is_same_v<T, float>;
-
-// Floats are sorted as ordered words (sign-magnitude turned into plain
-// unsigned order), which the vector sort takes whatever their value.
-template <class T> using float_word = std::conditional_t<sizeof(T) == 8, std::uint64_t, std::uint32_t>;
-template <class T> constexpr float_word<T> float_top = float_word<T>(1) << (8 * sizeof(T) - 1);
-template <class T> float_word<T> to_word(T v)
-{
-    const auto b = std::bit_cast<float_word<T>>(v);
-    return (b & float_top<T>) ? float_word<T>(~b) : float_word<T>(b | float_top<T>);
-}
-template <class T> T from_word(float_word<T> w)
-{
-    return std::bit_cast<T>((w & float_top<T>) ? float_word<T>(w & ~float_top<T>) : float_word<T>(~w));
-}
 
 template <class T> W sorted_distinct(int code, const W& x, bool as_row)
 {

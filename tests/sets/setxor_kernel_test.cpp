@@ -3,6 +3,8 @@
 // a plain scan on random data.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <random>
 
 #include "set_values.hpp"
@@ -122,20 +124,33 @@ TEST(SetxorHelpers, PruningAgreesWithAPlainScanOnRandomData)
 
 namespace {
 
-// C alone of integer operands takes a shorter road than [C, ia, ib]: both
-// give the same C, of every shape, on random data.
+// C alone of integer and float operands takes a shorter road than
+// [C, ia, ib]: both give the same C, bit for bit, of every shape, on random
+// data (floats with repeats, both zeros and NaNs of both signs).
+template <class T> T random_element(std::mt19937& g)
+{
+    std::uniform_int_distribution<int> small(0, 5);
+    if constexpr (std::is_integral_v<T>) {
+        return static_cast<T>(small(g));
+    } else {
+        const T table[] = {T(1), T(-2.5), T(0), T(-0.0), std::numeric_limits<T>::quiet_NaN(),
+                           -std::numeric_limits<T>::quiet_NaN()};
+        return table[small(g)];
+    }
+}
+
 template <class T> void expect_c_alone_as_full_call(std::mt19937& g)
 {
-    std::uniform_int_distribution<int> count(0, 6), small(0, 5);
+    std::uniform_int_distribution<int> count(0, 6);
     const std::vector<std::pair<long, long>> shapes{{1, 0}, {0, 0}, {1, 1}, {1, 4}, {4, 1}, {2, 3}};
     for (int trial = 0; trial < 40; ++trial) {
         const auto [ra, ca] = shapes[static_cast<std::size_t>(trial) % shapes.size()];
         const auto [rb, cb] = shapes[static_cast<std::size_t>(count(g)) % shapes.size()];
         std::vector<T> av(static_cast<std::size_t>(ra * ca)), bv(static_cast<std::size_t>(rb * cb));
         for (auto& x : av)
-            x = static_cast<T>(small(g));
+            x = random_element<T>(g);
         for (auto& x : bv)
-            x = static_cast<T>(small(g));
+            x = random_element<T>(g);
         const bool with_double = trial % 3 == 0;
         Ins in{make_value<T>(av, ra, ca), with_double ? make_value<double>(std::vector<double>(bv.begin(), bv.end()), rb, cb)
                                                        : make_value<T>(bv, rb, cb)};
@@ -146,8 +161,10 @@ template <class T> void expect_c_alone_as_full_call(std::mt19937& g)
         ASSERT_EQ(alone[0]->type, full[0]->type);
         const auto &x = alone[0]->get<matrix<T>>(), &y = full[0]->get<matrix<T>>();
         EXPECT_EQ(x.dims(), y.dims()) << trial;
-        EXPECT_TRUE(std::equal(x.begin(), x.end(), y.begin(), y.end())) << trial;
-        EXPECT_TRUE(std::is_sorted(x.begin(), x.end()));
+        ASSERT_EQ(x.numel(), y.numel()) << trial;
+        EXPECT_EQ(std::memcmp(x.data(), y.data(), sizeof(T) * static_cast<std::size_t>(x.numel())), 0) << trial;
+        if constexpr (std::is_integral_v<T>)
+            EXPECT_TRUE(std::is_sorted(x.begin(), x.end()));
     }
 }
 
@@ -157,6 +174,13 @@ TEST(SetxorHelpers, IntegerCAloneIsTheFullCallsC)
     expect_c_alone_as_full_call<int16>(g);
     expect_c_alone_as_full_call<int32>(g);
     expect_c_alone_as_full_call<uint64>(g);
+}
+
+TEST(SetxorHelpers, FloatCAloneIsTheFullCallsC)
+{
+    std::mt19937 g(12);
+    expect_c_alone_as_full_call<double>(g);
+    expect_c_alone_as_full_call<float>(g);
 }
 
 } // namespace

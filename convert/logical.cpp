@@ -99,6 +99,48 @@ template <class F>
     return k;
 }
 
+// The low halves of the 64-bit lanes of two compares, elements 0 1 4 5 and
+// 2 3 6 7 in the two 128-bit halves.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i low_halves(__m256d a, __m256d c)
+{
+    return _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castpd_ps(a), _mm256_castpd_ps(c), 0x88));
+}
+
+// truth_avx512 in 256-bit vectors, sixteen elements a step: the compares'
+// lanes narrowed to bytes by packs (which keep -1 and 0) and put back in
+// order by one shuffle; a NaN is told by comparing two vectors unordered.
+template <class F> [[gnu::target("avx2")]] long truth_avx2(const F* s, unsigned char* b, long n, int& nan)
+{
+    const __m128i one = _mm_set1_epi8(1);
+    __m256i unordered = _mm256_setzero_si256();
+    long k = 0;
+    for (; k + 16 <= n; k += 16) {
+        __m256i words;
+        __m128i order;
+        if constexpr (std::is_same_v<F, double>) {
+            const __m256d zero = _mm256_setzero_pd();
+            const __m256d x0 = _mm256_loadu_pd(s + k), x1 = _mm256_loadu_pd(s + k + 4);
+            const __m256d x2 = _mm256_loadu_pd(s + k + 8), x3 = _mm256_loadu_pd(s + k + 12);
+            unordered = _mm256_or_si256(unordered, _mm256_castpd_si256(_mm256_or_pd(
+                                                       _mm256_cmp_pd(x0, x1, _CMP_UNORD_Q), _mm256_cmp_pd(x2, x3, _CMP_UNORD_Q))));
+            words = _mm256_packs_epi32(low_halves(_mm256_cmp_pd(x0, zero, _CMP_NEQ_UQ), _mm256_cmp_pd(x1, zero, _CMP_NEQ_UQ)),
+                                       low_halves(_mm256_cmp_pd(x2, zero, _CMP_NEQ_UQ), _mm256_cmp_pd(x3, zero, _CMP_NEQ_UQ)));
+            order = _mm_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+        } else {
+            const __m256 zero = _mm256_setzero_ps();
+            const __m256 x0 = _mm256_loadu_ps(s + k), x1 = _mm256_loadu_ps(s + k + 8);
+            unordered = _mm256_or_si256(unordered, _mm256_castps_si256(_mm256_cmp_ps(x0, x1, _CMP_UNORD_Q)));
+            words = _mm256_packs_epi32(_mm256_castps_si256(_mm256_cmp_ps(x0, zero, _CMP_NEQ_UQ)),
+                                       _mm256_castps_si256(_mm256_cmp_ps(x1, zero, _CMP_NEQ_UQ)));
+            order = _mm_setr_epi8(0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 12, 13, 14, 15);
+        }
+        const __m128i bytes = _mm_packs_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b + k), _mm_and_si128(_mm_shuffle_epi8(bytes, order), one));
+    }
+    nan = !_mm256_testz_si256(unordered, unordered);
+    return k;
+}
+
 // Truth of each value; a NaN anywhere raises once the loop is over, never inside it.
 template <class F> void logical_from_float(const F* src, logical* dst, long n)
 {
@@ -108,8 +150,11 @@ template <class F> void logical_from_float(const F* src, logical* dst, long n)
     frame::split_among_team(n, [&](long from, long to) {
         int seen = 0;
         long done = from;
-        if (frame::processor_vectors() == frame::vector_isa::avx512)
-            done += truth_avx512(src + from, bytes + from, to - from, seen);
+        switch (frame::processor_vectors()) {
+        case frame::vector_isa::avx512: done += truth_avx512(src + from, bytes + from, to - from, seen); break;
+        case frame::vector_isa::avx2: done += truth_avx2(src + from, bytes + from, to - from, seen); break;
+        default: break;
+        }
         frame::run_widest([&]() __attribute__((always_inline)) {
             // Locals: a byte store could otherwise change what the captures point to.
             const F* s = src;

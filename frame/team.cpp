@@ -1,5 +1,6 @@
-// The helpers of shared jobs: threads that sleep until a shared_job is posted and
-// claim its tasks as long as any is left.
+// The helpers of shared jobs: threads that sleep, each on a word of its own,
+// until a shared_job is handed to them, and claim its tasks as long as any
+// is left.
 #include "frame/team.hpp"
 
 #include <fcntl.h>
@@ -8,11 +9,11 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -23,12 +24,15 @@ namespace {
 // Set while a thread runs a task: a shared_job inside a task runs on its thread alone.
 thread_local bool in_task = false;
 
+// A job lives until the caller and every helper handed it have let go: a
+// helper that wakes after the job is over finds no task left, and touches
+// nothing of the caller's.
 struct shared_job {
     const std::function<void(int)>* body = nullptr;
     int tasks = 0;
-    std::atomic<int> seats{0}; // helpers that may still join
     std::atomic<int> next{0};
     std::atomic<int> done{0};
+    std::atomic<int> holders{1};
     std::atomic<bool> failed{false};
     std::exception_ptr failure;
 
@@ -54,67 +58,98 @@ struct shared_job {
                 done.notify_all();
         }
     }
+    void let_go()
+    {
+        if (holders.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete this;
+    }
+};
+
+// One helper: idle, taken by a caller that is handing it a job, handed one,
+// or told to stop. It sleeps on its own state, so that a job wakes only the
+// helpers it takes: waking every helper to let a few join cost a job of 15
+// microseconds 80 more with fourteen helpers. (A wake costs the waker about
+// 5 microseconds here; helpers that woke each other instead, as a tree, each
+// waited a sleeping helper's start of 15 to 25 microseconds more, and jobs of
+// 250 microseconds on eight threads took a third longer.)
+struct helper_seat {
+    enum : std::uint32_t { idle, taken, handed, stopping };
+    std::atomic<std::uint32_t> state{taken};
+    shared_job* job = nullptr;
+    std::thread thread;
+
+    void hand(shared_job* j)
+    {
+        j->holders.fetch_add(1, std::memory_order_relaxed);
+        job = j;
+        state.store(handed, std::memory_order_release);
+        state.notify_one();
+    }
+    void serve()
+    {
+        for (;;) {
+            const std::uint32_t now = state.load(std::memory_order_acquire);
+            if (now == stopping)
+                return;
+            if (now != handed) {
+                state.wait(now, std::memory_order_acquire);
+                continue;
+            }
+            shared_job* j = job;
+            job = nullptr;
+            j->work();
+            j->let_go();
+            state.store(idle, std::memory_order_release);
+        }
+    }
 };
 
 class helper_pool {
 public:
     ~helper_pool()
     {
-        {
-            std::lock_guard<std::mutex> hold(lock_);
-            stop_ = true;
+        for (auto& seat : seats_) {
+            // A helper handed a job that has not woken yet is let finish it.
+            for (std::uint32_t expected = helper_seat::idle;
+                 !seat->state.compare_exchange_weak(expected, helper_seat::stopping, std::memory_order_acq_rel);
+                 expected = helper_seat::idle)
+                std::this_thread::yield();
+            seat->state.notify_one();
+            seat->thread.join();
         }
-        wake_.notify_all();
-        for (std::thread& t : threads_)
-            t.join();
     }
-    void post(const std::shared_ptr<shared_job>& j, int helpers)
+    // Hands j to up to `helpers` idle helpers, starting new ones while there
+    // are fewer than that. Callers post one at a time.
+    void post(shared_job* j, int helpers)
     {
-        {
-            std::lock_guard<std::mutex> hold(lock_);
-            while (static_cast<int>(threads_.size()) < helpers)
-                threads_.emplace_back([this] { serve(); });
-            current_ = j;
-            ++generation_;
+        int handed = 0;
+        for (auto& seat : seats_) {
+            if (handed == helpers)
+                return;
+            std::uint32_t expected = helper_seat::idle;
+            if (seat->state.compare_exchange_strong(expected, helper_seat::taken, std::memory_order_acquire)) {
+                seat->hand(j);
+                ++handed;
+            }
         }
-        wake_.notify_all();
-    }
-    // A finished shared_job leaves, so that a helper waking late finds nothing.
-    void retire(const std::shared_ptr<shared_job>& j)
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        if (current_ == j)
-            current_.reset();
+        for (; handed < helpers; ++handed) {
+            auto seat = std::make_unique<helper_seat>();
+            helper_seat* s = seat.get();
+            try {
+                s->thread = std::thread([s] { s->serve(); });
+            } catch (const std::system_error&) {
+                return; // no more threads: the job runs on those it has
+            }
+            seats_.push_back(std::move(seat));
+            s->hand(j);
+        }
     }
 
 private:
-    void serve()
-    {
-        std::uint64_t seen = 0;
-        for (;;) {
-            std::shared_ptr<shared_job> j;
-            {
-                std::unique_lock<std::mutex> hold(lock_);
-                wake_.wait(hold, [&] { return stop_ || generation_ != seen; });
-                if (stop_)
-                    return;
-                seen = generation_;
-                j = current_;
-            }
-            if (j && j->seats.fetch_sub(1, std::memory_order_relaxed) > 0)
-                j->work();
-        }
-    }
-
-    std::mutex lock_;
-    std::condition_variable wake_;
-    std::vector<std::thread> threads_;
-    std::shared_ptr<shared_job> current_;
-    std::uint64_t generation_ = 0;
-    bool stop_ = false;
+    std::vector<std::unique_ptr<helper_seat>> seats_;
 };
 
-// Jobs post one at a time: a second caller waits for the pool.
+// Jobs post one at a time: a second caller meanwhile runs its tasks alone.
 std::mutex job_posting;
 
 helper_pool& helper_team()
@@ -122,6 +157,33 @@ helper_pool& helper_team()
     // Destroyed when the library unloads: the helpers are joined then.
     static helper_pool p;
     return p;
+}
+
+inline void relax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+// Waits until every task of j is done. The tasks left are running on helpers
+// that claimed them, and end within a piece's time: the caller spins that
+// long before it sleeps, as waking it would cost about as much.
+void wait_for_tasks(shared_job& j)
+{
+    const auto start = std::chrono::steady_clock::now();
+    constexpr auto spin_for = std::chrono::microseconds(50);
+    for (int round = 0;; ++round) {
+        const int d = j.done.load(std::memory_order_acquire);
+        if (d >= j.tasks)
+            return;
+        if (round % 64 == 63 && std::chrono::steady_clock::now() - start > spin_for)
+            j.done.wait(d, std::memory_order_acquire);
+        else
+            relax();
+    }
 }
 
 } // namespace
@@ -201,19 +263,17 @@ void share_tasks(int tasks, int threads, const std::function<void(int)>& body)
             body(k);
         return;
     }
-    auto j = std::make_shared<shared_job>();
+    auto* j = new shared_job;
     j->body = &body;
     j->tasks = tasks;
-    j->seats.store(helpers, std::memory_order_relaxed);
     helper_team().post(j, helpers);
     j->work();
-    // Only tasks that a helper claimed are left: they are running.
-    for (int d = j->done.load(std::memory_order_acquire); d < tasks; d = j->done.load(std::memory_order_acquire))
-        j->done.wait(d, std::memory_order_acquire);
-    helper_team().retire(j);
+    wait_for_tasks(*j);
     turn.unlock();
-    if (j->failure)
-        std::rethrow_exception(j->failure);
+    const std::exception_ptr failure = j->failure;
+    j->let_go();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace zenvol::frame

@@ -17,8 +17,8 @@
 // they run (frame::share_tasks): a helper that is late finds the work done,
 // and the caller waits only for pieces a running helper holds. The kind of
 // loop then sets the team:
-// - streaming loops (conversions, masks, copies) are bound by memory: more
-//   than four threads add no bandwidth.
+// - streaming loops (conversions, masks, copies) are bound by memory: past
+//   half the processors more threads add no bandwidth.
 // - gathering loops (random reads) wait on memory latency: each thread keeps
 //   its own loads in flight, up to what omp_get_max_threads() allows.
 // Either team is at most the cores that other work leaves free: a helper
@@ -38,8 +38,15 @@ enum class loop_kind { streaming, gathering };
 // Elements each thread of a team is given at least: waking a helper costs
 // a few microseconds (at 1e5 elements a team of four lost to one thread).
 inline constexpr long elements_per_thread = 65536;
-// More threads than this add no bandwidth to a streaming loop.
-inline constexpr int team_cap = 4;
+// More threads than this add no bandwidth to a streaming loop: half the
+// processors, at least four. Four was the most that helped on eight cores;
+// on fifteen, seven threads converted 1e7 doubles a quarter faster than
+// four, and scattered 1e7 values into owned parts of A a fifth faster.
+inline int streaming_cap()
+{
+    static const int cap = std::max(4, omp_get_num_procs() / 2);
+    return cap;
+}
 // The pieces that the threads claim: small enough that a helper taken off its
 // core holds little back, large enough that claiming costs nothing.
 inline constexpr long piece_elements = 32768;
@@ -50,7 +57,7 @@ inline int length_team(long n, loop_kind kind = loop_kind::streaming)
     const long wanted = n / elements_per_thread;
     if (wanted < 2)
         return 1;
-    const int limit = team_limit(kind == loop_kind::streaming ? team_cap : omp_get_max_threads());
+    const int limit = team_limit(kind == loop_kind::streaming ? streaming_cap() : omp_get_max_threads());
     return static_cast<int>(std::clamp<long>(wanted, 1, std::max(limit, 1)));
 }
 

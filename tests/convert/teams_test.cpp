@@ -99,7 +99,7 @@ TEST_F(ConversionTeams, SaturatingConversionsOfFloatingDataGiveTheElementRule)
 // A NaN anywhere in a long array refuses the whole conversion to logical.
 TEST_F(ConversionTeams, LogicalOfNaNIsRefusedWhereverItSits)
 {
-    const long n = (frame::team_cap + 1) * frame::elements_per_thread;
+    const long n = (frame::streaming_cap() + 1) * frame::elements_per_thread;
     for (long at : {0L, n / 2, n - 1}) {
         std::vector<double> v(static_cast<std::size_t>(n), 2.0);
         v[static_cast<std::size_t>(at)] = std::nan("");

@@ -14,7 +14,7 @@ namespace zvtest {
 inline std::vector<long> team_threshold_lengths()
 {
     std::vector<long> n{1, 1000};
-    for (int team = 2; team <= zenvol::frame::team_cap + 1; ++team)
+    for (int team = 2; team <= zenvol::frame::streaming_cap() + 1; ++team)
         for (long d : {-1L, 0L, 1L})
             n.push_back(team * zenvol::frame::elements_per_thread + d);
     return n;

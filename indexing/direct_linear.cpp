@@ -186,11 +186,20 @@ template <class T> void scatter_checked(T* dst, long limit, const double* s, lon
             if constexpr (scatters_in_vectors<T>)
                 if (vectors)
                     k = scatter_owned_avx512(d, lo, static_cast<long>(span), s, n, v, scalar);
-            for (; k < n; ++k) {
-                const long p = double_positions::position(s[k]);
-                T* const to = static_cast<unsigned long>(p - lo) < span ? d + p : &elsewhere;
-                *to = v[scalar ? 0 : k];
+            // The lines of its own stores a few ahead are asked for (the
+            // others' are not: they would be taken from the thread that
+            // owns them).
+            auto own = [&](long k2) {
+                const long p = double_positions::position(s[k2]);
+                return static_cast<unsigned long>(p - lo) < span ? d + p : &elsewhere;
+            };
+            const long ahead_to = std::max(k, n - store_lookahead);
+            for (; k < ahead_to; ++k) {
+                prefetch_for_writing(own(k + store_lookahead));
+                *own(k) = v[scalar ? 0 : k];
             }
+            for (; k < n; ++k)
+                *own(k) = v[scalar ? 0 : k];
             asm volatile("" : : "m"(elsewhere));
         });
         return;

@@ -69,11 +69,12 @@ void BM_read_random_index(benchmark::State& s)
     read(s, {counting(n, 1), random_index(n, n)}, n);
 }
 
-// B = A(mask), about half the mask true.
+// B = A(mask), about half the mask true; range(1) as for A(idx).
 void BM_read_mask(benchmark::State& s)
 {
     lib();
     const long n = s.range(0);
+    zvbench::team_of team(s, 1);
     W mask = random_mask(n);
     const long selected = std::count(mask->get<matrix<logical>>().begin(), mask->get<matrix<logical>>().end(), true);
     read(s, {counting(n, 1), mask}, selected);
@@ -209,7 +210,7 @@ BENCHMARK(BM_sparse_read_linear)->Arg(1000000)->Unit(benchmark::kMillisecond)->U
 BENCHMARK(BM_sparse_read_columns)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(zvbench::steady);
 BENCHMARK(BM_sparse_read_block)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_read_random_index)->ArgsProduct({{100000, 1000000, 10000000}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_read_mask)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_read_mask)->ArgsProduct({{100000, 1000000, 10000000}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_read_columns)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_assign_random_index)->ArgsProduct({{100000, 1000000, 10000000}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "frame/dispatch.hpp"
 #include "frame/intrinsics.hpp"
@@ -216,11 +217,127 @@ template <class T> void scatter_checked(T* dst, long limit, const double* s, lon
     }
 }
 
+// A mask read in pieces: each piece's trues are counted, and its last true
+// found, in one pass; the elements of A at the trues are then written from
+// each piece's offset, every element copied and the write position moved on
+// by the mask byte, without a branch (a random mask defeats prediction: the
+// list of positions this replaces took 15 ns a selected element at 1e7).
+class mask_pieces {
+public:
+    mask_pieces(const unsigned char* m, long n) : m_(m), n_(n)
+    {
+        const int team = frame::length_team(n);
+        pieces_ = team > 1 ? std::max<long>(team, n / frame::piece_elements) : 1;
+        threads_ = team > 1 ? std::min(team, frame::free_cores()) : 1;
+        count_.resize(static_cast<std::size_t>(pieces_));
+        last_.resize(static_cast<std::size_t>(pieces_));
+        each_piece([&](long k, long from, long to) {
+            const unsigned char* mask = m_;
+            long last = to - 1;
+            while (last >= from && !mask[last])
+                --last;
+            count_[static_cast<std::size_t>(k)] = trues_in(mask, from, last + 1);
+            last_[static_cast<std::size_t>(k)] = last;
+        });
+        for (long k = 0; k < pieces_; ++k) {
+            const long c = count_[static_cast<std::size_t>(k)];
+            count_[static_cast<std::size_t>(k)] = total_;
+            total_ += c;
+            last_true_ = std::max(last_true_, last_[static_cast<std::size_t>(k)]);
+        }
+    }
+    long trues() const { return total_; }
+    long last_true() const { return last_true_; }
+
+    // dst[0, trues()) = the elements of src at the trues, in order.
+    template <class T> void compress(const T* src, T* dst) const
+    {
+        each_piece([&](long k, long from, long) {
+            // Up to the piece's last true only: a write past it would land
+            // in the next piece's share of dst.
+            const long end = last_[static_cast<std::size_t>(k)] + 1;
+            T* d = dst + count_[static_cast<std::size_t>(k)];
+            const unsigned char* mask = m_;
+            long w = 0;
+            for (long j = from; j < end; ++j) {
+                d[w] = src[j];
+                w += mask[j];
+            }
+        });
+    }
+
+private:
+    // The bytes are 0 or 1: summed in vectors, a block at a time, in bytes.
+    static long trues_in(const unsigned char* mask, long from, long to)
+    {
+        long count = 0;
+        for (long start = from; start < to; start += 255 * 32) {
+            const long end = std::min(to, start + 255 * 32);
+            unsigned char lanes[32] = {};
+            for (long j = start; j + 32 <= end; j += 32)
+#pragma omp simd
+                for (int l = 0; l < 32; ++l)
+                    lanes[l] = static_cast<unsigned char>(lanes[l] + mask[j + l]);
+            for (int l = 0; l < 32; ++l)
+                count += lanes[l];
+            for (long j = end - (end - start) % 32; j < end; ++j)
+                count += mask[j];
+        }
+        return count;
+    }
+    template <class Body> void each_piece(Body body) const
+    {
+        if (pieces_ == 1) {
+            body(0L, 0L, n_);
+            return;
+        }
+        frame::share_tasks(static_cast<int>(pieces_), threads_, [&](int k) {
+            body(long(k), n_ * k / pieces_, n_ * (k + 1) / pieces_);
+        });
+    }
+
+    const unsigned char* m_;
+    long n_;
+    long pieces_ = 1;
+    int threads_ = 1;
+    std::vector<long> count_, last_; // count_ becomes each piece's offset
+    long total_ = 0, last_true_ = -1;
+};
+
+// B = A(mask): false when some true lies beyond A (the general reading raises it).
+bool direct_mask_read(const zo_obj& a, const zo_obj& s, zo_obj& out)
+{
+    const payload_base& pa = *a.base();
+    const long limit = pa.numel();
+    const mask_pieces mask(reinterpret_cast<const unsigned char*>(s.get<matrix<logical>>().data()), s.base()->numel());
+    if (mask.last_true() >= limit)
+        return false;
+    subscript_info shape_of;
+    shape_of.rows = pa.rows();
+    shape_of.cols = pa.cols();
+    shape_of.other_dims = s.base()->dims();
+    return frame::dispatch_dense(
+        a.type,
+        [&](auto t) {
+            using T = typename decltype(t)::type;
+            auto* r = new matrix<T>(linear_read_shape(shape_of, mode_logical, mask.trues()), uninitialized);
+            zo_obj result(a.type, r);
+            mask.compress(a.get<matrix<T>>().data(), r->data());
+            out = std::move(result);
+            return true;
+        },
+        [] { return false; });
+}
+
 } // namespace
 
 bool direct_linear_read(const zo_obj& a, const zo_obj& s, zo_obj& out)
 {
-    if (!plain_matrix(a) || !plain_subscript(s))
+    if (!plain_matrix(a) || a.base()->numel() == 0 || !s.payload || s.base()->numel() == 0)
+        return false;
+    if (s.type == tc_logical)
+        return direct_mask_read(a, s, out);
+    if (!plain_subscript(s))
         return false;
     const payload_base& pa = *a.base();
     subscript_info shape_of;
@@ -228,8 +345,6 @@ bool direct_linear_read(const zo_obj& a, const zo_obj& s, zo_obj& out)
     shape_of.cols = pa.cols();
     shape_of.other_dims = s.base()->dims();
     const long n = s.base()->numel(), limit = pa.numel();
-    if (limit == 0)
-        return false;
     const double* subs = s.get<matrix<double>>().data();
     return frame::dispatch_dense(
         a.type,

@@ -42,6 +42,82 @@ TEST_F(DirectLinear, ReadsAsTheGeneralWayOnRandomData)
             }
 }
 
+// A(mask) reads the mask in pieces that a team shares: against the same
+// positions as an int32 subscript shaped as the mask reads (the general way),
+// on either side of every team threshold, with pieces that hold no true, a
+// true at either end, and masks longer than A.
+TEST_F(DirectLinear, MaskReadsAsTheGeneralWay)
+{
+    std::mt19937_64 gen(24);
+    std::vector<long> lengths = zvtest::team_threshold_lengths();
+    lengths.insert(lengths.end(), {2L, 33L});
+    auto compare = [&](auto t, const W& a, const std::vector<logical>& m, const dim_vec& m_dims) {
+        using T = decltype(t);
+        std::vector<double> at;
+        for (std::size_t j = 0; j < m.size(); ++j)
+            if (m[j])
+                at.push_back(static_cast<double>(j + 1));
+        const long k = static_cast<long>(at.size());
+        const W direct = read({a, array<logical>(m_dims, m)});
+        if (k == 0) {
+            ASSERT_EQ(direct->base()->dims(), (dim_vec{0, 0}));
+            ASSERT_EQ(direct->type, a->type);
+            return;
+        }
+        const dim_vec at_dims = m_dims[0] == 1 ? dim_vec{1, k} : dim_vec{k, 1};
+        const W general = read({a, direct_array<int32>(at, at_dims)});
+        ASSERT_EQ(direct->type, general->type);
+        ASSERT_EQ(direct->base()->dims(), general->base()->dims()) << m.size() << " " << k;
+        ASSERT_EQ(elements<T>(*direct), elements<T>(*general)) << m.size() << " " << k;
+    };
+    zvtest::one_thread_then_team([&] {
+        for (long n : lengths)
+            for (int kind = 0; kind < 4; ++kind) {
+                // Half true; one in a thousand; runs of either; every one.
+                std::vector<logical> m(static_cast<std::size_t>(n));
+                for (long j = 0; j < n; ++j)
+                    m[static_cast<std::size_t>(j)] = kind == 0 ? (gen() & 1) != 0
+                                                   : kind == 1 ? gen() % 1000 == 0
+                                                   : kind == 2 ? (j / 40000) % 3 == 1
+                                                               : true;
+                std::vector<double> data(static_cast<std::size_t>(n + 3));
+                for (double& x : data)
+                    x = static_cast<double>(gen() % 1000);
+                const dim_vec column{n + 3, 1};
+                compare(double{}, direct_array<double>(data, column), m, {n, 1});
+                compare(int8{}, direct_array<int8>(data, {1, n + 3}), m, {1, n});
+                compare(complex_double{}, direct_array<complex_double>(data, column), m, {1, n});
+                // A mask longer than A: its trues inside A are read.
+                if (n > 3) {
+                    std::vector<logical> longer = m;
+                    longer.insert(longer.end(), 5, false);
+                    compare(int32{}, direct_array<int32>(data, {1, n + 3}), longer, {n + 5, 1});
+                    const long cols = (n + 5) / 3;
+                    std::vector<double> wide = data;
+                    wide.resize(static_cast<std::size_t>(3 * cols), 2.0);
+                    compare(double{}, direct_array<double>(wide, {3, cols}), m, {1, n});
+                    compare(double{}, direct_array<double>(wide, {3, cols}), m, {n, 1});
+                }
+            }
+    });
+}
+
+// A true beyond A anywhere in a long mask is the general reading's message.
+TEST_F(DirectLinear, MaskWithATrueBeyondAGivesTheGeneralMessage)
+{
+    const long n = 8 * frame::elements_per_thread + 11;
+    const W a = direct_array<double>(std::vector<double>(static_cast<std::size_t>(n), 1.0), {n, 1});
+    for (long at : {n, n + 1, 2 * n}) {
+        std::vector<logical> m(static_cast<std::size_t>(at + 1), false);
+        m[0] = m[static_cast<std::size_t>(at)] = true;
+        zvtest::one_thread_then_team([&] {
+            EXPECT_EQ(error_of({a, array<logical>({1, at + 1}, m)}, 1),
+                      "逻辑索引包含一个超出数组范围 " + std::to_string(n) + " 的 true 值。")
+                << at;
+        });
+    }
+}
+
 TEST_F(DirectLinear, FirstBadElementGivesTheGeneralMessage)
 {
     std::mt19937_64 gen(22);

@@ -71,8 +71,9 @@ struct shared_job {
 // microseconds 80 more with fourteen helpers. (A wake costs the waker about
 // 5 microseconds here; helpers that woke each other instead, as a tree, each
 // waited a sleeping helper's start of 15 to 25 microseconds more, and jobs of
-// 250 microseconds on eight threads took a third longer.)
-struct helper_seat {
+// 250 microseconds on eight threads took a third longer.) Each on a cache
+// line of its own: a helper's state changes do not disturb its neighbours'.
+struct alignas(64) helper_seat {
     enum : std::uint32_t { idle, taken, handed, stopping };
     std::atomic<std::uint32_t> state{taken};
     shared_job* job = nullptr;

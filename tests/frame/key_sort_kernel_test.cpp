@@ -147,6 +147,25 @@ TEST(RadixKeySort, MatchesTheStandardSort)
                 sorter(w->data(), n);
                 ASSERT_TRUE(same(*w, want)) << name << ", " << n << " wide keys";
             }
+            // The native types, signed ones across zero, in both directions.
+            auto native = [&]<class T>(T) {
+                std::vector<T> keys(n);
+                for (std::size_t i = 0; i < n; ++i)
+                    keys[i] = static_cast<T>(draw(i, n));
+                for (bool ascending : {true, false}) {
+                    std::vector<T> got = keys, want = keys;
+                    std::sort(want.begin(), want.end());
+                    if (!ascending)
+                        std::reverse(want.begin(), want.end());
+                    sorter(got.data(), n, ascending);
+                    ASSERT_EQ(got, want) << name << ", " << n << " keys of " << sizeof(T) << " bytes, ascending "
+                                         << ascending;
+                }
+            };
+            native(int32{});
+            native(uint32{});
+            native(int64{});
+            native(int16{});
         }
     omp_set_num_threads(saved);
 }

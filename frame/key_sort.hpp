@@ -30,6 +30,10 @@ public:
     void operator()(std::uint64_t* keys, std::size_t n) const;
     void operator()(wide_key* keys, std::size_t n) const;
     template <class T> void operator()(T* keys, std::size_t n, bool ascending) const;
+    // Doubles or singles that are all finite, by value, `negative_zeros` of
+    // them -0: -0 comes before +0 ascending and after it descending. (The
+    // vector sort keeps the number of zeros, not their signs.)
+    template <class F> void sort_finite(F* values, std::size_t n, bool ascending, std::size_t negative_zeros) const;
 
 private:
     struct impl;

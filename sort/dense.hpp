@@ -84,8 +84,7 @@ void sort_parallel_driver(const matrix<T>& a, long dim, matrix<T>& b, matrix<dou
                 if (inner == 1) {
                     // A contiguous slice: sorted where it lands, or read where it is.
                     if (!want_index) {
-                        std::copy(src, src + len, dst);
-                        sort_slice<S, P, M>(dst, len, nullptr, ascending, false, s);
+                        sort_slice_into<S, P, M>(src, dst, len, ascending, s);
                     } else if (!sort_slice_to_outputs<S, P, M>(src, len, dst, idx, ascending, s)) {
                         // With the index the values are only read.
                         sort_slice<S, P, M>(const_cast<T*>(src), len, positions.data(), ascending, true, s);

@@ -12,12 +12,14 @@
 // comparisons as the order is written.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <iterator>
 #include <memory>
 #include <numeric>
 #include <vector>
 
+#include "frame/loops.hpp"
 #include "frame/team.hpp"
 #include "frame/scratch.hpp"
 #include "sort/key_sort.hpp"
@@ -168,6 +170,46 @@ template <class T> std::uint64_t raw_bits(T x)
     return u;
 }
 
+// Whether every one of values[0, n) is finite (no NaN, no infinity), and
+// how many are -0; where `copy` is given, the values are copied there in
+// the same read.
+template <class F> bool all_finite(const F* values, long n, std::size_t& negative_zeros, F* copy = nullptr)
+{
+    using U = std::conditional_t<sizeof(F) == 8, std::uint64_t, std::uint32_t>;
+    constexpr U exponent = sizeof(F) == 8 ? U(0x7ff0000000000000u) : U(0x7f800000u);
+    constexpr U sign = U(1) << (8 * sizeof(F) - 1);
+    U infinite = 0;
+    std::size_t zeros = 0;
+    frame::run_widest([&]() __attribute__((always_inline)) {
+        // Locals: a store through `copy` could otherwise change what the captures point to.
+        const F* v = values;
+        F* c = copy;
+        const long end = n;
+        U seen = 0;
+        U negative = 0;
+        if (c) {
+#pragma omp simd reduction(| : seen) reduction(+ : negative)
+            for (long i = 0; i < end; ++i) {
+                c[i] = v[i];
+                const U u = std::bit_cast<U>(v[i]);
+                seen |= U((u & exponent) == exponent);
+                negative += U(u == sign);
+            }
+        } else {
+#pragma omp simd reduction(| : seen) reduction(+ : negative)
+            for (long i = 0; i < end; ++i) {
+                const U u = std::bit_cast<U>(v[i]);
+                seen |= U((u & exponent) == exponent);
+                negative += U(u == sign);
+            }
+        }
+        infinite = seen;
+        zeros = negative;
+    });
+    negative_zeros = zeros;
+    return infinite == 0;
+}
+
 // Unsigned word of a string's first eight bytes, big-endian, zero padded:
 // its order is the byte order of the strings up to their ninth byte.
 inline std::uint64_t string_prefix(const std::string& t)
@@ -233,6 +275,39 @@ void through_positions(T* values, long n, std::int64_t* positions, bool want_ind
     apply_order(values, n, s);
 }
 
+// Floating values some of which are NaN or infinite, without the index:
+// the NaNs apart at their end, the numbers by the native sort.
+template <missing P, class T> void sort_with_missing(T* values, long n, bool ascending, slice_scratch& s)
+{
+    const bool nan_first = ascending == (P == missing::low);
+    T* mid = std::partition(values, values + n, [&](T x) { return (x != x) == nan_first; });
+    // The NaNs by their bit patterns, so that the arrangement is the one
+    // order_without_index gives (runs sorted apart merge to it).
+    T* nan_lo = nan_first ? values : mid;
+    std::sort(nan_lo, nan_lo + (nan_first ? mid - values : values + n - mid),
+              [](T x, T y) { return raw_bits(x) < raw_bits(y); });
+    T* lo = nan_first ? mid : values;
+    const long m = nan_first ? values + n - mid : mid - values;
+    // The numbers through their ordered bit patterns, one to one, so -0 and
+    // +0 (free to come either way) keep their signs. Each pattern is written
+    // in its number's own slot: no scratch.
+    using U = std::conditional_t<sizeof(T) == 8, std::uint64_t, std::uint32_t>;
+    frame::share_pass(m, [&](long from, long to) {
+        for (long i = from; i < to; ++i) {
+            const U u = static_cast<U>(signed_order_bits(lo[i]));
+            std::memcpy(lo + i, &u, sizeof u);
+        }
+    });
+    s.sorter(reinterpret_cast<U*>(lo), static_cast<std::size_t>(m), ascending);
+    frame::share_pass(m, [&](long from, long to) {
+        for (long i = from; i < to; ++i) {
+            U u;
+            std::memcpy(&u, lo + i, sizeof u);
+            lo[i] = from_signed_order_bits<T>(u);
+        }
+    });
+}
+
 template <class T, missing P, method M>
 void sort_slice_keyed(T* values, long n, std::int64_t* positions, bool ascending, bool want_index, slice_scratch& s)
 {
@@ -256,34 +331,10 @@ void sort_slice_keyed(T* values, long n, std::int64_t* positions, bool ascending
         } else if constexpr (M != method::magnitude && !is_floating_v<T>) {
             s.sorter(values, static_cast<std::size_t>(n), ascending);
         } else if constexpr (M != method::magnitude) {
-            // NaNs apart at their end, the numbers by the native sort.
-            const bool nan_first = ascending == (P == missing::low);
-            T* mid = std::partition(values, values + n, [&](T x) { return (x != x) == nan_first; });
-            // The NaNs by their bit patterns, so that the arrangement is the
-            // one order_without_index gives (runs sorted apart merge to it).
-            T* nan_lo = nan_first ? values : mid;
-            std::sort(nan_lo, nan_lo + (nan_first ? mid - values : values + n - mid),
-                      [](T x, T y) { return raw_bits(x) < raw_bits(y); });
-            T* lo = nan_first ? mid : values;
-            const long m = nan_first ? values + n - mid : mid - values;
-            // The numbers through their ordered bit patterns, one to one, so
-            // -0 and +0 (free to come either way) keep their signs. Each
-            // pattern is written in its number's own slot: no scratch.
-            using U = std::conditional_t<sizeof(T) == 8, std::uint64_t, std::uint32_t>;
-            frame::share_pass(m, [&](long from, long to) {
-                for (long i = from; i < to; ++i) {
-                    const U u = static_cast<U>(signed_order_bits(lo[i]));
-                    std::memcpy(lo + i, &u, sizeof u);
-                }
-            });
-            s.sorter(reinterpret_cast<U*>(lo), static_cast<std::size_t>(m), ascending);
-            frame::share_pass(m, [&](long from, long to) {
-                for (long i = from; i < to; ++i) {
-                    U u;
-                    std::memcpy(&u, lo + i, sizeof u);
-                    lo[i] = from_signed_order_bits<T>(u);
-                }
-            });
+            if (std::size_t negative_zeros; all_finite(values, n, negative_zeros))
+                s.sorter.sort_finite(values, static_cast<std::size_t>(n), ascending, negative_zeros);
+            else
+                sort_with_missing<P>(values, n, ascending, s);
         } else {
             // Key and bit pattern together: equal magnitudes keep their own signs.
             using U = std::conditional_t<bits == 64, std::uint64_t, std::uint32_t>;
@@ -481,6 +532,25 @@ void sort_slice(T* values, long n, std::int64_t* positions, bool ascending, bool
         sort_slice_plain<T, P, M>(values, n, positions, ascending, want_index);
     else
         sort_slice_keyed<T, P, M>(values, n, positions, ascending, want_index, s);
+}
+
+// The slice sorter without the index for a contiguous slice: src[0, n)
+// sorted into dst. Finite floating values are sorted as they are, found so
+// in the copy's read.
+template <class T, missing P, method M>
+void sort_slice_into(const T* src, T* dst, long n, bool ascending, slice_scratch& s)
+{
+    if constexpr (is_floating_v<T> && M != method::magnitude) {
+        if (n >= keyed_floor) {
+            if (std::size_t negative_zeros; all_finite(src, n, negative_zeros, dst))
+                s.sorter.sort_finite(dst, static_cast<std::size_t>(n), ascending, negative_zeros);
+            else
+                sort_with_missing<P>(dst, n, ascending, s);
+            return;
+        }
+    }
+    std::copy(src, src + n, dst);
+    sort_slice<T, P, M>(dst, n, nullptr, ascending, false, s);
 }
 
 // The same over growable buffers, as the sparse column sorters call it.

@@ -4,6 +4,8 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -94,6 +96,78 @@ TEST(TeamKeySort, SorterGivesOneResultForAnyTeam)
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(one, keys);
     EXPECT_EQ(many, keys);
+}
+
+// Keys whose leading bits cluster, spread or tie in every way the radix sort
+// distinguishes: its result is the standard sort's at every length around
+// the length it starts from.
+TEST(RadixKeySort, MatchesTheStandardSort)
+{
+    std::mt19937_64 g(13);
+    auto ordered_double = [&] {
+        std::normal_distribution<double> d;
+        const double x = d(g);
+        std::uint64_t b;
+        std::memcpy(&b, &x, sizeof b);
+        return (b >> 63) ? ~b : b | (std::uint64_t(1) << 63);
+    };
+    // Each draws the key of place i of n.
+    const std::vector<std::pair<const char*, std::function<std::uint64_t(std::size_t, std::size_t)>>> kinds = {
+        {"spread", [&](std::size_t, std::size_t) { return g(); }},
+        {"doubles", [&](std::size_t, std::size_t) { return ordered_double(); }},
+        {"few values", [&](std::size_t, std::size_t) { return g() % 5; }},
+        {"small range", [&](std::size_t, std::size_t) { return g() % 100000; }},
+        // One large key: every other key shares the window and differs below it.
+        {"one far key", [&](std::size_t i, std::size_t) { return i == 7 ? ~std::uint64_t(0) : g() % 1000003; }},
+        {"words", [&](std::size_t i, std::size_t) { return (g() % 3000) << 32 | i; }},
+        {"descending", [&](std::size_t i, std::size_t n) { return std::uint64_t(n - i) << 20; }},
+        {"all equal", [&](std::size_t, std::size_t) { return std::uint64_t(42); }},
+    };
+    const int saved = omp_get_max_threads();
+    omp_set_num_threads(1);
+    frame::key_sorter sorter;
+    for (const auto& [name, draw] : kinds)
+        for (std::size_t n : {std::size_t(20), std::size_t(1023), std::size_t(1024), std::size_t(1025),
+                              std::size_t(5000), std::size_t(70001), std::size_t(300007)}) {
+            std::vector<std::uint64_t> words(n);
+            std::vector<frame::wide_key> wide(n), wide_lo(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                words[i] = draw(i, n);
+                wide[i] = frame::wide_key{g() % 3, words[i]};
+                // The same hi everywhere: the order is lo's.
+                wide_lo[i] = frame::wide_key{words[i], 5};
+            }
+            std::vector<std::uint64_t> expected = words;
+            std::sort(expected.begin(), expected.end());
+            sorter(words.data(), n);
+            ASSERT_EQ(words, expected) << name << ", " << n << " words";
+            for (auto* w : {&wide, &wide_lo}) {
+                std::vector<frame::wide_key> want = *w;
+                std::sort(want.begin(), want.end(), before<frame::wide_key>);
+                sorter(w->data(), n);
+                ASSERT_TRUE(same(*w, want)) << name << ", " << n << " wide keys";
+            }
+            // The native types, signed ones across zero, in both directions.
+            auto native = [&]<class T>(T) {
+                std::vector<T> keys(n);
+                for (std::size_t i = 0; i < n; ++i)
+                    keys[i] = static_cast<T>(draw(i, n));
+                for (bool ascending : {true, false}) {
+                    std::vector<T> got = keys, want = keys;
+                    std::sort(want.begin(), want.end());
+                    if (!ascending)
+                        std::reverse(want.begin(), want.end());
+                    sorter(got.data(), n, ascending);
+                    ASSERT_EQ(got, want) << name << ", " << n << " keys of " << sizeof(T) << " bytes, ascending "
+                                         << ascending;
+                }
+            };
+            native(int32{});
+            native(uint32{});
+            native(int64{});
+            native(int16{});
+        }
+    omp_set_num_threads(saved);
 }
 
 // A large block given back is lent again to the next request that fits, and

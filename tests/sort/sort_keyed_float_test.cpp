@@ -11,5 +11,6 @@ using classes = ::testing::Types<double, single, complex_double, complex_single>
 TYPED_TEST_SUITE(KeyedFloatSorters, classes);
 
 TYPED_TEST(KeyedFloatSorters, MatchTheComparisonSortOnRandomData) { match_the_comparison_sort_on_random_data<TypeParam>(); }
+TYPED_TEST(KeyedFloatSorters, MatchTheComparisonSortOnFiniteData) { match_the_comparison_sort_on_random_data<TypeParam>(true); }
 
 } // namespace

@@ -28,11 +28,15 @@ protected:
 
 template <class T> T draw(std::mt19937_64& g);
 
+// Finite values only where draw_finite is set: floating slices are sorted
+// apart from the others when they hold no NaN and no infinity.
+inline bool draw_finite = false;
+
 template <class F> F draw_float(std::mt19937_64& g)
 {
-    static const F pool[] = {F(NAN), -F(NAN), F(0), -F(0), F(INFINITY), -F(INFINITY), F(1), F(-1), F(2), F(-2), F(0.5)};
+    static const F pool[] = {F(0), -F(0), F(1), F(-1), F(2), F(-2), F(0.5), F(NAN), -F(NAN), F(INFINITY), -F(INFINITY)};
     const unsigned r = g() % 16;
-    if (r < std::size(pool))
+    if (r < std::size(pool) - (draw_finite ? 4 : 0))
         return pool[r];
     return static_cast<F>(std::uniform_real_distribution<double>(-3, 3)(g));
 }
@@ -146,6 +150,18 @@ template <class T> void check_against_reference(const std::vector<T>& data, long
                         << "slice " << q << " place " << t;
                 }
             }
+            // Numbers sorted through keys come in one arrangement, equal
+            // values that differ (-0 and +0, NaNs, equal magnitudes) included.
+            if constexpr (std::is_same_v<S, T> && (is_floating_v<S> || is_signed_int_v<S> || is_unsigned_int_v<S>)) {
+                if (!want_index && len >= keyed_floor) {
+                    std::vector<S> values;
+                    for (long t = 0; t < len; ++t)
+                        values.push_back(data[q * next + t * step]);
+                    std::stable_sort(values.begin(), values.end(), order_without_index<S, P, M>{o.ascending});
+                    for (long t = 0; t < len; ++t)
+                        ASSERT_TRUE(same_element(b[q * next + t * step], values[t])) << "slice " << q << " place " << t;
+                }
+            }
             if (!want_index) {
                 // And a permutation of the slice.
                 std::vector<T> mine, theirs;
@@ -174,14 +190,16 @@ template <class T> void check_against_reference(const std::vector<T>& data, long
 
 // Slices on both sides of the length where comparisons give way to keys, as
 // vectors and as the columns and rows of a matrix, in every variant.
-template <class T> void match_the_comparison_sort_on_random_data()
+template <class T> void match_the_comparison_sort_on_random_data(bool finite = false)
 {
     std::mt19937_64 g(1234);
+    draw_finite = finite;
     struct shape {
         long rows, cols;
         int dim;
     };
-    const shape shapes[] = {{keyed_floor - 1, 1, 0}, {1, keyed_floor, 1}, {3000, 1, 0}, {61, 70, 0}, {61, 70, 1}};
+    const shape shapes[] = {{keyed_floor - 1, 1, 0}, {1, keyed_floor, 1}, {3000, 1, 0}, {40000, 1, 0},
+                            {61, 70, 0},          {61, 70, 1}};
     for (const shape& s : shapes) {
         std::vector<T> data(static_cast<std::size_t>(s.rows * s.cols));
         for (std::size_t k = 0; k < data.size(); ++k)
@@ -196,10 +214,13 @@ template <class T> void match_the_comparison_sort_on_random_data()
                                                           << (want_index ? " [B,I]" : " B"));
                         check_against_reference<T>(data, s.rows, s.cols, s.dim,
                                                            {ascending, placement, method}, want_index);
-                        if (::testing::Test::HasFatalFailure())
+                        if (::testing::Test::HasFatalFailure()) {
+                            draw_finite = false;
                             return;
+                        }
                     }
     }
+    draw_finite = false;
 }
 
 } // namespace sorttest

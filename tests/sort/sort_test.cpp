@@ -106,33 +106,55 @@ TYPED_TEST(LongVectors, SplitAcrossThreadsLikeOneThread)
         for (std::size_t width : {4, 8, 16})
             ASSERT_GT(five.key_sort_team(static_cast<std::size_t>(teamed), width), 1) << width;
     }
-    for (long n : {1000L, 131101L, teamed}) {
-        std::vector<TypeParam> data(static_cast<std::size_t>(n));
-        for (auto& x : data)
-            x = draw<TypeParam>(g);
-        for (const char* direction : {"ascend", "descend"})
-            for (const char* method : {"auto", "abs"})
-                for (std::size_t outputs : {1, 2}) {
-                    SCOPED_TRACE(::testing::Message() << n << " " << direction << " " << method << " " << outputs);
-                    Ins in{zvtest::array<TypeParam>({n, 1}, data), std::make_shared<zo_obj>(direction, tc_char),
-                           std::make_shared<zo_obj>("ComparisonMethod", tc_char),
-                           std::make_shared<zo_obj>(method, tc_char)};
-                    Outs one, many;
-                    {
-                        team_of_threads single_thread(1);
-                        one = zv::call("sort", in, outputs);
+    // Floating vectors with no NaN and no infinity are sorted as they are.
+    for (const bool finite : {false, true}) {
+        if (finite && !is_floating_v<TypeParam>)
+            continue;
+        for (long n : {1000L, 131101L, teamed}) {
+            std::vector<TypeParam> data(static_cast<std::size_t>(n));
+            draw_finite = finite;
+            for (auto& x : data)
+                x = draw<TypeParam>(g);
+            draw_finite = false;
+            for (const bool ascending : {true, false})
+                for (const bool magnitude : {false, true})
+                    for (std::size_t outputs : {1, 2}) {
+                        SCOPED_TRACE(::testing::Message() << n << (finite ? " finite" : "") << " ascending "
+                                                          << ascending << " magnitude " << magnitude << " "
+                                                          << outputs);
+                        Ins in{zvtest::array<TypeParam>({n, 1}, data),
+                               std::make_shared<zo_obj>(ascending ? "ascend" : "descend", tc_char),
+                               std::make_shared<zo_obj>("ComparisonMethod", tc_char),
+                               std::make_shared<zo_obj>(magnitude ? "abs" : "auto", tc_char)};
+                        Outs one, many;
+                        {
+                            team_of_threads single_thread(1);
+                            one = zv::call("sort", in, outputs);
+                        }
+                        {
+                            team_of_threads five(5);
+                            many = zv::call("sort", in, outputs);
+                        }
+                        const TypeParam* b = one[0]->get<matrix<TypeParam>>().data();
+                        ASSERT_EQ(0, std::memcmp(b, many[0]->get<matrix<TypeParam>>().data(), sizeof(TypeParam) * n));
+                        if (outputs == 2) {
+                            const auto& i1 = one[1]->get<matrix<double>>();
+                            ASSERT_TRUE(std::equal(i1.begin(), i1.end(), many[1]->get<matrix<double>>().begin()));
+                            continue;
+                        }
+                        // B alone in the one arrangement of the keyed sorters.
+                        std::vector<TypeParam> want = data;
+                        auto expect = [&]<method M>() {
+                            std::stable_sort(want.begin(), want.end(),
+                                             order_without_index<TypeParam, missing::high, M>{ascending});
+                        };
+                        if (magnitude)
+                            expect.template operator()<method::magnitude>();
+                        else
+                            expect.template operator()<method::real>();
+                        ASSERT_EQ(0, std::memcmp(b, want.data(), sizeof(TypeParam) * n));
                     }
-                    {
-                        team_of_threads five(5);
-                        many = zv::call("sort", in, outputs);
-                    }
-                    ASSERT_EQ(0, std::memcmp(one[0]->get<matrix<TypeParam>>().data(),
-                                             many[0]->get<matrix<TypeParam>>().data(), sizeof(TypeParam) * n));
-                    if (outputs == 2) {
-                        const auto& i1 = one[1]->get<matrix<double>>();
-                        ASSERT_TRUE(std::equal(i1.begin(), i1.end(), many[1]->get<matrix<double>>().begin()));
-                    }
-                }
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // ns-per-element figure, a builtin timed by name, and the memcpy floor.
 #include <benchmark/benchmark.h>
 
+#include <dlfcn.h>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <omp.h>
@@ -34,19 +35,38 @@ inline void per_element(benchmark::State& state, long elements)
 // The team of a job while it runs: range(k) 1 for one thread, 0 for the
 // default team. Both forms in one run weigh the same other work on the
 // machine (--benchmark_enable_random_interleaving=true mixes them), e.g.
-// beside scripts/busy.
+// beside scripts/busy. The library sizes its teams to the cores the whole
+// machine leaves free: ZV_BENCH_FREE_CORES=n tells it n are free while the
+// default team runs, so that a team pinned to a few cores (taskset) is
+// measured beside other work on the others. Construct it once the library
+// is loaded.
 class team_of {
 public:
     team_of(const benchmark::State& state, int k) : saved_(omp_get_max_threads())
     {
         if (state.range(k) == 1)
             omp_set_num_threads(1);
+        else if (const char* cores = std::getenv("ZV_BENCH_FREE_CORES"))
+            pin(std::atoi(cores));
     }
-    ~team_of() { omp_set_num_threads(saved_); }
+    ~team_of()
+    {
+        pin(0);
+        omp_set_num_threads(saved_);
+    }
     team_of(const team_of&) = delete;
     team_of& operator=(const team_of&) = delete;
 
 private:
+    static void pin(int cores)
+    {
+        static void (*pin_free_cores)(int) = nullptr;
+        if (!pin_free_cores)
+            if (void* handle = dlopen(zv::library::default_path().c_str(), RTLD_NOW | RTLD_NOLOAD))
+                pin_free_cores = reinterpret_cast<void (*)(int)>(dlsym(handle, "_ZN6zenvol5frame14pin_free_coresEi"));
+        if (pin_free_cores)
+            pin_free_cores(cores);
+    }
     int saved_;
 };
 
@@ -138,6 +158,13 @@ inline void steady(benchmark::internal::Benchmark* b)
 inline void decades(benchmark::internal::Benchmark* b)
 {
     b->RangeMultiplier(10)->Range(100000, 10000000)->Unit(benchmark::kMillisecond);
+    steady(b);
+}
+// decades() with range(1) the team (team_of): 1 one thread, 0 the default
+// team, both in one run.
+inline void team_decades(benchmark::internal::Benchmark* b)
+{
+    b->ArgsProduct({{100000, 1000000, 10000000}, {1, 0}})->ArgNames({"", "one"})->Unit(benchmark::kMillisecond);
     steady(b);
 }
 

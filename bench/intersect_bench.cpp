@@ -23,6 +23,7 @@ zv::library& lib()
 void run(benchmark::State& state, Ins in, long elements)
 {
     lib();
+    const zvbench::team_of team(state, 1);
     builtin_fn fn = lookup_builtin_function("intersect");
     const zvbench::faults_per_call faults;
     for (auto _ : state) {
@@ -87,8 +88,8 @@ void intersect_sparse(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(intersect_double)->Apply(zvbench::decades);
-BENCHMARK(intersect_int32)->Apply(zvbench::decades);
-BENCHMARK(intersect_string)->Apply(zvbench::decades);
-BENCHMARK(intersect_sparse)->Apply(zvbench::decades);
+BENCHMARK(intersect_double)->Apply(zvbench::team_decades);
+BENCHMARK(intersect_int32)->Apply(zvbench::team_decades);
+BENCHMARK(intersect_string)->Apply(zvbench::team_decades);
+BENCHMARK(intersect_sparse)->Apply(zvbench::team_decades);
 BENCHMARK_MAIN();

@@ -16,6 +16,7 @@ using zvbench::per_element;
 void run(benchmark::State& state, Ins in, long elements)
 {
     lib();
+    const zvbench::team_of team(state, 1);
     builtin_fn issorted = lookup_builtin_function("issorted");
     for (auto _ : state) {
         Outs out{std::make_shared<zo_obj>()};
@@ -108,14 +109,14 @@ void BM_sparse_complex_rows(benchmark::State& s)
 
 } // namespace
 
-BENCHMARK(BM_double_column)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_double_rows)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_complex_column)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_string_column)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_double_column)->ArgsProduct({{100000, 1000000, 10000000}, {1, 0}})->ArgNames({"", "one"})->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_double_rows)->ArgsProduct({{100000, 1000000, 10000000}, {1, 0}})->ArgNames({"", "one"})->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_complex_column)->ArgsProduct({{100000, 1000000, 10000000}, {1, 0}})->ArgNames({"", "one"})->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_string_column)->ArgsProduct({{100000, 1000000}, {1, 0}})->ArgNames({"", "one"})->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-BENCHMARK(BM_sparse_column)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_sparse_complex_column)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_sparse_rows)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_sparse_complex_rows)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_sparse_column)->ArgsProduct({{100000, 1000000, 10000000}, {1, 0}})->ArgNames({"", "one"})->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_sparse_complex_column)->ArgsProduct({{100000, 1000000, 10000000}, {1, 0}})->ArgNames({"", "one"})->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_sparse_rows)->ArgsProduct({{100000, 1000000, 10000000}, {1, 0}})->ArgNames({"", "one"})->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_sparse_complex_rows)->ArgsProduct({{100000, 1000000, 10000000}, {1, 0}})->ArgNames({"", "one"})->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -25,6 +25,7 @@ zv::library& membership_lib()
 void run_outputs(benchmark::State& state, const char* name, Ins in, long elements, std::size_t outputs)
 {
     membership_lib();
+    const zvbench::team_of team(state, 1);
     builtin_fn fn = lookup_builtin_function(name);
     const zvbench::faults_per_call faults;
     for (auto _ : state) {
@@ -104,12 +105,14 @@ void ismembertol_rows(benchmark::State& state)
                     n);
 }
 
-// ismissing(X, indicators): X of n values, range(1) indicators, both drawn from 0..n-1.
+// ismissing(X, indicators): X of n values, range(1) indicators, both drawn
+// from 0..n-1; range(2) the team.
 template <class T> void ismissing_indicators(benchmark::State& state)
 {
     const long n = state.range(0);
     const Ins in{draws<T>(n, n, 1), draws<T>(state.range(1), n, 2)};
     membership_lib();
+    const zvbench::team_of team(state, 2);
     builtin_fn fn = lookup_builtin_function("ismissing");
     const zvbench::faults_per_call faults;
     for (auto _ : state) {
@@ -126,17 +129,21 @@ template <class T> void ismissing_indicators(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(ismember_double)->Apply(zvbench::decades);
-BENCHMARK(ismember_int32)->Apply(zvbench::decades);
-BENCHMARK(setdiff_int32)->Apply(zvbench::decades);
-BENCHMARK(setdiff_int32_c)->Apply(zvbench::decades);
-BENCHMARK(ismembertol_double)->Apply(zvbench::decades);
-BENCHMARK(ismembertol_rows)->Apply(zvbench::decades);
+BENCHMARK(ismember_double)->Apply(zvbench::team_decades);
+BENCHMARK(ismember_int32)->Apply(zvbench::team_decades);
+BENCHMARK(setdiff_int32)->Apply(zvbench::team_decades);
+BENCHMARK(setdiff_int32_c)->Apply(zvbench::team_decades);
+BENCHMARK(ismembertol_double)->Apply(zvbench::team_decades);
+BENCHMARK(ismembertol_rows)->Apply(zvbench::team_decades);
 // A tenth of n as indicators, as ismember's B; and as many indicators as elements.
-BENCHMARK_TEMPLATE(ismissing_indicators, double)
-    ->Args({100000, 10000})->Args({1000000, 100000})->Args({10000000, 1000000})->Args({100000, 100000})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(ismissing_indicators, int32)
-    ->Args({100000, 10000})->Args({1000000, 100000})->Args({10000000, 1000000})->Args({100000, 100000})
-    ->Unit(benchmark::kMillisecond);
+void indicator_sizes(benchmark::internal::Benchmark* b)
+{
+    for (int one : {1, 0})
+        b->Args({100000, 10000, one})->Args({1000000, 100000, one})->Args({10000000, 1000000, one})
+            ->Args({100000, 100000, one});
+    b->ArgNames({"", "m", "one"})->Unit(benchmark::kMillisecond);
+    zvbench::steady(b);
+}
+BENCHMARK_TEMPLATE(ismissing_indicators, double)->Apply(indicator_sizes);
+BENCHMARK_TEMPLATE(ismissing_indicators, int32)->Apply(indicator_sizes);
 BENCHMARK_MAIN();

@@ -24,6 +24,7 @@ zv::library& setdiff_lib()
 void run_setdiff(benchmark::State& state, Ins in, long elements)
 {
     setdiff_lib();
+    const zvbench::team_of team(state, 1);
     builtin_fn fn = lookup_builtin_function("setdiff");
     for (auto _ : state) {
         Outs out{std::make_shared<zo_obj>(), std::make_shared<zo_obj>()};
@@ -78,9 +79,9 @@ void setdiff_double_sparse(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(setdiff_double_double)->Apply(zvbench::decades);
-BENCHMARK(setdiff_single_double)->Apply(zvbench::decades);
-BENCHMARK(setdiff_sparse_double)->Apply(zvbench::decades);
-BENCHMARK(setdiff_double_sparse)->Apply(zvbench::decades);
+BENCHMARK(setdiff_double_double)->Apply(zvbench::team_decades);
+BENCHMARK(setdiff_single_double)->Apply(zvbench::team_decades);
+BENCHMARK(setdiff_sparse_double)->Apply(zvbench::team_decades);
+BENCHMARK(setdiff_double_sparse)->Apply(zvbench::team_decades);
 
 BENCHMARK_MAIN();

@@ -28,6 +28,8 @@ W tied_rows(long n)
 void BM_sortrows_double_n3(benchmark::State& s)
 {
     const long n = s.range(0);
+    zvbench::lib();
+    const zvbench::team_of team(s, 1);
     zvbench::run(s, "sortrows", {tied_rows(n)}, n, 2);
 }
 
@@ -37,11 +39,12 @@ void BM_issortedrows_double_n3(benchmark::State& s)
     const long n = s.range(0);
     zvbench::lib();
     Outs sorted = zv::call("sortrows", {tied_rows(n)}, 1);
+    const zvbench::team_of team(s, 1);
     zvbench::run(s, "issortedrows", {sorted[0]}, n, 1);
 }
 
 } // namespace
 
-BENCHMARK(BM_sortrows_double_n3)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_issortedrows_double_n3)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_sortrows_double_n3)->Apply(zvbench::team_decades);
+BENCHMARK(BM_issortedrows_double_n3)->Apply(zvbench::team_decades);
 BENCHMARK_MAIN();

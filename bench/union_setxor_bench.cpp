@@ -26,6 +26,8 @@ template <class T> void job(benchmark::State& state, const char* name, std::size
 {
     const long n = state.range(0);
     Ins in{many_duplicates<T>(n, 1, 0), many_duplicates<T>(n, 2, n / 20)};
+    zvbench::lib();
+    const zvbench::team_of team(state, 1);
     zvbench::run(state, name, in, 2 * n, outputs);
 }
 
@@ -45,7 +47,7 @@ void setxor_int32_c_ia_ib(benchmark::State& state) { job<int32>(state, "setxor",
 
 } // namespace
 
-#define ZV_UNION_SETXOR_SIZES ->Apply(zvbench::decades)
+#define ZV_UNION_SETXOR_SIZES ->Apply(zvbench::team_decades)
 BENCHMARK(union_double_c) ZV_UNION_SETXOR_SIZES;
 BENCHMARK(union_double_c_ia_ib) ZV_UNION_SETXOR_SIZES;
 BENCHMARK(union_int32_c) ZV_UNION_SETXOR_SIZES;

@@ -22,6 +22,7 @@ zv::library& lib()
 void run(benchmark::State& state, const char* name, Ins in, long elements)
 {
     lib();
+    const zvbench::team_of team(state, 1);
     builtin_fn fn = lookup_builtin_function(name);
     const zvbench::faults_per_call faults;
     for (auto _ : state) {
@@ -89,9 +90,9 @@ void uniquetol_vector(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(unique_sorted)->Apply(zvbench::decades);
-BENCHMARK(unique_stable)->Apply(zvbench::decades);
-BENCHMARK(unique_rows_int32)->Apply(zvbench::decades);
-BENCHMARK(unique_sparse)->Apply(zvbench::decades);
-BENCHMARK(uniquetol_vector)->Apply(zvbench::decades);
+BENCHMARK(unique_sorted)->Apply(zvbench::team_decades);
+BENCHMARK(unique_stable)->Apply(zvbench::team_decades);
+BENCHMARK(unique_rows_int32)->Apply(zvbench::team_decades);
+BENCHMARK(unique_sparse)->Apply(zvbench::team_decades);
+BENCHMARK(uniquetol_vector)->Apply(zvbench::team_decades);
 BENCHMARK_MAIN();

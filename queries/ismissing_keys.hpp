@@ -1,17 +1,24 @@
 #pragma once
 // ismissing with an indicator: each element looked up among the indicator's
-// values sorted once (n log m), in place of a comparison with every value
-// (n m). A key stands for a value in the comparison of the call: two values
-// match exactly when their keys are equal, a NaN value having no key.
+// values, in place of a comparison with every value (n m). A few hundred
+// values are sorted once and searched (n log m); more keys of one number
+// each go into the set subsystem's word set (ismember's hash table), whose
+// one lookup per element a long indicator's search, missing the caches at
+// each of its last halvings, took several of. A key stands for a value in
+// the comparison of the call: two values match exactly when their keys are
+// equal, a NaN value having no key.
 //
 // The search is compiled once per key type, not once per pair of classes:
-// the pairs only supply how their elements become keys. It runs on one
-// thread: with other work on the cores a team lost to it at every size
-// measured, and one thread is already faster than numpy's np.isin.
+// the pairs only supply how their elements become keys. The lookups of long
+// data are shared by the team, as ismember's are.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
+
+#include "frame/team.hpp"
+#include "sets/sets.hpp"
 
 namespace zenvol::ismissing_keys {
 
@@ -130,6 +137,45 @@ template <class K> bool mark_in_table(key_source<K> data, key_source<K> indicato
     }
 }
 
+// From this many indicator values on, keys of one number are hashed rather
+// than sorted.
+inline constexpr long hash_from = 1024;
+
+// A key of one number as the word of its bits, -0 as +0: equal keys, equal words.
+template <class K> std::uint64_t word_of(K k)
+{
+    if constexpr (std::is_same_v<K, double>)
+        return std::bit_cast<std::uint64_t>(k == 0 ? 0.0 : k);
+    else if constexpr (std::is_same_v<K, float>)
+        return std::bit_cast<std::uint32_t>(k == 0 ? 0.0f : k);
+    else
+        return static_cast<std::uint64_t>(k);
+}
+
+// The search of hash_from or more wanted keys: the data read in blocks of
+// keys, looked up block by block.
+template <class K> void hash_keys(const std::vector<K>& wanted, bool has_nan, key_source<K> data, bool* r)
+{
+    std::vector<std::uint64_t> words(wanted.size());
+    std::transform(wanted.begin(), wanted.end(), words.begin(), [](K k) { return word_of(k); });
+    const sets::word_set set(words.data(), static_cast<long>(words.size()));
+    constexpr long block = 2048;
+    frame::share_range(data.count, 8 * block, sets::lookup_team(data.count), [&](long from, long to) {
+        K key[block];
+        bool missing[block], found[block];
+        std::uint64_t w[block];
+        for (long i0 = from; i0 < to; i0 += block) {
+            const long n = std::min(block, to - i0);
+            data.read(data.values, i0, n, key, missing);
+            for (long i = 0; i < n; ++i)
+                w[i] = word_of(key[i]);
+            set.find(w, n, found);
+            for (long i = 0; i < n; ++i)
+                r[i0 + i] = missing[i] ? has_nan : found[i];
+        }
+    });
+}
+
 // r[i] for every data element: whether its key is among the indicator's
 // keys (a NaN element: whether some indicator value is NaN).
 template <class K> void mark_members(key_source<K> data, key_source<K> indicator, bool* r)
@@ -146,6 +192,12 @@ template <class K> void mark_members(key_source<K> data, key_source<K> indicator
                 wanted.push_back(keys[j]);
         }
     });
+    if constexpr (std::is_arithmetic_v<K>) {
+        if (static_cast<long>(wanted.size()) >= hash_from) {
+            hash_keys(wanted, has_nan, data, r);
+            return;
+        }
+    }
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     search_keys(wanted, has_nan, data, r);

@@ -1,13 +1,18 @@
 // ismembertol: its name-value options and tolerances, then membership within
 // the tolerance by element or by row, positions in B's ascending order.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numeric>
 #include <stdexcept>
 #include <unordered_map>
 
 #include "frame/frame.hpp"
+#include "frame/key_sort.hpp"
+#include "frame/scratch.hpp"
+#include "sets/membership.hpp"
 #include "sets/messages.hpp"
+#include "sets/orders.hpp"
 #include "sets/sets.hpp"
 #include "sort/sort.hpp"
 #include "zenvol/helpers.hpp"
@@ -251,52 +256,221 @@ bool answer_empty_operands(Outs& out, const matrix<double>& a, const matrix<doub
     return false;
 }
 
+// The first position p >= lo of v[0..n) where holds(v[p]) is false, holds
+// being true on a prefix: steps that double from lo, then a bisection.
+template <class Holds> long gallop(const double* v, long n, long lo, Holds holds)
+{
+    long hi = lo, step = 1;
+    while (hi < n && holds(v[hi])) {
+        lo = hi + 1;
+        hi = lo + step;
+        step *= 2;
+    }
+    hi = std::min(hi, n);
+    return std::partition_point(v + lo, v + hi, holds) - v;
+}
+
 // Element mode. B's values in ascending order with their positions (equal
-// values by position); for each a the values b with t >= |a - b| lie
-// below a in a run that ends at a, equal to a, and above a in a run that
-// starts at a, since |a - b| only grows away from a on either side: three
-// bisections by the test itself find them, in B's ascending order.
-tol_matches tol_elements(const matrix<double>& a, const matrix<double>& b, double t)
+// values by position, NaN left out: it matches nothing); for each a the
+// values b with t >= |a - b| lie below a in a run that ends at a, equal to
+// a, and above a in a run that starts at a, since |a - b| only grows away
+// from a on either side: three bisections by the test itself find them, in
+// B's ascending order.
+struct ascending_b {
+    frame::scratch<double> values;
+    frame::scratch<long> positions; // 0-based, of each value in B
+    long count = 0;
+};
+
+// The ordered word of every NaN.
+constexpr std::uint64_t nan_word = ~std::uint64_t(0);
+
+// B's words of ordered bits (NaN above every number, -0 as +0) and
+// positions in the vector sort: the order of a stable sort by value.
+ascending_b ascending_values(const matrix<double>& b)
 {
     const long nb = b.numel();
-    std::vector<long> order(static_cast<std::size_t>(nb));
-    std::iota(order.begin(), order.end(), 0L);
-    // NaN values never match: they go last and are left out.
-    std::stable_sort(order.begin(), order.end(), [&](long x, long y) {
-        const double u = b[x], v = b[y];
-        return std::isnan(v) ? !std::isnan(u) : u < v;
-    });
-    long n = nb;
-    while (n > 0 && std::isnan(b[order[static_cast<std::size_t>(n - 1)]]))
-        --n;
-    std::vector<double> v(static_cast<std::size_t>(n));
-    for (long k = 0; k < n; ++k)
-        v[static_cast<std::size_t>(k)] = b[order[static_cast<std::size_t>(k)]];
-    const double* lo = v.data();
-    const double* hi = lo + n;
+    frame::scratch<frame::wide_key> w(static_cast<std::size_t>(nb));
+    for (long j = 0; j < nb; ++j)
+        w[static_cast<std::size_t>(j)] = frame::wide_key{static_cast<std::uint64_t>(j), sets::ordered_bits(b[j])};
+    frame::key_sorter()(w.data(), w.size());
+    ascending_b s;
+    while (s.count < nb && w[static_cast<std::size_t>(s.count)].hi != nan_word)
+        ++s.count;
+    s.values.resize(static_cast<std::size_t>(s.count));
+    s.positions.resize(static_cast<std::size_t>(s.count));
+    // The values from their words, not from B: a read of B per value, in
+    // the sorted order, would miss the caches. Either zero compares as +0.
+    for (long k = 0; k < s.count; ++k) {
+        s.positions[static_cast<std::size_t>(k)] = static_cast<long>(w[static_cast<std::size_t>(k)].lo);
+        s.values[static_cast<std::size_t>(k)] = sets::value_of_ordered_bits(w[static_cast<std::size_t>(k)].hi);
+    }
+    return s;
+}
+
+// The matches of one value x of A among B's ascending values: [from, eq_lo)
+// below x, [eq_lo, eq_hi) equal to x when x is within the tolerance of
+// itself (not so for an infinite x, or a NaN tolerance), [eq_hi, to) above.
+struct tol_window {
+    long from = 0, eq_lo = 0, eq_hi = 0, to = 0;
+    bool equal_within = false;
+    // The first match in B's ascending order, -1 for none.
+    long first() const
+    {
+        if (from < eq_lo)
+            return from;
+        if (equal_within && eq_lo < eq_hi)
+            return eq_lo;
+        return eq_hi < to ? eq_hi : -1;
+    }
+};
+
+// The first position p of v[0..hi) from which holds(v[p]) is false up to
+// hi, holds being true on a prefix: steps that double back from hi, then a
+// bisection.
+template <class Holds> long gallop_back(const double* v, long hi, Holds holds)
+{
+    long lo = 0, step = 1;
+    for (long p = hi - 1; p >= 0; p = hi - step, step *= 2) {
+        if (holds(v[p])) {
+            lo = p + 1;
+            break;
+        }
+        hi = p;
+    }
+    return std::partition_point(v + lo, v + hi, holds) - v;
+}
+
+// The first position of v[0..n) whose value is not below x, by halvings
+// that select rather than branch.
+long first_not_below(const double* v, long n, double x)
+{
+    if (n == 0)
+        return 0;
+    const double* base = v;
+    while (n > 1) {
+        const long half = n / 2;
+        base = base[half] < x ? base + half : base;
+        n -= half;
+    }
+    return base - v + (*base < x);
+}
+
+// The window of x whose values equal to x start at eq_lo: the other bounds
+// lie near it, searched outward from it.
+tol_window window_at(const double* v, long n, double x, double t, long eq_lo)
+{
+    auto within = [&](double y) { return t >= std::fabs(x - y); };
+    tol_window w;
+    w.eq_lo = eq_lo;
+    w.eq_hi = gallop(v, n, eq_lo, [&](double y) { return y <= x; });
+    // Below x: the test fails, then holds up to eq_lo.
+    w.from = gallop_back(v, eq_lo, [&](double y) { return !within(y); });
+    // Above x: the test holds, then fails.
+    w.to = gallop(v, n, w.eq_hi, within);
+    w.equal_within = within(x);
+    return w;
+}
+
+// The window of x searched afresh.
+tol_window window_of(const double* v, long n, double x, double t)
+{
+    return window_at(v, n, x, t, first_not_below(v, n, x));
+}
+
+// Every match of each element of A, for OutputAllIndices.
+tol_matches tol_elements(const matrix<double>& a, const ascending_b& s, double t)
+{
+    const double* v = s.values.data();
     tol_matches m;
     m.flat.reserve(static_cast<std::size_t>(a.numel()));
     for (long j = 0; j < a.numel(); ++j, m.close_item()) {
         const double x = a[j];
         if (std::isnan(x))
             continue;
-        auto within = [&](double y) { return t >= std::fabs(x - y); };
-        const double* eq_lo = std::lower_bound(lo, hi, x);
-        const double* eq_hi = std::upper_bound(eq_lo, hi, x);
-        // Below x: the test fails, then holds up to eq_lo.
-        const double* from = std::partition_point(lo, eq_lo, [&](double y) { return !within(y); });
-        // Above x: the test holds, then fails.
-        const double* to = std::partition_point(eq_hi, hi, within);
-        auto take = [&](const double* s, const double* e) {
-            for (const double* q = s; q < e; ++q)
-                m.flat.push_back(double(order[static_cast<std::size_t>(q - lo)] + 1));
+        const tol_window w = window_of(v, s.count, x, t);
+        auto take = [&](long from, long to) {
+            for (long q = from; q < to; ++q)
+                m.flat.push_back(double(s.positions[static_cast<std::size_t>(q)] + 1));
         };
-        take(from, eq_lo);
-        if (eq_lo < eq_hi && within(x))
-            take(eq_lo, eq_hi);
-        take(eq_hi, to);
+        take(w.from, w.eq_lo);
+        if (w.equal_within)
+            take(w.eq_lo, w.eq_hi);
+        take(w.eq_hi, w.to);
     }
     return m;
+}
+
+// From this many values of B on (the first level's cache of them), A is
+// sorted so that its windows sweep B's values once, in step, instead of
+// being searched afresh: 20 halvings of 1e6 values per element, most of them
+// misses, took 600 to 800 ns per element of 1e7, the sort and the sweep 100
+// (ns per element of 1e5, 1e6, 1e7 with B a tenth of A on one thread:
+// searched 90, 120, 700; swept 65, 55, 90).
+constexpr long tol_sweep_from = 4096;
+
+// LIA and LocB, the first match in B's ascending order (0 for none).
+void tol_first_matches(const matrix<double>& a, const ascending_b& s, double t, bool* lia, double* locb)
+{
+    const long na = a.numel();
+    const double* v = s.values.data();
+    auto answer = [&](long i, const tol_window& w) {
+        const long f = w.first();
+        lia[i] = f >= 0;
+        locb[i] = f >= 0 ? double(s.positions[static_cast<std::size_t>(f)] + 1) : 0.0;
+    };
+    if (s.count < tol_sweep_from) {
+        sets::share_lookups(na, [&](long from, long to) {
+            for (long i = from; i < to; ++i) {
+                if (std::isnan(a[i])) {
+                    lia[i] = false;
+                    locb[i] = 0;
+                } else {
+                    answer(i, window_of(v, s.count, a[i], t));
+                }
+            }
+        });
+        return;
+    }
+    // A's elements nearly by value: words of the top bits of each value's
+    // ordered word over the element's place, sorted (a plain word sorts
+    // several times faster than a word and a place). Values that share their
+    // top bits (at least 24 of them, 40 for 1e7 elements) come in the order of
+    // their places: the sweep may step back to them, which costs little
+    // while steps stay short.
+    const int place_bits = std::max(1, static_cast<int>(std::bit_width(static_cast<std::uint64_t>(na - 1))));
+    const std::uint64_t place_mask = (std::uint64_t(1) << place_bits) - 1;
+    frame::scratch<std::uint64_t> order(static_cast<std::size_t>(na));
+    for (long i = 0; i < na; ++i)
+        order[static_cast<std::size_t>(i)] = (sets::ordered_bits(a[i]) & ~place_mask) | static_cast<std::uint64_t>(i);
+    frame::key_sorter()(order.data(), order.size());
+    sets::share_lookups(na, [&](long from, long to) {
+        // A's values are read, and LIA and LocB written, in this order: their
+        // lines are fetched a few places ahead (a store that misses holds up
+        // the stores after it).
+        constexpr long ahead = 16;
+        long eq_lo = 0;
+        for (long k = from; k < to; ++k) {
+            if (k + ahead < to) {
+                const long p = static_cast<long>(order[static_cast<std::size_t>(k + ahead)] & place_mask);
+                __builtin_prefetch(&a[p]);
+                __builtin_prefetch(&lia[p], 1);
+                __builtin_prefetch(&locb[p], 1);
+            }
+            const long i = static_cast<long>(order[static_cast<std::size_t>(k)] & place_mask);
+            const double x = a[i];
+            if (std::isnan(x)) {
+                lia[i] = false;
+                locb[i] = 0;
+                continue;
+            }
+            // The values below x from where the last one's end: on if x is
+            // above that value, else back.
+            eq_lo = eq_lo < s.count && v[eq_lo] < x ? gallop(v, s.count, eq_lo, [&](double y) { return y < x; })
+                                                    : gallop_back(v, eq_lo, [&](double y) { return y < x; });
+            answer(i, window_at(v, s.count, x, t, eq_lo));
+        }
+    });
 }
 
 // Rows mode. A row of B matches a row of A when no column's difference
@@ -489,20 +663,6 @@ private:
                 index_column(k);
     }
 
-    // The first position p >= lo of v[0..n) where holds(v[p]) is false, holds
-    // being true on a prefix: steps that double from lo, then a bisection.
-    template <class Holds> static long gallop(const double* v, long n, long lo, Holds holds)
-    {
-        long hi = lo, step = 1;
-        while (hi < n && holds(v[hi])) {
-            lo = hi + 1;
-            hi = lo + step;
-            step *= 2;
-        }
-        hi = std::min(hi, n);
-        return std::partition_point(v + lo, v + hi, holds) - v;
-    }
-
     // The run of column tested_[k] within the tolerance of x, searched from
     // [from, to) on (a run of a value not above x); every group for a NaN x.
     window window_for(std::size_t k, double x, long from = 0, long to = 0) const
@@ -645,7 +805,18 @@ void builtin_ismembertol(Ins& in, Outs& out)
     }
     if (answer_empty_operands(out, a, b, a.dims()))
         return;
-    deliver_matches(out, a.dims(), tol_elements(a, b, tols.front()), all_indices, a_is_row);
+    const ascending_b s = ascending_values(b);
+    if (all_indices) {
+        deliver_matches(out, a.dims(), tol_elements(a, s, tols.front()), all_indices, a_is_row);
+        return;
+    }
+    auto* locb = new matrix<double>(a.dims(), uninitialized);
+    auto* lia = new matrix<bool>(a.dims(), uninitialized);
+    W positions = std::make_shared<zo_obj>(tc_double, locb);
+    out[0] = std::make_shared<zo_obj>(tc_logical, lia);
+    tol_first_matches(a, s, tols.front(), lia->data(), locb->data());
+    if (out.size() >= 2)
+        out[1] = positions;
 }
 
 } // namespace zenvol

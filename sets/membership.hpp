@@ -17,6 +17,8 @@
 
 #include "frame/element_rules.hpp"
 #include "frame/scratch.hpp"
+#include "frame/team.hpp"
+#include "sets/bit_counts.hpp"
 #include "zenvol/zenvol.hpp"
 
 namespace zenvol::sets {
@@ -142,21 +144,120 @@ private:
 // the caches.
 inline constexpr long membership_filter_from = 32768;
 
+// The threads a search over n elements of A is shared by: one below
+// membership_team_from, else the team within the cores other work leaves
+// free. Each lookup waits on memory of its own: pieces of A on several cores
+// wait at once.
+inline constexpr long membership_team_from = 65536;
+inline constexpr int membership_team_cap = 8;
+inline int membership_team(long n)
+{
+    return n < membership_team_from ? 1 : std::min(frame::team_limit(membership_team_cap), frame::free_cores());
+}
+// body(from, to) over pieces of A's n elements, on the team of membership_team(n).
+template <class Body> void share_lookups(long n, Body&& body)
+{
+    frame::share_range(n, membership_team_from / 4, membership_team(n), body);
+}
+
+// B's keys placed once: the table of each key's first (last) position and,
+// for a long B, the filter of their hashes. Where hash_decides, the hash is
+// one to one and B is not read again to confirm a match (a random read of a
+// long B per element found). Lookups only read it: pieces of A may be
+// searched at once.
+class placed_keys {
+public:
+    // key_b(j, usable) hashes item j of B and clears usable for one that
+    // equals nothing (a NaN in it); same(j, p) tests items j and p of B.
+    template <class Same, class KeyB>
+    placed_keys(long n_b, bool legacy, bool hash_decides, Same&& same, KeyB&& key_b)
+        : table_(n_b), filtered_(n_b >= membership_filter_from), filter_(filtered_ ? n_b : 0),
+          hash_decides_(hash_decides)
+    {
+        // The slot of the element a few places ahead is fetched while this one
+        // is placed: a long B's table is far larger than the caches.
+        constexpr long ahead = 24;
+        for (long j = 0; j < n_b; ++j) {
+            if (j + ahead < n_b) {
+                bool u = true;
+                table_.prefetch(key_b(j + ahead, u));
+            }
+            bool usable = true;
+            const std::uint64_t h = key_b(j, usable);
+            if (!usable)
+                continue;
+            long& s = table_.slot(h, hash_decides, [&](long p) { return same(j, p); });
+            if (s == 0 || legacy)
+                s = j + 1;
+            if (filtered_)
+                filter_.add(h);
+        }
+    }
+
+    // found(i, s) for every item i of A in [from, to): s the position (+1) in
+    // B of an equal key, 0 for none. key_a(i, usable) hashes item i of A as
+    // key_b does B's; equal(i, p) tests item i of A against item p of B.
+    //
+    // Each hash of A is made once, when its first line is fetched (the
+    // filter's word, else the table's slot), and kept in a ring until its
+    // lookup; with the filter, the table's slot is fetched `near` places
+    // ahead for the elements the filter lets through.
+    template <class Equal, class KeyA, class Found>
+    void search(long from, long to, Equal&& equal, KeyA&& key_a, Found&& found) const
+    {
+        constexpr long ring = 64, far = 48, near = 16;
+        static_assert(far < ring && near < far);
+        std::uint64_t hashes[ring];
+        bool usable_at[ring], pass[ring];
+        auto fetch = [&](long i) {
+            const long r = i % ring;
+            usable_at[r] = true;
+            hashes[r] = key_a(i, usable_at[r]);
+            if (filtered_)
+                filter_.prefetch(hashes[r]);
+            else
+                table_.prefetch(hashes[r]);
+        };
+        auto sift = [&](long i) {
+            const long r = i % ring;
+            pass[r] = usable_at[r] && filter_.may_hold(hashes[r]);
+            if (pass[r])
+                table_.prefetch(hashes[r]);
+        };
+        for (long i = from; i < std::min(from + far, to); ++i)
+            fetch(i);
+        if (filtered_)
+            for (long i = from; i < std::min(from + near, to); ++i)
+                sift(i);
+        for (long i = from; i < to; ++i) {
+            if (i + far < to)
+                fetch(i + far);
+            if (filtered_ && i + near < to)
+                sift(i + near);
+            const long r = i % ring;
+            long s = 0;
+            if (usable_at[r] && (!filtered_ || pass[r]))
+                s = table_.find(hashes[r], hash_decides_, [&](long p) { return equal(i, p); });
+            found(i, s);
+        }
+    }
+
+private:
+    position_table table_;
+    bool filtered_;
+    hash_filter filter_;
+    bool hash_decides_;
+};
+
 // The search both modes share, over n_a items of A and n_b of B: equal(i, j)
 // tests item i of A against item j of B, same(j, p) two items of B;
 // key_a(i, usable) and key_b(j, usable) hash an item and clear usable for
-// one that equals nothing (a NaN in it). Small operands are scanned. Where
-// hash_decides, the hash is one to one and B is not read again to confirm a
-// match (a random read of a long B per element found).
+// one that equals nothing (a NaN in it). Small operands are scanned; the
+// lookups of a long A are shared by the team.
 template <class Equal, class Same, class KeyA, class KeyB>
 void membership_search(long n_a, long n_b, bool legacy, bool* lia, double* locb, Equal&& equal, Same&& same,
                        KeyA&& key_a, KeyB&& key_b, bool hash_decides = false)
 {
-    auto found = [&](long i, long position) {
-        lia[i] = true;
-        if (locb)
-            locb[i] = double(position);
-    };
     if (n_a == 0 || n_b == 0 || double(n_a) * double(n_b) <= membership_scan_limit)
         clear_membership(n_a, lia, locb);
     if (n_a == 0 || n_b == 0)
@@ -165,78 +266,33 @@ void membership_search(long n_a, long n_b, bool legacy, bool* lia, double* locb,
         for (long i = 0; i < n_a; ++i)
             for (long j = 0; j < n_b; ++j)
                 if (equal(i, j)) {
-                    found(i, j + 1);
+                    lia[i] = true;
+                    if (locb)
+                        locb[i] = double(j + 1);
                     if (!legacy)
                         break;
                 }
         return;
     }
-    position_table table(n_b);
-    const bool filtered = n_b >= membership_filter_from;
-    hash_filter filter(filtered ? n_b : 0);
-    // The slot of the element a few places ahead is fetched while this one
-    // is placed or looked up: a long B's table is far larger than the caches.
-    constexpr long ahead = 24;
-    for (long j = 0; j < n_b; ++j) {
-        if (j + ahead < n_b) {
-            bool u = true;
-            table.prefetch(key_b(j + ahead, u));
-        }
-        bool usable = true;
-        const std::uint64_t h = key_b(j, usable);
-        if (!usable)
-            continue;
-        long& s = table.slot(h, hash_decides, [&](long p) { return same(j, p); });
-        if (s == 0 || legacy)
-            s = j + 1;
-        if (filtered)
-            filter.add(h);
-    }
-    // Each hash of A is made once, when its first line is fetched (the
-    // filter's word, else the table's slot), and kept in a ring until its
-    // lookup; with the filter, the table's slot is fetched `near` places
-    // ahead for the elements the filter lets through.
-    constexpr long ring = 64, far = 48, near = 16;
-    static_assert(far < ring && near < far);
-    std::uint64_t hashes[ring];
-    bool usable_at[ring], pass[ring];
-    auto fetch = [&](long i) {
-        const long r = i % ring;
-        usable_at[r] = true;
-        hashes[r] = key_a(i, usable_at[r]);
-        if (filtered)
-            filter.prefetch(hashes[r]);
-        else
-            table.prefetch(hashes[r]);
-    };
-    auto sift = [&](long i) {
-        const long r = i % ring;
-        pass[r] = usable_at[r] && filter.may_hold(hashes[r]);
-        if (pass[r])
-            table.prefetch(hashes[r]);
-    };
-    for (long i = 0; i < std::min(far, n_a); ++i)
-        fetch(i);
-    if (filtered)
-        for (long i = 0; i < std::min(near, n_a); ++i)
-            sift(i);
-    for (long i = 0; i < n_a; ++i) {
-        if (i + far < n_a)
-            fetch(i + far);
-        if (filtered && i + near < n_a)
-            sift(i + near);
-        const long r = i % ring;
-        long s = 0;
-        if (usable_at[r] && (!filtered || pass[r]))
-            s = table.find(hashes[r], hash_decides, [&](long p) { return equal(i, p); });
-        lia[i] = s != 0;
-        if (locb)
-            locb[i] = double(s);
-    }
+    const placed_keys keys(n_b, legacy, hash_decides, same, key_b);
+    share_lookups(n_a, [&](long from, long to) {
+        keys.search(from, to, equal, key_a, [&](long i, long s) {
+            lia[i] = s != 0;
+            if (locb)
+                locb[i] = double(s);
+        });
+    });
 }
 
 // Integers whose values in B span a range not much wider than the operands:
-// a table indexed by value holds each value's first (last) position.
+// one bit per value of the range tells whether B holds it, and beside each
+// 32 of them the count of B's distinct values below: a value's rank among
+// them, by which a list holds each value's first (last) position. A quarter
+// byte per value of the range, where a position per value took four: the
+// table of a span of 1e7 (2.5 MB) stays in the caches, which a random
+// lookup per element of A missed at 40 MB. The lookups do not branch on
+// what they find (a tenth found mispredicts a branch every few elements,
+// and each one drops the reads under way).
 template <class T>
 bool membership_by_table(const T* a, long na, const T* b, long nb, bool legacy, bool* lia, double* locb)
 {
@@ -247,23 +303,64 @@ bool membership_by_table(const T* a, long na, const T* b, long nb, bool legacy, 
         lo = b[j] < lo ? b[j] : lo;
         hi = b[j] > hi ? b[j] : hi;
     }
-    const std::uint64_t span = static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo);
-    if (span >= 4 * static_cast<std::uint64_t>(na + nb) || nb >= 0xffffffffL)
+    const std::uint64_t base = static_cast<std::uint64_t>(lo);
+    const std::uint64_t span = static_cast<std::uint64_t>(hi) - base;
+    if (span >= 8 * static_cast<std::uint64_t>(na + nb) || nb >= 0xffffffffL)
         return false;
-    frame::scratch<std::uint32_t> table(static_cast<std::size_t>(span) + 1);
-    std::fill(table.begin(), table.end(), 0u);
+    struct word {
+        std::uint32_t bits;  // value 32 w + k of the range is in B when bit k is set
+        std::uint32_t below; // B's distinct values below 32 w
+    };
+    // One word more than the range needs: a value outside it is looked up as
+    // span + 1, which B lacks.
+    frame::scratch<word> words(static_cast<std::size_t>(span / 32) + 2);
+    for (word& w : words)
+        w = {0, 0};
+    // The word of a value a few places ahead is fetched while this one is set.
+    constexpr long ahead = 16;
+    auto offset = [&](const T& v) { return static_cast<std::uint64_t>(v) - base; };
     for (long j = 0; j < nb; ++j) {
-        std::uint32_t& s = table[static_cast<std::size_t>(static_cast<std::uint64_t>(b[j]) - static_cast<std::uint64_t>(lo))];
-        if (s == 0 || legacy)
-            s = static_cast<std::uint32_t>(j + 1);
+        if (j + ahead < nb)
+            __builtin_prefetch(&words[static_cast<std::size_t>(offset(b[j + ahead]) / 32)]);
+        const std::uint64_t k = offset(b[j]);
+        words[static_cast<std::size_t>(k / 32)].bits |= std::uint32_t(1) << (k % 32);
     }
-    for (long i = 0; i < na; ++i) {
-        const std::uint64_t k = static_cast<std::uint64_t>(a[i]) - static_cast<std::uint64_t>(lo);
-        const std::uint32_t s = a[i] < lo || a[i] > hi ? 0u : table[static_cast<std::size_t>(k)];
-        lia[i] = s != 0;
-        if (locb)
-            locb[i] = double(s);
+    std::uint32_t distinct = 0;
+    for (word& w : words) {
+        w.below = distinct;
+        distinct += count_bits(w.bits);
     }
+    // The rank of a value of the range among B's, and whether B holds it.
+    auto rank = [&](std::uint64_t k, bool& held) {
+        const word w = words[static_cast<std::size_t>(k / 32)];
+        held = (w.bits >> (k % 32) & 1) != 0;
+        return w.below + count_bits(w.bits & ((std::uint32_t(1) << (k % 32)) - 1));
+    };
+    // Positions by rank, and a 0 after them for the values B lacks.
+    frame::scratch<std::uint32_t> first(locb ? std::size_t(distinct) + 1 : 0);
+    if (locb) {
+        std::fill(first.begin(), first.end(), 0u);
+        for (long j = 0; j < nb; ++j) {
+            bool held;
+            std::uint32_t& s = first[rank(offset(b[j]), held)];
+            if (s == 0 || legacy)
+                s = static_cast<std::uint32_t>(j + 1);
+        }
+    }
+    // A value outside B's range wraps to above the span.
+    auto place = [&](long i) {
+        const std::uint64_t k = offset(a[i]);
+        return k <= span ? k : span + 1;
+    };
+    share_lookups(na, [&](long from, long to) {
+        for (long i = from; i < to; ++i) {
+            bool held;
+            const std::uint32_t r = rank(place(i), held);
+            lia[i] = held;
+            if (locb)
+                locb[i] = double(first[held ? r : distinct]);
+        }
+    });
     return true;
 }
 

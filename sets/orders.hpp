@@ -25,6 +25,12 @@ inline std::uint64_t ordered_bits(double x)
     const std::uint64_t b = std::bit_cast<std::uint64_t>(x == 0 ? 0.0 : x);
     return (b >> 63) ? ~b : (b | (std::uint64_t(1) << 63));
 }
+// The number of an ordered word of a double: the value itself, +0 for
+// either zero, a NaN for the NaN word.
+inline double value_of_ordered_bits(std::uint64_t w)
+{
+    return std::bit_cast<double>((w >> 63) ? (w & ~(std::uint64_t(1) << 63)) : ~w);
+}
 inline std::uint64_t ordered_bits(float x)
 {
     if (x != x)

@@ -2,6 +2,7 @@
 // Builtins and services of the set subsystem that other subsystems call directly.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "zenvol/zenvol.hpp"
@@ -85,5 +86,33 @@ using setxor_options = std::map<std::string, int>;
 // [C, ia, ib] = setxor(A, B, options...). Every result replaces its slot's
 // pointer; slot 0's value is only reset to an empty array of C's class.
 void builtin_setxor(Ins& in, Outs& out);
+
+namespace sets {
+
+// ---- membership of words ----
+
+// 64-bit words placed once in ismember's hash table, for other builtins'
+// lookups of many keys among many (ismissing's indicators): keys that map
+// one to one onto words, equal exactly when their words are. find() only
+// reads the table: pieces of a long list may be looked up at once.
+class word_set {
+public:
+    word_set(const std::uint64_t* words, long count);
+    ~word_set();
+    word_set(const word_set&) = delete;
+    word_set& operator=(const word_set&) = delete;
+    // found[i]: whether words[i] is in the set, for i in [0, n).
+    void find(const std::uint64_t* words, long n, bool* found) const;
+
+private:
+    struct table;
+    std::unique_ptr<table> table_;
+};
+
+// The threads that lookups of n elements are shared by (ismember's): one
+// for a short list, else the team within the cores other work leaves free.
+int lookup_team(long n);
+
+} // namespace sets
 
 } // namespace zenvol

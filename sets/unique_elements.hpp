@@ -2,11 +2,13 @@
 // unique without 'rows' for the dense classes and string: the template that
 // unique_elements_*.cpp instantiate per class.
 #include <algorithm>
+#include <cstdint>
 #include <type_traits>
 
 #include "frame/key_sort.hpp"
 #include "frame/scratch.hpp"
 #include "frame/team.hpp"
+#include "sets/bit_counts.hpp"
 #include "sets/kernels.hpp"
 #include "sets/runs.hpp"
 
@@ -81,8 +83,7 @@ void unique_sorted_stable(const matrix<T>& a, matrix<T>& c, W& ia, W& ic, const 
     else
         c.resize(c_dims);
     const bool as_rows = legacy && one_row;
-    // ia and ic are made only for the slots that read them; the stable order
-    // needs the numbers of ic on the way all the same.
+    // ia and ic are made only for the slots that read them.
     const bool want_ia = nout >= 2, want_ic = nout >= 3;
     matrix<double>*ia_m = nullptr, *ic_m = nullptr;
     if (want_ia)
@@ -90,55 +91,71 @@ void unique_sorted_stable(const matrix<T>& a, matrix<T>& c, W& ia, W& ic, const 
     if (want_ic)
         ic = index_value(as_rows ? 1 : long(n), as_rows ? long(n) : 1, ic_m);
     double* pia = want_ia ? ia_m->data() : nullptr;
-    frame::scratch<double> numbers;
-    if (!want_ic && !sorted)
-        numbers.resize(std::size_t(n));
-    double* pic = want_ic ? ic_m->data() : numbers.data();
+    double* pic = want_ic ? ic_m->data() : nullptr;
     T* pc = c.data();
+    const std::int64_t* starts = r.starts.data();
+    const std::int64_t* items = r.items.data();
 
-    // ic first holds the sorted number of each element's value: a share of
-    // the sorted items per thread, each writing where its items stand.
-    if (want_ic || !sorted) {
-        const std::int64_t* starts = r.starts.data();
-        const std::int64_t* items = r.items.data();
-        frame::share_pass(long(r.starts[std::size_t(g)]), [&](long from, long to) {
-            std::int64_t k = std::upper_bound(starts, starts + g + 1, std::int64_t(from)) - starts - 1;
-            for (std::int64_t t = from; t < to; ++t) {
-                while (starts[k + 1] <= t)
-                    ++k;
-                pic[pos(items[t])] = double(k + 1);
-            }
-        });
-        for (std::size_t j = 0; j < nan_pos.size(); ++j)
-            pic[nan_pos[j]] = double(g + std::int64_t(j) + 1);
-    }
-    if (sorted) {
-        for (std::int64_t k = 0; k < g; ++k) {
-            const std::int64_t b = r.starts[std::size_t(k)], e = r.starts[std::size_t(k + 1)];
-            pc[k] = x[pos(r.items[std::size_t(b)])];
+    // The number of sorted value k in C: k + 1 in sorted order; in stable
+    // order, stable[k].
+    frame::scratch<double> stable;
+    if (!sorted) {
+        // Each value stands in C where its first place stands among the first
+        // places of all values: one bit per place of A marks them, and the
+        // marks below each 64 places are counted once, two bits per element
+        // that the caches hold. A lookup per element of A in a list of every
+        // value's number, which took its place, missed them from 1e6 values on.
+        auto first_place = [&](std::int64_t k) { return k < g ? pos(items[starts[k]]) : nan_pos[std::size_t(k - g)]; };
+        const std::size_t words = std::size_t(n) / 64 + 1;
+        frame::scratch<std::uint64_t> marks(words);
+        frame::scratch<std::int64_t> below(words);
+        std::fill(marks.begin(), marks.end(), std::uint64_t(0));
+        for (std::int64_t k = 0; k < u; ++k) {
+            const std::int64_t p = first_place(k);
+            marks[std::size_t(p / 64)] |= std::uint64_t(1) << (p % 64);
+        }
+        std::int64_t count = 0;
+        for (std::size_t w = 0; w < words; ++w) {
+            below[w] = count;
+            count += std::int64_t(count_bits(marks[w]));
+        }
+        stable.resize(std::size_t(u));
+        for (std::int64_t k = 0; k < u; ++k) {
+            const std::int64_t p = first_place(k);
+            const std::size_t w = std::size_t(p / 64);
+            const std::int64_t at = below[w] + std::int64_t(count_bits(marks[w] & ((std::uint64_t(1) << (p % 64)) - 1)));
+            stable[std::size_t(k)] = double(at + 1);
+            pc[at] = x[p];
             if (pia)
-                pia[k] = double(pos(r.items[std::size_t(first ? b : e - 1)]) + 1);
+                pia[at] = double(p + 1);
+        }
+    } else {
+        for (std::int64_t k = 0; k < g; ++k) {
+            const std::int64_t b = starts[k], e = starts[k + 1];
+            pc[k] = x[pos(items[b])];
+            if (pia)
+                pia[k] = double(pos(items[first ? b : e - 1]) + 1);
         }
         for (std::size_t j = 0; j < nan_pos.size(); ++j) {
             pc[g + std::int64_t(j)] = x[nan_pos[j]];
             if (pia)
                 pia[g + std::int64_t(j)] = double(nan_pos[j] + 1);
         }
+    }
+    if (!want_ic)
         return;
-    }
-    // Stable order: a value's number is given where it first stands.
-    std::vector<std::int64_t> rank(static_cast<std::size_t>(u), 0);
-    std::int64_t next = 0;
-    for (std::int64_t p = 0; p < n; ++p) {
-        std::int64_t& k = rank[std::size_t(pic[p]) - 1];
-        if (k == 0) {
-            k = ++next;
-            pc[next - 1] = x[p];
-            if (pia)
-                pia[next - 1] = double(p + 1);
+    // ic: a share of the sorted items per thread, each writing where its items stand.
+    const double* number = sorted ? nullptr : stable.data();
+    frame::share_pass(long(starts[g]), [&](long from, long to) {
+        std::int64_t k = std::upper_bound(starts, starts + g + 1, std::int64_t(from)) - starts - 1;
+        for (std::int64_t t = from; t < to; ++t) {
+            while (starts[k + 1] <= t)
+                ++k;
+            pic[pos(items[t])] = number ? number[k] : double(k + 1);
         }
-        pic[p] = double(k);
-    }
+    });
+    for (std::size_t j = 0; j < nan_pos.size(); ++j)
+        pic[nan_pos[j]] = number ? number[g + std::int64_t(j)] : double(g + std::int64_t(j) + 1);
 }
 
 } // namespace zenvol::sets

@@ -3,6 +3,7 @@
 // and the searched indicator against a comparison with each of its values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -213,15 +214,30 @@ std::string against_one_at_a_time(const V& data, const V& indicator, const std::
     return "";
 }
 
+// The indicator's values repeated, in another order, to `m` values: as many
+// as the search hashes rather than sorts.
+template <class I> W repeated(const matrix<I>& v, long m, std::mt19937& gen)
+{
+    std::vector<I> r(static_cast<std::size_t>(m));
+    std::uniform_int_distribution<long> pick(0, v.numel() - 1);
+    for (long j = 0; j < m; ++j)
+        r[static_cast<std::size_t>(j)] = j < v.numel() ? v[j] : v[pick(gen)];
+    std::shuffle(r.begin(), r.end(), gen);
+    return array<I>({1, m}, r);
+}
+
 template <class D, class I> void check_pair(std::mt19937& gen, long n, bool near = false)
 {
     for (long m : {8L, 40L}) {
         const W indicator = drawn<I>(m, gen, near);
         const auto& v = indicator->get<matrix<I>>();
-        const std::string fault = against_one_at_a_time(drawn<D>(n, gen, near), indicator,
-                                                        [&](long j) { return array<I>({1, 1}, {v[j]}); });
+        const W data = drawn<D>(n, gen, near);
+        const std::string fault = against_one_at_a_time(data, indicator, [&](long j) { return array<I>({1, 1}, {v[j]}); });
         EXPECT_EQ(fault, "") << type_str(class_code_v<D>) << " data, " << type_str(class_code_v<I>) << " indicator, "
                              << m << " values" << (near ? " from a short range" : "");
+        EXPECT_EQ(marks(call1("ismissing", {data, repeated(v, 1500, gen)})), marks(call1("ismissing", {data, indicator})))
+            << type_str(class_code_v<D>) << " data, " << type_str(class_code_v<I>) << " indicator, " << m
+            << " values repeated" << (near ? " from a short range" : "");
     }
 }
 
@@ -248,6 +264,26 @@ TEST_F(IsMissing, SearchedIndicatorAgreesWithEachValueAlone)
     check_float_data<logical, double, logical>(gen);
 }
 
+// Long data, whose lookups the team may share: the hashed search of many
+// indicator values against the sorted search of their distinct ones.
+TEST_F(IsMissing, LongDataHashedLikeSorted)
+{
+    std::mt19937 gen(44);
+    const auto same_marks = [&](auto data_tag, auto indicator_tag) {
+        using D = decltype(data_tag);
+        using I = decltype(indicator_tag);
+        const W data = drawn<D>(100003, gen);
+        const W indicator = drawn<I>(40, gen);
+        EXPECT_EQ(marks(call1("ismissing", {data, repeated(indicator->get<matrix<I>>(), 3000, gen)})),
+                  marks(call1("ismissing", {data, indicator})))
+            << type_str(class_code_v<D>) << " data, " << type_str(class_code_v<I>) << " indicator";
+    };
+    same_marks(double(), double());
+    same_marks(single(), double());
+    same_marks(complex_double(), single());
+    same_marks(int64(), int64());
+}
+
 TEST_F(IsMissing, SearchedTimeIndicatorAgreesWithEachValueAlone)
 {
     std::mt19937 gen(43);
@@ -256,9 +292,13 @@ TEST_F(IsMissing, SearchedTimeIndicatorAgreesWithEachValueAlone)
     };
     const std::vector<double> hours{qnan, -0.0, 0, 1, 1.5, -2, INFINITY, 1e9};
     const std::vector<double> wanted = draws_from(hours, 30, gen);
-    EXPECT_EQ(against_one_at_a_time(as_duration(draws_from(hours, 500, gen)), as_duration(wanted),
+    const V data = as_duration(draws_from(hours, 500, gen));
+    EXPECT_EQ(against_one_at_a_time(data, as_duration(wanted),
                                     [&](long j) { return as_duration({wanted[static_cast<std::size_t>(j)]}); }),
               "");
+    // As many values as the search hashes: the same marks.
+    EXPECT_EQ(marks(call1("ismissing", {data, as_duration(draws_from(wanted, 1500, gen))})),
+              marks(call1("ismissing", {data, as_duration(wanted)})));
 
     // calendarDuration: every component decides, a NaN day makes the element missing.
     const auto calendar = [](const std::vector<double>& y, const std::vector<double>& d) {
@@ -267,12 +307,20 @@ TEST_F(IsMissing, SearchedTimeIndicatorAgreesWithEachValueAlone)
     };
     const std::vector<double> few{0, 1, qnan, -0.0};
     const std::vector<double> wy = draws_from(few, 20, gen), wd = draws_from(few, 20, gen);
-    EXPECT_EQ(against_one_at_a_time(calendar(draws_from(few, 400, gen), draws_from(few, 400, gen)), calendar(wy, wd),
+    const V spans = calendar(draws_from(few, 400, gen), draws_from(few, 400, gen));
+    EXPECT_EQ(against_one_at_a_time(spans, calendar(wy, wd),
                                     [&](long j) {
                                         return calendar({wy[static_cast<std::size_t>(j)]},
                                                         {wd[static_cast<std::size_t>(j)]});
                                     }),
               "");
+    std::vector<double> many_y, many_d;
+    for (int k = 0; k < 80; ++k) {
+        many_y.insert(many_y.end(), wy.begin(), wy.end());
+        many_d.insert(many_d.end(), wd.begin(), wd.end());
+    }
+    EXPECT_EQ(marks(call1("ismissing", {spans, calendar(many_y, many_d)})),
+              marks(call1("ismissing", {spans, calendar(wy, wd)})));
 }
 
 } // namespace

@@ -1,7 +1,9 @@
-// ismember's hashed lookups against the plain scan they replace: for every
-// element (row) of A the first matching position of B, or the last one with
-// 'legacy', on random data with duplicates, NaN, signed zeros and complex
-// parts, large enough that the hash path runs.
+// ismember's hashed lookups and table by value against the plain scan and
+// an ordered map: for every element (row) of A the first matching position
+// of B, or the last one with 'legacy', on random data with duplicates, NaN,
+// signed zeros and complex parts, large enough that the hash path runs and,
+// for a long A, that the team shares the lookups. ismembertol's windows
+// against plain bisections and the scan.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,11 @@
 #include <random>
 #include <string>
 
+#include <omp.h>
+
 #include "frame/frame.hpp"
+#include "frame/team.hpp"
+#include "sets/membership.hpp"
 #include "sets/sets.hpp"
 #include "sets/set_values.hpp"
 
@@ -134,6 +140,78 @@ template <class T> T wide_value(std::mt19937& g)
         return T(k) * T(1000000007);
 }
 
+// A team of `threads` (within the processors) whatever other work the
+// machine runs: the lookups of a long A are shared by the cores other work
+// leaves free, so on a busy machine the team would not run.
+class pinned_team {
+public:
+    explicit pinned_team(int threads) : saved_(omp_get_max_threads())
+    {
+        omp_set_num_threads(threads);
+        frame::pin_free_cores(threads);
+    }
+    ~pinned_team()
+    {
+        frame::pin_free_cores(0);
+        omp_set_num_threads(saved_);
+    }
+    pinned_team(const pinned_team&) = delete;
+    pinned_team& operator=(const pinned_team&) = delete;
+
+private:
+    int saved_;
+};
+
+// LIA and LOCB of A's elements by an ordered map of B's first (last)
+// positions (NaN in none, -0 one key with 0), against ismember with one
+// slot and two, on the team.
+template <class T>
+void expect_map_results(const std::vector<T>& va, const std::vector<T>& vb, bool legacy, const std::string& where_from,
+                        long& found)
+{
+    const long na = long(va.size()), nb = long(vb.size());
+    std::map<T, long> where;
+    for (long j = 0; j < nb; ++j) {
+        const T& x = vb[static_cast<std::size_t>(j)];
+        if constexpr (std::is_floating_point_v<T>)
+            if (x != x)
+                continue;
+        if (legacy)
+            where[x] = j + 1;
+        else
+            where.try_emplace(x, j + 1);
+    }
+    std::vector<bool> lia(static_cast<std::size_t>(na), false);
+    std::vector<double> locb(static_cast<std::size_t>(na), 0.0);
+    found = 0;
+    for (long i = 0; i < na; ++i) {
+        const T& x = va[static_cast<std::size_t>(i)];
+        if constexpr (std::is_floating_point_v<T>)
+            if (x != x)
+                continue;
+        if (auto at = where.find(x); at != where.end()) {
+            lia[static_cast<std::size_t>(i)] = true;
+            locb[static_cast<std::size_t>(i)] = double(at->second);
+            ++found;
+        }
+    }
+    const pinned_team team(4);
+    if (omp_get_num_procs() > 1) {
+        ASSERT_GT(sets::membership_team(na), 1);
+    }
+    Ins in{make_value(va, 1, na), make_value(vb, nb, 1)};
+    if (legacy)
+        in.push_back(std::make_shared<zo_obj>("legacy", tc_char));
+    Outs out = frame::fresh_slots(2);
+    builtin_ismember(in, out);
+    expect_same(out, lia, locb, where_from + (legacy ? " legacy" : ""));
+    Outs alone = frame::fresh_slots(1);
+    builtin_ismember(in, alone);
+    const auto& got = alone[0]->get<matrix<bool>>();
+    for (long i = 0; i < na; ++i)
+        ASSERT_EQ(got[i], lia[static_cast<std::size_t>(i)]) << where_from << " LIA alone, entry " << i;
+}
+
 template <class T> void compare_with_map(unsigned seed)
 {
     std::mt19937 g(seed);
@@ -144,39 +222,11 @@ template <class T> void compare_with_map(unsigned seed)
     for (auto& x : vb)
         x = wide_value<T>(g);
     for (bool legacy : {false, true}) {
-        std::map<T, long> where;
-        for (long j = 0; j < nb; ++j) {
-            const T& x = vb[static_cast<std::size_t>(j)];
-            if constexpr (std::is_floating_point_v<T>)
-                if (x != x)
-                    continue;
-            if (legacy)
-                where[x] = j + 1;
-            else
-                where.try_emplace(x, j + 1);
-        }
-        std::vector<bool> lia(static_cast<std::size_t>(na), false);
-        std::vector<double> locb(static_cast<std::size_t>(na), 0.0);
         long found = 0;
-        for (long i = 0; i < na; ++i) {
-            const T& x = va[static_cast<std::size_t>(i)];
-            if constexpr (std::is_floating_point_v<T>)
-                if (x != x)
-                    continue;
-            if (auto at = where.find(x); at != where.end()) {
-                lia[static_cast<std::size_t>(i)] = true;
-                locb[static_cast<std::size_t>(i)] = double(at->second);
-                ++found;
-            }
-        }
-        ASSERT_GT(found, 0);
-        ASSERT_LT(found, na / 2);
-        Ins in{make_value(va, 1, na), make_value(vb, nb, 1)};
-        if (legacy)
-            in.push_back(std::make_shared<zo_obj>("legacy", tc_char));
-        Outs out = frame::fresh_slots(2);
-        builtin_ismember(in, out);
-        expect_same(out, lia, locb, "seed " + std::to_string(seed) + (legacy ? " legacy" : ""));
+        expect_map_results(va, vb, legacy, "seed " + std::to_string(seed), found);
+        // Most of A is turned away by the filter.
+        EXPECT_GT(found, 0);
+        EXPECT_LT(found, na / 2);
     }
 }
 
@@ -186,6 +236,37 @@ TEST(IsmemberKernel, FilteredLookupsOfALongBAgreeWithAMap)
     compare_with_map<single>(22);
     compare_with_map<int64>(23);
     compare_with_map<std::string>(24);
+}
+
+// Integers of a short range go through the table of B's range by value: A
+// reaches past both ends of B's range (and to the class's extremes), B has
+// duplicates; a range at the bottom of int64 and uint16's whole range too.
+template <class T> void compare_short_range(unsigned seed, T low, long span)
+{
+    std::mt19937 g(seed);
+    const long na = 150001, nb = 20011;
+    std::vector<T> va(static_cast<std::size_t>(na)), vb(static_cast<std::size_t>(nb));
+    for (auto& x : vb)
+        x = T(low + T(g() % std::uint64_t(span)));
+    for (auto& x : va) {
+        const unsigned k = g() % 100;
+        x = k == 0 ? std::numeric_limits<T>::max() : k == 1 ? std::numeric_limits<T>::min()
+            : T(low + T(g() % std::uint64_t(span + span / 4)) - (k < 10 && low > std::numeric_limits<T>::min() ? T(5) : T(0)));
+    }
+    for (bool legacy : {false, true}) {
+        long found = 0;
+        expect_map_results(va, vb, legacy, "short range, seed " + std::to_string(seed), found);
+        EXPECT_GT(found, 0);
+        EXPECT_LT(found, na);
+    }
+}
+
+TEST(IsmemberKernel, TableOfAShortRangeAgreesWithAMap)
+{
+    compare_short_range<int32>(31, -60000, 200000);
+    compare_short_range<uint16>(32, 0, 65000);
+    compare_short_range<int64>(33, std::numeric_limits<int64>::min(), 100000);
+    compare_short_range<uint8>(34, 3, 200);
 }
 
 // ismembertol's bisections against its scan of B in ascending order: every
@@ -233,6 +314,66 @@ TEST(IsmembertolKernel, WindowsAgreeWithTheScan)
                 ASSERT_EQ(std::vector<double>(list.begin(), list.end()), want);
             }
         }
+}
+
+// LIA and LocB of a long A, shared by the team, against the bisections of
+// each element alone in B's values sorted by position: a short B searched
+// per element, and a long one that A's sorted values sweep.
+TEST(IsmembertolKernel, SweptWindowsAgreeWithBisections)
+{
+    std::mt19937 g(19);
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    auto draw = [&](long range, double shift) {
+        const unsigned k = g() % 200;
+        return k == 0 ? nan : k == 1 ? inf : k == 2 ? -inf : k == 3 ? -0.0 : double(g() % range) * 0.5 + shift;
+    };
+    const long na = 70001;
+    for (long nb : {300L, 20000L}) {
+        std::vector<double> va(static_cast<std::size_t>(na)), vb(static_cast<std::size_t>(nb));
+        for (double& x : vb)
+            x = draw(nb / 4, 0);
+        for (double& x : va)
+            x = draw(nb / 4 + 20, g() % 3 == 0 ? -5.25 : -5);
+        std::vector<long> order(static_cast<std::size_t>(nb));
+        std::iota(order.begin(), order.end(), 0L);
+        std::stable_sort(order.begin(), order.end(), [&](long x, long y) {
+            return std::isnan(vb[y]) ? !std::isnan(vb[x]) : vb[x] < vb[y];
+        });
+        std::vector<double> v;
+        for (long l : order)
+            if (!std::isnan(vb[static_cast<std::size_t>(l)]))
+                v.push_back(vb[static_cast<std::size_t>(l)]);
+        for (double t : {0.0, 0.25, 2.5, 40.0, -1.0, inf, nan}) {
+            const pinned_team team(4);
+            Ins in{make_value(va, 1, na), make_value(vb, nb, 1), make_value<double>({t}, 1, 1),
+                   std::make_shared<zo_obj>("DataScale", tc_char), make_value<double>({1}, 1, 1)};
+            Outs out = frame::fresh_slots(2);
+            builtin_ismembertol(in, out);
+            const auto& lia = out[0]->get<matrix<bool>>();
+            const auto& locb = out[1]->get<matrix<double>>();
+            for (long i = 0; i < na; ++i) {
+                const double x = va[static_cast<std::size_t>(i)];
+                long first = -1;
+                if (!std::isnan(x)) {
+                    auto within = [&](double y) { return t >= std::fabs(x - y); };
+                    const auto eq_lo = std::lower_bound(v.begin(), v.end(), x);
+                    const auto eq_hi = std::upper_bound(eq_lo, v.end(), x);
+                    const auto from = std::partition_point(v.begin(), eq_lo, [&](double y) { return !within(y); });
+                    const auto to = std::partition_point(eq_hi, v.end(), within);
+                    if (from < eq_lo)
+                        first = from - v.begin();
+                    else if (eq_lo < eq_hi && within(x))
+                        first = eq_lo - v.begin();
+                    else if (eq_hi < to)
+                        first = eq_hi - v.begin();
+                }
+                SCOPED_TRACE("nb " + std::to_string(nb) + " t " + std::to_string(t) + " a " + std::to_string(x));
+                ASSERT_EQ(lia[i], first >= 0) << "entry " << i;
+                ASSERT_EQ(locb[i], first >= 0 ? double(order[static_cast<std::size_t>(first)] + 1) : 0.0)
+                    << "entry " << i;
+            }
+        }
+    }
 }
 
 } // namespace

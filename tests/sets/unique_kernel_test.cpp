@@ -31,6 +31,13 @@ TYPED_TEST(UniqueElements, MatchTheOrderedMaps)
                 ASSERT_TRUE(same_bits<TypeParam>(c[k], x[std::size_t(ref.c_pos[std::size_t(k)])])) << n << " mode " << mode << " at " << k;
             ASSERT_EQ(doubles(out[1]), ref.ia) << n << " mode " << mode;
             ASSERT_EQ(doubles(out[2]), ref.ic) << n << " mode " << mode;
+            // C and ia without ic (the stable order then numbers no element): the same C and ia.
+            const Outs two = run_unique(dense<TypeParam>({n, 1}, x), words, 2);
+            const auto& c2 = two[0]->get<matrix<TypeParam>>();
+            ASSERT_EQ(c2.dims(), c.dims()) << n << " mode " << mode;
+            for (long k = 0; k < c.numel(); ++k)
+                ASSERT_TRUE(same_bits<TypeParam>(c2[k], c[k])) << n << " mode " << mode << " at " << k;
+            ASSERT_EQ(doubles(two[1]), ref.ia) << n << " mode " << mode;
             // C alone (integers sort without positions then): the same C.
             const Outs alone = run_unique(dense<TypeParam>({n, 1}, x), words, 1);
             const auto& c1 = alone[0]->get<matrix<TypeParam>>();

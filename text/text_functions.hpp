@@ -169,6 +169,72 @@ inline std::size_t find_bytes(std::string_view text, std::string_view needle, st
     return std::string_view::npos;
 }
 
+// found(at, 1) for each place of the byte in the text, left to right. Sixteen
+// bytes are tested at a time and every place found in them is reported: a
+// search per place (memchr) costs a call for each field of a few bytes.
+template <class Found> void for_each_byte(std::string_view text, char byte, Found found)
+{
+    const char* const base = text.data();
+    const std::size_t n = text.size();
+    std::size_t p = 0;
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_set1_epi8(byte);
+    for (; p + 16 <= n; p += 16) {
+        unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + p)), bytes)));
+        while (hits) {
+            found(p + static_cast<std::size_t>(__builtin_ctz(hits)), std::size_t(1));
+            hits &= hits - 1;
+        }
+    }
+#endif
+    for (; p < n; ++p)
+        if (base[p] == byte)
+            found(p, std::size_t(1));
+}
+
+// found(at, size) for each occurrence of the delimiters in the text, left to
+// right: the earliest occurrence of any of them, the first listed where
+// several start at the same byte, and the search goes on after it. None of
+// the delimiters may be empty. Each delimiter's next occurrence is kept and
+// sought again only once the search has passed it, so a long text is read
+// about once per delimiter.
+template <class Found>
+void for_each_delimiter(std::string_view text, const std::vector<std::string>& delimiters, Found found)
+{
+    const std::size_t none = std::string_view::npos;
+    if (delimiters.size() == 1 && delimiters[0].size() == 1) {
+        for_each_byte(text, delimiters[0][0], found);
+        return;
+    }
+    if (delimiters.size() == 1) {
+        const std::string_view d = delimiters[0];
+        for (std::size_t p = 0, at; (at = find_bytes(text, d, p)) != none; p = at + d.size())
+            found(at, d.size());
+        return;
+    }
+    std::vector<std::size_t> next(delimiters.size(), 0);
+    std::vector<bool> sought(delimiters.size(), false);
+    std::size_t p = 0;
+    for (;;) {
+        std::size_t at = none, which = 0;
+        for (std::size_t d = 0; d < delimiters.size(); ++d) {
+            if (!sought[d] || (next[d] != none && next[d] < p)) {
+                next[d] = find_bytes(text, delimiters[d], p);
+                sought[d] = true;
+            }
+            if (next[d] < at) {
+                at = next[d];
+                which = d;
+            }
+        }
+        if (at == none)
+            return;
+        found(at, delimiters[which].size());
+        p = at + delimiters[which].size();
+    }
+}
+
 // Numeric positions as 32-bit integers (fractions and NaN refused).
 W read_positions(const V& value);
 

@@ -312,6 +312,11 @@ public:
 protected:
     void set_shape(const dim_vec& d)
     {
+        // A 2-D shape (nearly every one) takes the path that copies no vector.
+        if (d.size() == 2) {
+            set_shape(d[0], d[1]);
+            return;
+        }
         dim_vec n = normalise_dims(d);
         const long count = dims_product(n);
         shape_.set(std::move(n));

@@ -83,11 +83,9 @@ void write_flags(const text_views& texts, std::vector<std::string>& patterns, bo
     const long n = std::min(m->numel(), texts.size());
     if (!patterns.empty()) {
         logical* flags = m->data();
-#pragma omp parallel num_threads(texts::team_size(n, texts_per_thread))
-        {
+        texts::split_texts(n, texts_per_thread, [&](long from, long to) {
             std::string folded;
-#pragma omp for schedule(static)
-            for (long k = 0; k < n; ++k) {
+            for (long k = from; k < to; ++k) {
                 if (ignore_case) {
                     folded.assign(texts[k]);
                     lower_ascii(folded);
@@ -96,7 +94,7 @@ void write_flags(const text_views& texts, std::vector<std::string>& patterns, bo
                     flags[k] = test(texts[k], patterns);
                 }
             }
-        }
+        });
     }
     frame::write_result(out, 0, zo_obj(tc_logical, std::move(m)));
 }

@@ -239,6 +239,36 @@ void clear_match_data(matchData& d)
 
 // ---- matching --------------------------------------------------------------------
 
+namespace {
+
+// The lists of a subject of this many bytes or more are reserved whole.
+constexpr std::size_t reserved_from = std::size_t(1) << 20;
+// At most this many entries a list (1 GB of extents) are reserved at once;
+// a longer one grows from there.
+constexpr std::size_t most_reserved = std::size_t(1) << 26;
+
+// Room for every match a subject of n bytes can have (one a byte and one at
+// its end) and for their tokens, taken at once: the storage of long lists is
+// whole huge pages that are faulted in only as entries are written, so the
+// room beyond the last entry costs nothing, while lists that grew by
+// doubling moved each time to memory never touched before (a first call over
+// a 10 MB text faulted in 105 MB of lists for 37 MB of entries).
+void reserve_lists(matchData& d, std::size_t n, std::uint32_t groups)
+{
+    const std::size_t matches = std::min(n + 1, most_reserved);
+    if (d.matches.capacity() < matches)
+        d.matches.reserve(matches);
+    if (groups == 0)
+        return;
+    const std::size_t tokens = std::min(matches * groups, most_reserved);
+    if (d.tokens.capacity() < tokens)
+        d.tokens.reserve(tokens);
+    if (d.token_first.capacity() < matches + 1)
+        d.token_first.reserve(matches + 1);
+}
+
+} // namespace
+
 void regexp_match(std::string_view subject, const std::string& pattern, matchData& out, unsigned options,
                   std::map<std::string, bool>& flags, regex_cache* cache, unsigned record)
 {
@@ -269,6 +299,12 @@ void regexp_match(std::string_view subject, const std::string& pattern, matchDat
     std::size_t k = 0;
     std::uint32_t checked = 0;
     seen_pairs seen;
+    if (all && n >= reserved_from) {
+        std::uint32_t groups = 0;
+        if (want_tokens)
+            pcre2_pattern_info(re.code, PCRE2_INFO_CAPTURECOUNT, &groups);
+        reserve_lists(out, n, want_tokens ? groups : 0);
+    }
     if (want_tokens)
         out.token_first.assign(1, 0);
     for (;;) {

@@ -1,11 +1,17 @@
+#include <algorithm>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/frame.hpp"
 #include "text/messages.hpp"
 #include "text/regex_engine.hpp"
 #include "text/text.hpp"
+#include "text/text_functions.hpp"
 #include "zenvol/helpers.hpp"
+#include "zenvol/text_values.hpp"
 
 namespace zenvol {
 
@@ -110,6 +116,144 @@ zo_obj split_result(zo_obj& r, std::size_t texts, bool strings, bool fields)
     return result;
 }
 
+// ---- delimiters found by the byte search ------------------------------------
+
+// Where the matcher reads bytes (texts of ASCII alone), literal delimiters
+// and the default blanks are found by the byte search: the pattern of
+// escaped alternatives finds the same places, and a million fields cost a
+// million searches of a byte instead of a million match attempts. Empty
+// delimiters never match (empty matches are refused) and are left out; a
+// delimiter that holds a byte 0 ends the matcher's pattern there, so such
+// calls, and texts of other bytes, go to the matcher.
+class delimiter_search {
+public:
+    // Literal delimiters, or the blanks when there is no list.
+    explicit delimiter_search(const std::vector<std::string>* literals) : blanks_(literals == nullptr)
+    {
+        if (literals)
+            for (const std::string& d : *literals)
+                if (!d.empty())
+                    literals_.push_back(d);
+    }
+    // Whether these texts and delimiters are searched here.
+    bool serves(const text_views& texts) const
+    {
+        for (const std::string& d : literals_)
+            if (std::memchr(d.data(), 0, d.size()))
+                return false;
+        for (long i = 0; i < texts.size(); ++i)
+            if (!ascii_only(texts[i]))
+                return false;
+        return true;
+    }
+    // found(at, size) for each delimiter in the text, left to right.
+    template <class Found> void each(std::string_view text, Found found) const
+    {
+        if (blanks_) {
+            // \s* refusing an empty match: each run of blanks, whole.
+            const std::size_t n = text.size();
+            for (std::size_t p = 0; p < n;) {
+                if (!is_blank(text[p])) {
+                    ++p;
+                    continue;
+                }
+                std::size_t q = p + 1;
+                while (q < n && is_blank(text[q]))
+                    ++q;
+                found(p, q - p);
+                p = q;
+            }
+        } else if (!literals_.empty()) {
+            for_each_delimiter(text, literals_, found);
+        }
+    }
+    long count(std::string_view text) const
+    {
+        long c = 0;
+        each(text, [&](std::size_t, std::size_t) { ++c; });
+        return c;
+    }
+
+private:
+    // The matcher's \s for bytes: tab, line feed, vertical tab, form feed, carriage return, space.
+    static bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+    bool blanks_;
+    std::vector<std::string> literals_;
+};
+
+// A string array, a char row, or a cell of char rows: texts read in place, one per element.
+bool texts_in_place(const zo_obj& value)
+{
+    if (value.type == tc_string)
+        return true;
+    if (value.type == tc_char)
+        return value.base()->rows() == 1;
+    if (value.type != tc_cell)
+        return false;
+    for (const W& e : value.get<cell_array>())
+        if (!e || e->type != tc_char || e->base()->ndims() != 2 || e->base()->rows() > 1)
+            return false;
+    return true;
+}
+
+// The dimensions of the fields or delimiters of several texts: the texts'
+// dimensions with a further one of c (the last one, when it is 1).
+dim_vec stacked_dims(dim_vec dims, long c)
+{
+    if (dims.back() == 1)
+        dims.back() = c;
+    else
+        dims.push_back(c);
+    return dims;
+}
+
+// Both results of split from the byte search: piece j of text i at i + j * t
+// (a column for one text). The counts of every text must agree.
+void split_by_search(const V& value, const text_views& texts, const delimiter_search& search, Outs& out)
+{
+    const bool strings = value->type == tc_string;
+    const long t = texts.size();
+    const bool delimiters_asked = out.size() == 2;
+    const long c = search.count(texts[0]);
+    for (long i = 1; i < t; ++i) {
+        const long n = search.count(texts[i]);
+        if (n != c) {
+            if (delimiters_asked)
+                frame::user_error(delimiters_differ, static_cast<int>(i + 1), static_cast<int>(n), static_cast<int>(c));
+            frame::user_error(fields_differ, static_cast<int>(i + 1), static_cast<int>(n + 1), static_cast<int>(c + 1));
+        }
+    }
+    const dim_vec per_text = t == 1 ? dim_vec{1, 1} : internal::getTextDimVec(value);
+    text_values fields(strings, t == 1 ? dim_vec{c + 1, 1} : stacked_dims(per_text, c + 1));
+    const dim_vec found_dims = t == 1 ? dim_vec{c, 1} : stacked_dims(per_text, c);
+    std::optional<text_values> found;
+    if (delimiters_asked)
+        found.emplace(strings, found_dims);
+    // Char rows end at their first byte 0, as the matcher's pieces do.
+    auto piece = [&](std::string_view text) {
+        if (strings)
+            return text;
+        const void* nul = std::memchr(text.data(), 0, text.size());
+        return nul ? text.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data())) : text;
+    };
+    for (long i = 0; i < t; ++i) {
+        const std::string_view text = texts[i];
+        std::size_t from = 0;
+        long j = 0;
+        search.each(text, [&](std::size_t at, std::size_t size) {
+            fields.set(i + j * t, piece(text.substr(from, at - from)));
+            if (found)
+                found->set(i + j * t, piece(text.substr(at, size)));
+            from = at + size;
+            ++j;
+        });
+        fields.set(i + c * t, piece(text.substr(from)));
+    }
+    if (found)
+        frame::write_result(out, 1, found->take());
+    frame::write_result(out, 0, fields.take());
+}
+
 } // namespace
 
 void builtin_split(Ins& in, Outs& out)
@@ -118,14 +262,22 @@ void builtin_split(Ins& in, Outs& out)
     if (!internal::isCharArrayOrStringArrayOrCharCellArray(in[0]))
         frame::user_error(text_msg::first_argument_text);
     std::string pattern = "\\s*";
+    std::vector<std::string> delimiters;
     if (in.size() > 1) {
-        std::vector<std::string> delimiters;
         try {
             internal::as_string_vector(delimiters, in[1], true);
         } catch (const std::exception&) {
             frame::user_error(delimiter_text);
         }
         pattern = delimiter_pattern(delimiters);
+    }
+    if (texts_in_place(*in[0])) {
+        const text_views views(in[0], text_msg::regex_subject_text);
+        const delimiter_search search(in.size() > 1 ? &delimiters : nullptr);
+        if (views.size() > 0 && search.serves(views)) {
+            split_by_search(in[0], views, search, out);
+            return;
+        }
     }
     const std::size_t texts = internal::as_string_vector(in[0], true).size();
 

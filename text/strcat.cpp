@@ -122,16 +122,17 @@ void strcat_string(const Ins& in, zo_obj& result)
     for (const W& o : operands)
         sources.push_back(&o->get<matrix<std::string>>());
     // Each element is built once, at its full length.
-#pragma omp parallel for num_threads(texts::team_size(n, texts_per_thread)) schedule(static)
-    for (long j = 0; j < n; ++j) {
-        std::size_t length = 0;
-        for (const matrix<std::string>* t : sources)
-            length += (*t)[t->numel() == 1 ? 0 : j].size();
-        std::string& s = (*m)[j];
-        s.reserve(length);
-        for (const matrix<std::string>* t : sources)
-            s += (*t)[t->numel() == 1 ? 0 : j];
-    }
+    texts::split_texts(n, texts_per_thread, [&](long from, long to) {
+        for (long j = from; j < to; ++j) {
+            std::size_t length = 0;
+            for (const matrix<std::string>* t : sources)
+                length += (*t)[t->numel() == 1 ? 0 : j].size();
+            std::string& s = (*m)[j];
+            s.reserve(length);
+            for (const matrix<std::string>* t : sources)
+                s += (*t)[t->numel() == 1 ? 0 : j];
+        }
+    });
     result = zo_obj(tc_string, std::move(m));
 }
 

@@ -69,12 +69,12 @@ template <class T> void numbers_to_strings(const matrix<T>& m, zo_obj& result)
     const long n = m.numel();
     const T* from = m.data();
     std::string* to = s->data();
-    const int team = texts::team_size(n, numbers_per_thread);
-#pragma omp parallel for schedule(static) num_threads(team) if (team > 1)
-    for (long k = 0; k < n; ++k) {
-        char buf[texts::element_text_room];
-        to[k].assign(buf, texts::write_element(buf, from[k]));
-    }
+    texts::split_texts(n, numbers_per_thread, [&](long first, long last) {
+        for (long k = first; k < last; ++k) {
+            char buf[texts::element_text_room];
+            to[k].assign(buf, texts::write_element(buf, from[k]));
+        }
+    });
     result = zo_obj(tc_string, std::move(s));
 }
 

@@ -1,6 +1,7 @@
 #include <locale.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <cstring>
 #include <limits>
 
@@ -71,16 +72,19 @@ void string_array_to_double(const zo_obj& strings, zo_obj& result)
     auto numbers = std::make_shared<matrix<complex_double>>(texts.dims(), uninitialized);
     complex_double* to = numbers->data();
     const std::string* from = texts.data();
-    bool complex = false;
     // strtod costs about 80 ns a text.
-    const int team = texts::team_size(n, 4000);
-#pragma omp parallel for schedule(static) reduction(|| : complex) num_threads(team) if (team > 1)
-    for (long k = 0; k < n; ++k) {
-        const parsed p = read_number_text(from[k].c_str());
-        to[k] = {p.re, p.im};
-        complex = complex || p.is_complex;
-    }
-    if (complex) {
+    std::atomic<bool> complex{false};
+    texts::split_texts(n, 4000, [&](long first, long last) {
+        bool any = false;
+        for (long k = first; k < last; ++k) {
+            const parsed p = read_number_text(from[k].c_str());
+            to[k] = {p.re, p.im};
+            any = any || p.is_complex;
+        }
+        if (any)
+            complex.store(true, std::memory_order_relaxed);
+    });
+    if (complex.load(std::memory_order_relaxed)) {
         result = zo_obj(tc_complex_double, std::move(numbers));
         return;
     }

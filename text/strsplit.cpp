@@ -61,39 +61,21 @@ struct stretch {
     std::size_t at, size;
 };
 
-// Each delimiter's next occurrence is kept and sought again only once the
-// position has passed it, so a long text is read about once per delimiter.
+// The delimiters found and the stretches between them; with collapse, a
+// delimiter right after the last one found joins it.
 void split_text(std::string_view text, const std::vector<std::string>& delimiters, bool collapse,
                 std::vector<stretch>& segments, std::vector<stretch>& matches)
 {
-    const std::size_t none = std::string_view::npos;
-    std::vector<std::size_t> next(delimiters.size(), 0);
-    std::vector<bool> sought(delimiters.size(), false);
     std::size_t p = 0;
-    for (;;) {
-        std::size_t at = none, which = 0;
-        for (std::size_t d = 0; d < delimiters.size(); ++d) {
-            if (!sought[d] || (next[d] != none && next[d] < p)) {
-                next[d] = find_bytes(text, delimiters[d], p);
-                sought[d] = true;
-            }
-            if (next[d] < at) {
-                at = next[d];
-                which = d;
-            }
-        }
-        if (at == none)
-            break;
-        const std::size_t length = delimiters[which].size();
-        // A delimiter just after the last one found joins it.
-        if (collapse && p > 0 && at == p) {
+    for_each_delimiter(text, delimiters, [&](std::size_t at, std::size_t length) {
+        if (collapse && !matches.empty() && at == p) {
             matches.back().size += length;
         } else {
             segments.push_back({p, at - p});
             matches.push_back({at, length});
         }
         p = at + length;
-    }
+    });
     segments.push_back({p, text.size() - p});
 }
 

@@ -73,9 +73,10 @@ template <class Change> std::vector<std::string> map_texts(const text_views& tex
 {
     const long n = texts.size();
     std::vector<std::string> out(static_cast<std::size_t>(n));
-#pragma omp parallel for num_threads(texts::team_size(n, texts_per_thread)) schedule(static)
-    for (long i = 0; i < n; ++i)
-        out[static_cast<std::size_t>(i)] = change(texts[i]);
+    texts::split_texts(n, texts_per_thread, [&](long from, long to) {
+        for (long i = from; i < to; ++i)
+            out[static_cast<std::size_t>(i)] = change(texts[i]);
+    });
     return out;
 }
 
@@ -99,18 +100,27 @@ template <class Change> void write_changed_texts(const V& value, const text_view
     text_values result(value->type == tc_string, internal::getTextDimVec(value));
     if (result.numel() != n)
         frame::internal_error("write_changed_texts: the texts do not fill the dimensions");
-#pragma omp parallel num_threads(texts::team_size(n, texts_per_thread))
-    {
+    texts::split_texts(n, texts_per_thread, [&](long from, long to) {
         std::string scratch;
-#pragma omp for schedule(static)
-        for (long i = 0; i < n; ++i) {
+        for (long i = from; i < to; ++i) {
             // Each text's bytes lie apart: asked for a few texts ahead, they are in cache when read.
-            if (i + prefetch_distance < n)
+            if (i + prefetch_distance < to)
                 __builtin_prefetch(texts[i + prefetch_distance].data());
             result.set(i, change(i, texts[i], scratch));
         }
-    }
+    });
     frame::write_result(out, 0, result.take());
+}
+
+// Bytes 1 to m - 2 of a place whose first and last bytes matched a short
+// needle: compared inline, so that the search loop around it calls nothing
+// and keeps its vectors in registers.
+inline bool inner_bytes_equal(const char* at, const char* needle, std::size_t m)
+{
+    for (std::size_t k = 1; k + 1 < m; ++k)
+        if (at[k] != needle[k])
+            return false;
+    return true;
 }
 
 // The first occurrence of needle in text at or after from (npos when none).
@@ -135,7 +145,8 @@ inline std::size_t find_bytes(std::string_view text, std::string_view needle, st
         const void* at = ::memmem(p, static_cast<std::size_t>(end - p), needle.data(), m);
         return at ? static_cast<std::size_t>(static_cast<const char*>(at) - base) : std::string_view::npos;
     }
-    const char first = needle[0], final = needle[m - 1];
+    const char* const pattern = needle.data();
+    const char first = pattern[0], final = pattern[m - 1];
 #if defined(__SSE2__)
     const __m128i firsts = _mm_set1_epi8(first), finals = _mm_set1_epi8(final);
     // Both loads of a block stay inside the text.
@@ -146,16 +157,82 @@ inline std::size_t find_bytes(std::string_view text, std::string_view needle, st
             _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, firsts), _mm_cmpeq_epi8(b, finals))));
         while (both) {
             const char* at = p + __builtin_ctz(both);
-            if (std::memcmp(at + 1, needle.data() + 1, m - 2) == 0)
+            if (inner_bytes_equal(at, pattern, m))
                 return static_cast<std::size_t>(at - base);
             both &= both - 1;
         }
     }
 #endif
     for (const char* last = end - m; p <= last; ++p)
-        if (p[0] == first && p[m - 1] == final && std::memcmp(p + 1, needle.data() + 1, m - 2) == 0)
+        if (p[0] == first && p[m - 1] == final && inner_bytes_equal(p, pattern, m))
             return static_cast<std::size_t>(p - base);
     return std::string_view::npos;
+}
+
+// found(at, 1) for each place of the byte in the text, left to right. Sixteen
+// bytes are tested at a time and every place found in them is reported: a
+// search per place (memchr) costs a call for each field of a few bytes.
+template <class Found> void for_each_byte(std::string_view text, char byte, Found found)
+{
+    const char* const base = text.data();
+    const std::size_t n = text.size();
+    std::size_t p = 0;
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_set1_epi8(byte);
+    for (; p + 16 <= n; p += 16) {
+        unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + p)), bytes)));
+        while (hits) {
+            found(p + static_cast<std::size_t>(__builtin_ctz(hits)), std::size_t(1));
+            hits &= hits - 1;
+        }
+    }
+#endif
+    for (; p < n; ++p)
+        if (base[p] == byte)
+            found(p, std::size_t(1));
+}
+
+// found(at, size) for each occurrence of the delimiters in the text, left to
+// right: the earliest occurrence of any of them, the first listed where
+// several start at the same byte, and the search goes on after it. None of
+// the delimiters may be empty. Each delimiter's next occurrence is kept and
+// sought again only once the search has passed it, so a long text is read
+// about once per delimiter.
+template <class Found>
+void for_each_delimiter(std::string_view text, const std::vector<std::string>& delimiters, Found found)
+{
+    const std::size_t none = std::string_view::npos;
+    if (delimiters.size() == 1 && delimiters[0].size() == 1) {
+        for_each_byte(text, delimiters[0][0], found);
+        return;
+    }
+    if (delimiters.size() == 1) {
+        const std::string_view d = delimiters[0];
+        for (std::size_t p = 0, at; (at = find_bytes(text, d, p)) != none; p = at + d.size())
+            found(at, d.size());
+        return;
+    }
+    std::vector<std::size_t> next(delimiters.size(), 0);
+    std::vector<bool> sought(delimiters.size(), false);
+    std::size_t p = 0;
+    for (;;) {
+        std::size_t at = none, which = 0;
+        for (std::size_t d = 0; d < delimiters.size(); ++d) {
+            if (!sought[d] || (next[d] != none && next[d] < p)) {
+                next[d] = find_bytes(text, delimiters[d], p);
+                sought[d] = true;
+            }
+            if (next[d] < at) {
+                at = next[d];
+                which = d;
+            }
+        }
+        if (at == none)
+            return;
+        found(at, delimiters[which].size());
+        p = at + delimiters[which].size();
+    }
 }
 
 // Numeric positions as 32-bit integers (fractions and NaN refused).

@@ -65,12 +65,13 @@ template <bool Upper> void change_case(Ins& in, Outs& out)
         const auto& source = in[0]->get<matrix<std::string>>();
         auto m = std::make_shared<matrix<std::string>>(source.dims());
         const long n = source.numel();
-#pragma omp parallel for num_threads(texts::team_size(n, texts_per_thread)) schedule(static)
-        for (long i = 0; i < n; ++i) {
-            std::string& s = (*m)[i];
-            s = source[i];
-            change_bytes<Upper>(s.data(), s.size());
-        }
+        texts::split_texts(n, texts_per_thread, [&](long from, long to) {
+            for (long i = from; i < to; ++i) {
+                std::string& s = (*m)[i];
+                s = source[i];
+                change_bytes<Upper>(s.data(), s.size());
+            }
+        });
         result = zo_obj(tc_string, std::move(m));
         break;
     }

@@ -39,6 +39,31 @@ void defer(std::vector<W>& queue, W& w) noexcept
     }
 }
 
+// The value objects and payloads of a large cell lie out of the caches: the
+// value a few elements ahead is fetched, and the payload of one nearer,
+// whose value was fetched earlier, so that each release finds its blocks in
+// cache. A value and its control block share a block (make_value): the
+// bytes just before the object are fetched with it.
+constexpr long value_distance = 16;
+constexpr long payload_distance = 8;
+
+inline void fetch_block_of(const void* object)
+{
+    __builtin_prefetch(object, 1);
+    __builtin_prefetch(static_cast<const char*>(object) - 16, 1);
+}
+
+inline void fetch_ahead(const W* p, long i, long n)
+{
+    if (i + value_distance < n)
+        if (const zo_obj* v = p[i + value_distance].get())
+            fetch_block_of(v);
+    if (i + payload_distance < n)
+        if (const zo_obj* v = p[i + payload_distance].get())
+            if (const void* payload = v->payload.get())
+                fetch_block_of(payload);
+}
+
 } // namespace
 
 void element_release<W>::release(W* p, long n) noexcept
@@ -57,6 +82,7 @@ void element_release<W>::release(W* p, long n) noexcept
     // Each element drained before the next is queued: a cell of a million
     // small cells keeps a queue of a few entries, not a million.
     for (long i = 0; i < n; ++i) {
+        fetch_ahead(p, i, n);
         defer(queue, p[i]);
         while (!queue.empty()) {
             W w = std::move(queue.back());

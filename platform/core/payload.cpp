@@ -193,6 +193,21 @@ void new_run(small_lists& l, std::size_t k, std::size_t size)
 
 } // namespace
 
+namespace {
+
+// A block of class k when its free list is empty: the next one of the class's run.
+[[gnu::noinline]] void* allocate_from_run(small_lists& l, std::size_t k)
+{
+    const std::size_t size = (k + 1) * small_grain;
+    if (l.next[k] == l.end[k])
+        new_run(l, k, size);
+    void* p = l.next[k];
+    l.next[k] += size;
+    return p;
+}
+
+} // namespace
+
 void* allocate_small(std::size_t bytes)
 {
     if (!reuse_blocks || bytes == 0 || bytes > small_block_bytes)
@@ -200,15 +215,16 @@ void* allocate_small(std::size_t bytes)
     const std::size_t k = (bytes - 1) / small_grain;
     small_lists& l = lists;
     if (void* p = l.head[k]) {
-        l.head[k] = *static_cast<void**>(p);
+        void* next = *static_cast<void**>(p);
+        l.head[k] = next;
+        // The blocks of a released result lie far apart in the list's order
+        // and out of the caches: the next one is fetched now, so that the
+        // next value of the class does not wait for it (a prefetch of null
+        // does nothing).
+        __builtin_prefetch(next, 1);
         return p;
     }
-    const std::size_t size = (k + 1) * small_grain;
-    if (l.next[k] == l.end[k])
-        new_run(l, k, size);
-    void* p = l.next[k];
-    l.next[k] += size;
-    return p;
+    return allocate_from_run(l, k);
 }
 
 void release_small(void* p, std::size_t bytes) noexcept

@@ -12,12 +12,14 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include "host_functions.hpp"
 #include "library.hpp"
 #include "print.hpp"
 #include "session.hpp"
+#include "zenvol/memory_checks.hpp"
 
 namespace {
 
@@ -123,14 +125,20 @@ int main(int argc, char** argv)
 
     try {
         zv::library lib;
-        zv::session s;
-        s.run(program, [](const std::vector<zv::result>& results, bool shown) {
+        auto s = std::make_unique<zv::session>();
+        s->run(program, [](const std::vector<zv::result>& results, bool shown) {
             if (shown)
                 for (const zv::result& r : results) {
                     put(stdout, zv::format_result(r));
                     put(stdout, "\n");
                 }
         });
+        // A run that ends well leaves its variables to the end of the
+        // process, which returns their memory at once: released value by
+        // value, a cell of millions took a tenth of the run. Where released
+        // memory is checked, they are released.
+        if (zenvol::keep_released_memory)
+            (void)s.release();
     } catch (const std::exception& e) {
         return fail(e.what());
     }

@@ -503,18 +503,13 @@ struct session::impl {
         return value_from(fn, builtin, in);
     }
 
-    // The values of the rows; runs, when given, collects the row vectors that stand for runs of numbers.
+    // The values of the rows of a matrix literal; runs, when given, collects the row vectors that stand for runs of numbers.
     std::vector<std::vector<W>> element_rows(const node& n, std::set<const zo_obj*>* runs = nullptr)
     {
         std::vector<std::vector<W>> rows;
         for (const auto& r : n.rows) {
             rows.emplace_back();
             for (const auto& e : r) {
-                if (e->k == kind::literals) {
-                    rows.back().reserve(rows.back().size() + e->items.size());
-                    literal_elements(*e, [&](W x) { rows.back().push_back(std::move(x)); });
-                    continue;
-                }
                 W v = eval(*e);
                 if (runs && e->k == kind::numbers)
                     runs->insert(v.get());
@@ -571,17 +566,49 @@ struct session::impl {
 
     W build_cell(const node& n)
     {
-        std::vector<std::vector<W>> rows = element_rows(n);
-        long r = static_cast<long>(rows.size()), c = rows.empty() ? 0 : static_cast<long>(rows[0].size());
-        for (const auto& row : rows)
-            if (static_cast<long>(row.size()) != c)
+        // The values of each row's expressions first, in order; the runs of
+        // literals are only counted, and their values made where they go in
+        // the cell: a literal of millions of elements lays out no list of
+        // its values beside the cell.
+        struct row_values {
+            const std::vector<node_ptr>* nodes;
+            std::vector<std::vector<W>> spread; // per element node, empty for a run of literals
+            long count = 0;
+        };
+        std::vector<row_values> rows;
+        for (const auto& r : n.rows) {
+            row_values row{&r, {}, 0};
+            for (const auto& e : r) {
+                row.spread.emplace_back();
+                if (e->k == kind::literals) {
+                    row.count += static_cast<long>(e->items.size());
+                    continue;
+                }
+                spread(eval(*e), [&](const W& x) { row.spread.back().push_back(x); });
+                row.count += static_cast<long>(row.spread.back().size());
+            }
+            if (row.count > 0)
+                rows.push_back(std::move(row));
+        }
+        const long r = static_cast<long>(rows.size()), c = rows.empty() ? 0 : rows[0].count;
+        for (const row_values& row : rows)
+            if (row.count != c)
                 fail("the rows of a cell literal must have the same number of elements");
         // Every element is set here: the cell starts without placeholder values.
         auto cell = make_payload<cell_array>(dim_vec{r, c}, W());
+        W* slots = cell->data();
         for (long i = 0; i < r; ++i) {
-            auto& row = rows[static_cast<std::size_t>(i)];
-            for (long j = 0; j < c; ++j)
-                (*cell)[i + j * r] = std::move(row[static_cast<std::size_t>(j)]);
+            row_values& row = rows[static_cast<std::size_t>(i)];
+            const std::vector<node_ptr>& nodes = *row.nodes;
+            long j = 0;
+            auto put = [&](W x) { slots[i + j++ * r] = std::move(x); };
+            for (std::size_t e = 0; e < nodes.size(); ++e) {
+                if (nodes[e]->k == kind::literals)
+                    literal_elements(*nodes[e], put);
+                else
+                    for (W& x : row.spread[e])
+                        put(std::move(x));
+            }
         }
         return std::make_shared<zo_obj>(tc_cell, std::move(cell));
     }

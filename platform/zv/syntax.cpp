@@ -555,6 +555,8 @@ private:
     }
     bool word_at(std::size_t at, const char* w) const
     {
+        if (at >= s_.size() || s_[at] != w[0])
+            return false;
         std::size_t n = std::char_traits<char>::length(w);
         return s_.compare(at, n, w) == 0 && (at + n >= s_.size() || !is_ident_char(s_[at + n]));
     }
@@ -635,6 +637,8 @@ private:
     }
     static double unsigned_value(const std::string& t)
     {
+        if (t.empty() || is_digit(t[0]) || t[0] == '.')
+            return read_decimal(t);
         if (t == "Inf" || t == "inf")
             return std::numeric_limits<double>::infinity();
         if (t == "NaN" || t == "nan")
@@ -767,6 +771,12 @@ private:
         return true;
     }
 
+    // A run of literals in a cell row is cut into nodes of this many
+    // elements: the lists of a node of millions would move, each time they
+    // grow, to memory never touched before, while short lists reuse what the
+    // last node's growth gave back.
+    static constexpr std::size_t literals_per_node = std::size_t(1) << 16;
+
     node_ptr parse_rows(char open)
     {
         nesting level(*this);
@@ -818,6 +828,8 @@ private:
             if (after_element && !blank)
                 unexpected(p_);
             if (!numeric && lone_literal(run)) {
+                if (run->items.size() == literals_per_node)
+                    flush();
                 after_element = true;
                 continue;
             }
@@ -840,6 +852,8 @@ private:
                     run->text += e->text;
                     run->items.push_back(static_cast<long>(run->text.size()));
                 }
+                if (run->items.size() == literals_per_node)
+                    flush();
             } else {
                 flush();
                 n.rows.back().push_back(std::move(e));

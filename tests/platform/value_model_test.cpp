@@ -91,6 +91,70 @@ TEST(ValueModel, ValuesMadeInSmallBlocks)
     EXPECT_EQ(zo_obj(tc_double, nullptr).base()->dims(), (dim_vec{0, 0}));
 }
 
+// Whether a payload's elements lie in its own block (a room after the payload object).
+template <class T> bool elements_in_block(const matrix<T>& m)
+{
+    const char* at = reinterpret_cast<const char*>(m.data());
+    const char* self = reinterpret_cast<const char*>(&m);
+    return at >= self + sizeof(matrix<T>) && at < self + sizeof(matrix<T>) + 64;
+}
+
+// Scalars and short rows made by make_payload have their elements in their
+// payload's block, up to 64 bytes; copies, moves, swaps and resizes give
+// every matrix elements of its own and keep the contents.
+TEST(ValueModel, FewElementsLieInTheirPayloadsBlock)
+{
+    struct shape {
+        long r, c;
+        bool in_block;
+    };
+    for (const shape& sh : {shape{1, 1, true}, shape{1, 3, true}, shape{2, 4, true}, shape{1, 9, false},
+                            shape{0, 0, false}, shape{1, 0, false}}) {
+        auto m = make_payload<matrix<double>>(sh.r, sh.c, uninitialized);
+        for (long k = 0; k < m->numel(); ++k)
+            (*m)[k] = 10.0 + double(k);
+        auto expect_values = [&](const matrix<double>& x, const char* what) {
+            ASSERT_EQ(x.dims(), (dim_vec{sh.r, sh.c})) << what;
+            for (long k = 0; k < x.numel(); ++k)
+                ASSERT_EQ(x[k], 10.0 + double(k)) << what << " " << k;
+        };
+        EXPECT_EQ(m->numel() > 0 && elements_in_block(*m), sh.in_block) << sh.r << "x" << sh.c;
+        expect_values(*m, "made");
+        matrix<double> copy(*m);
+        EXPECT_FALSE(copy.numel() && elements_in_block(copy));
+        expect_values(copy, "copy");
+        auto cloned = m->clone();
+        expect_values(static_cast<const matrix<double>&>(*cloned), "clone");
+
+        matrix<double> other(1, 2, -1.0);
+        m->swap(other);
+        expect_values(other, "swapped out");
+        EXPECT_EQ(m->dims(), (dim_vec{1, 2}));
+        EXPECT_EQ((*m)[1], -1.0);
+        m->swap(other);
+        expect_values(*m, "swapped back");
+
+        matrix<double> moved(std::move(*m));
+        expect_values(moved, "moved");
+        EXPECT_EQ(m->numel(), 0);
+        *m = std::move(moved);
+        expect_values(*m, "moved back");
+        m->conservative_resize(sh.r, sh.c + 1);
+        for (long k = 0; k < sh.r * sh.c; ++k)
+            ASSERT_EQ((*m)[k], 10.0 + double(k));
+        m->resize(1, 1);
+        EXPECT_EQ(m->numel(), 1);
+    }
+    W row = make_value_of<matrix<char>>(tc_char, 1L, 5L, 'k');
+    EXPECT_TRUE(elements_in_block(row->get<matrix<char>>()));
+    W shared = make_value(*row);
+    shared->copy_on_write();
+    shared->get<matrix<char>>()[0] = 'a';
+    EXPECT_EQ(row->as_string(), "kkkkk");
+    EXPECT_EQ(shared->as_string(), "akkkk");
+    EXPECT_FALSE(elements_in_block(*make_payload<matrix<char>>(1L, 65L, uninitialized)));
+}
+
 // Short tables of values and strings take small blocks: their elements are
 // destroyed with the table, through resizes that cross into and out of
 // small blocks, and copies own their elements.

@@ -1,7 +1,11 @@
 // Direct calls of the text builtins: the fast number texts and the threaded
-// loops against plain references on random data, slots that a builtin
-// replaces, the caller's inputs vector, and the char block transfer.
+// loops over numbers and texts against plain references on random data,
+// slots that a builtin replaces, the caller's inputs vector, and the char
+// block transfer.
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <omp.h>
 
 #include <cstdio>
 #include <random>
@@ -125,6 +129,81 @@ TEST_F(TextCalls, ThreadedNumberReadingMatchesOneTextAtATime)
         const complex_double w = one->type == tc_complex_double ? one->get<matrix<complex_double>>()[0]
                                                                 : complex_double(one->get<matrix<double>>()[0], 0);
         ASSERT_TRUE(same(z[k].real(), w.real()) && same(z[k].imag(), w.imag())) << texts[static_cast<std::size_t>(k)];
+    }
+}
+
+// A team of four for the library's loops, whatever other work the machine
+// runs: its loops take as many threads as cores are free.
+class team_of_four {
+public:
+    team_of_four()
+        : saved_(omp_get_max_threads()),
+          handle_(dlopen(zv::library::default_path().c_str(), RTLD_NOW | RTLD_NOLOAD)),
+          pin_(handle_ ? reinterpret_cast<void (*)(int)>(dlsym(handle_, "_ZN6zenvol5frame14pin_free_coresEi"))
+                       : nullptr)
+    {
+        omp_set_num_threads(4);
+        if (pin_)
+            pin_(4);
+    }
+    ~team_of_four()
+    {
+        if (pin_)
+            pin_(0);
+        if (handle_)
+            dlclose(handle_);
+        omp_set_num_threads(saved_);
+    }
+    team_of_four(const team_of_four&) = delete;
+    team_of_four& operator=(const team_of_four&) = delete;
+
+private:
+    int saved_;
+    void* handle_;
+    void (*pin_)(int);
+};
+
+TEST_F(TextCalls, ThreadedTextLoopsMatchOneTextAtATime)
+{
+    // Enough texts for a team of threads; a small alphabet, so that the
+    // searched texts occur often, next to each other and at the ends.
+    std::mt19937 gen(11);
+    std::vector<std::string> texts(50021);
+    for (std::string& t : texts) {
+        t.resize(gen() % 31);
+        for (char& c : t)
+            c = "abx "[gen() % 4];
+    }
+    const long n = static_cast<long>(texts.size());
+    const W all = array<std::string>({1, n}, texts);
+    struct job {
+        const char* name;
+        Ins extra;
+    };
+    const std::vector<job> jobs{{"replace", {text("ab"), text("XYZ")}},
+                                {"erase", {text("xa")}},
+                                {"upper", {}},
+                                {"contains", {text("bx")}},
+                                {"strcat", {text("_q")}}};
+    for (const job& j : jobs) {
+        W many;
+        {
+            const team_of_four team;
+            Ins in{all};
+            in.insert(in.end(), j.extra.begin(), j.extra.end());
+            many = call1(j.name, in);
+        }
+        ASSERT_EQ(many->base()->numel(), n) << j.name;
+        for (long k = 0; k < n; ++k) {
+            Ins in{str(texts[static_cast<std::size_t>(k)].c_str())};
+            in.insert(in.end(), j.extra.begin(), j.extra.end());
+            const W one = call1(j.name, in);
+            if (many->type == tc_logical)
+                ASSERT_EQ(many->get<matrix<logical>>()[k], one->get<matrix<logical>>()[0]) << j.name << " " << k;
+            else
+                ASSERT_EQ(many->get<matrix<std::string>>()[k], one->get<matrix<std::string>>()[0])
+                    << j.name << " " << k;
+        }
     }
 }
 

@@ -143,4 +143,52 @@ TEST(Limits, LiteralsOfMillionsOfNumbersReadAsOneArray)
     EXPECT_EQ(m[1999999], 7);
 }
 
+TEST(Limits, CellLiteralsOfManyElementsKeepTheirOrderAndRows)
+{
+    // Two rows of 200003 literals each, numbers and texts, blank- and
+    // comma-separated, with a spread list and an expression among them, and
+    // a row that spreads to nothing; the reader keeps such runs in pieces.
+    const long n = 200003;
+    std::string program = "c = {}; e = {'p', 'q'}; x = {";
+    for (int row = 0; row < 2; ++row) {
+        for (long k = 0; k < n; ++k) {
+            if (k == 70000)
+                program += row ? "e{:}, " : "1+1, 'two', ";
+            else if (k == 70001)
+                continue;
+            else if (k % 2)
+                program += "'t" + std::to_string(k % 7) + "'" + (k % 3 ? ", " : " ");
+            else
+                program += std::to_string(k + row) + (k % 5 ? ", " : " ");
+        }
+        program += row ? "}" : "; c{:}\n";
+    }
+    program += ";";
+    zv::library lib;
+    zv::session s;
+    s.run(program);
+    const auto x = s.get("x");
+    ASSERT_EQ(x->type, tc_cell);
+    const auto& c = x->get<cell_array>();
+    ASSERT_EQ(c.dims(), (dim_vec{2, n}));
+    for (int row = 0; row < 2; ++row)
+        for (long k : {0L, 1L, 65535L, 65536L, 65537L, 69999L, 70000L, 70001L, 131072L, n - 1}) {
+            const zo_obj& e = *c[row + 2 * k];
+            if (k == 70000 || k == 70001) {
+                const bool text = row || k == 70001;
+                ASSERT_EQ(e.type, text ? tc_char : tc_double) << row << " " << k;
+                if (text)
+                    EXPECT_EQ(e.as_string(), row ? (k == 70000 ? "p" : "q") : "two");
+                else
+                    EXPECT_EQ(e.as_double(), 2);
+            } else if (k % 2) {
+                ASSERT_EQ(e.type, tc_char) << row << " " << k;
+                EXPECT_EQ(e.as_string(), "t" + std::to_string(k % 7)) << row << " " << k;
+            } else {
+                ASSERT_EQ(e.type, tc_double) << row << " " << k;
+                EXPECT_EQ(e.as_double(), static_cast<double>(k + row)) << row << " " << k;
+            }
+        }
+}
+
 } // namespace

@@ -45,12 +45,19 @@ inline constexpr std::size_t large_payload_bytes = std::size_t(4) << 20;
 
 // Owner of a payload's elements, released as they were allocated.
 template <class T> struct payload_release {
+    // With this bit the elements lie in the payload's own block
+    // (matrix_with_room): they are destroyed, and their storage goes with it.
+    static constexpr std::size_t in_place_bit = ~(~std::size_t(0) >> 1);
     // 0: elements made with new[]; up to small_block_bytes: a small block;
-    // else a large payload (the two sizes never meet).
+    // else a large payload (the two sizes never meet); the byte count with
+    // in_place_bit for elements in place.
     std::size_t bytes = 0;
     void operator()(T* p) const noexcept
     {
-        if (bytes > small_block_bytes) {
+        if (bytes & in_place_bit) {
+            if constexpr (!std::is_trivially_destructible_v<T>)
+                std::destroy_n(p, (bytes & ~in_place_bit) / sizeof(T));
+        } else if (bytes > small_block_bytes) {
             if constexpr (!std::is_trivially_destructible_v<T>)
                 std::destroy_n(p, bytes / sizeof(T));
             release_large_payload(p, bytes);
@@ -193,6 +200,9 @@ private:
 struct uninitialized_t {};
 inline constexpr uninitialized_t uninitialized{};
 
+// Tag for a matrix whose elements lie in storage its derived class holds.
+struct in_place_t {};
+
 template <class T> class matrix : public payload_base {
 public:
     using value_type = T;
@@ -241,22 +251,26 @@ public:
         allocate();
         std::copy_n(o.data_.get(), numel_, data_.get());
     }
-    matrix(matrix&& o) noexcept
-        : payload_base(), shape_(std::move(o.shape_)), numel_(o.numel_), data_(std::move(o.data_))
+    // Elements that lie in the source's own block are not taken: they move
+    // to storage of their own first (a small block), which may throw.
+    matrix(matrix&& o) : payload_base()
     {
+        o.own_elements();
+        shape_ = std::move(o.shape_);
+        numel_ = o.numel_;
+        data_ = std::move(o.data_);
         o.numel_ = 0;
     }
     matrix& operator=(const matrix& o)
     {
-        if (this != &o) {
-            matrix t(o);
-            swap(t);
-        }
+        if (this != &o)
+            *this = matrix(o);
         return *this;
     }
-    matrix& operator=(matrix&& o) noexcept
+    matrix& operator=(matrix&& o)
     {
         if (this != &o) {
+            o.own_elements();
             shape_ = std::move(o.shape_);
             numel_ = o.numel_;
             data_ = std::move(o.data_);
@@ -266,8 +280,10 @@ public:
     }
     ~matrix() override { element_release<T>::release(data_.get(), numel_); }
 
-    void swap(matrix& o) noexcept
+    void swap(matrix& o)
     {
+        own_elements();
+        o.own_elements();
         shape_.swap(o.shape_);
         std::swap(numel_, o.numel_);
         data_.swap(o.data_);
@@ -310,8 +326,26 @@ public:
     std::shared_ptr<payload_base> clone() const override { return std::make_shared<matrix>(*this); }
 
 protected:
+    // r-by-c elements in room, storage the derived class holds for at least
+    // that many (default elements; plain ones unwritten).
+    matrix(long r, long c, T* room, in_place_t)
+    {
+        set_shape(r, c);
+        if (numel_ == 0)
+            return;
+        if constexpr (!std::is_trivially_default_constructible_v<T>)
+            std::uninitialized_default_construct_n(room, numel_);
+        data_ = payload_storage<T>(
+            room, payload_release<T>{static_cast<std::size_t>(numel_) * sizeof(T) | payload_release<T>::in_place_bit});
+    }
+
     void set_shape(const dim_vec& d)
     {
+        // A 2-D shape (nearly every one) takes the path that copies no vector.
+        if (d.size() == 2) {
+            set_shape(d[0], d[1]);
+            return;
+        }
         dim_vec n = normalise_dims(d);
         const long count = dims_product(n);
         shape_.set(std::move(n));
@@ -332,6 +366,16 @@ private:
     void allocate()
     {
         data_ = allocate_payload<T>(numel_);
+    }
+    bool elements_in_place() const noexcept { return (data_.get_deleter().bytes & payload_release<T>::in_place_bit) != 0; }
+    // Elements in the derived class's room move to storage of their own.
+    void own_elements()
+    {
+        if (!elements_in_place())
+            return;
+        payload_storage<T> own = allocate_payload<T>(numel_);
+        std::move(data_.get(), data_.get() + numel_, own.get());
+        data_ = std::move(own);
     }
     void resize_impl(const dim_vec& d, const T* fill)
     {
@@ -391,7 +435,7 @@ private:
                 sub[k] = 0;
             }
         }
-        swap(grown);
+        *this = std::move(grown);
     }
     void fill_tail(long from, const T* fill)
     {
@@ -406,6 +450,18 @@ private:
     shape_hold shape_;
     long numel_ = 0;
     payload_storage<T> data_;
+};
+
+// A matrix of a few elements that lie in its own block, after it: a small
+// value's payload and its bytes are one allocation (make_payload makes
+// these for short rows and scalars).
+template <class T, std::size_t Room> class matrix_with_room final : public matrix<T> {
+public:
+    static_assert(alignof(T) <= 8 && Room % 8 == 0, "rooms are whole multiples of 8 bytes");
+    matrix_with_room(long r, long c) : matrix<T>(r, c, reinterpret_cast<T*>(room_), in_place_t{}) {}
+
+private:
+    alignas(8) unsigned char room_[Room];
 };
 
 } // namespace zenvol

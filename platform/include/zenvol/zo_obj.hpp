@@ -1,6 +1,8 @@
 #pragma once
 // A value of the language: a type code and a shared payload.
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "zenvol/matrix.hpp"
 
@@ -91,9 +93,68 @@ private:
     void fresh_payload(std::int32_t code);
 };
 
-// A payload made in one small block with its control block.
+namespace internal {
+
+// Rooms of 8 to 64 bytes, in steps of 8: the few elements of a short row or
+// a scalar lie in their payload's block.
+inline constexpr std::size_t most_room_bytes = 64;
+
+template <class P> struct plain_matrix : std::false_type {};
+template <class T>
+struct plain_matrix<matrix<T>> : std::bool_constant<std::is_trivially_copyable_v<T> && alignof(T) <= 8> {};
+
+template <class T, std::size_t... K>
+std::shared_ptr<matrix<T>> matrix_in_room(long r, long c, std::size_t rooms, std::index_sequence<K...>)
+{
+    std::shared_ptr<matrix<T>> m;
+    ((rooms == K + 1 ? (m = std::allocate_shared<matrix_with_room<T, 8 * (K + 1)>>(
+                            small_allocator<matrix_with_room<T, 8 * (K + 1)>>(), r, c),
+                        true)
+                     : false) ||
+     ...);
+    return m;
+}
+
+// An r-by-c matrix of plain elements with its elements in its own block
+// when they take at most most_room_bytes; null otherwise.
+template <class T> std::shared_ptr<matrix<T>> matrix_in_place(long r, long c)
+{
+    if (r <= 0 || c <= 0 || r > static_cast<long>(most_room_bytes) || c > static_cast<long>(most_room_bytes))
+        return nullptr;
+    const std::size_t bytes = static_cast<std::size_t>(r * c) * sizeof(T);
+    if (bytes > most_room_bytes)
+        return nullptr;
+    return matrix_in_room<T>(r, c, (bytes + 7) / 8, std::make_index_sequence<most_room_bytes / 8>());
+}
+
+// A plain matrix made as (rows, columns, uninitialized) or (rows, columns,
+// fill) in place; null for anything else.
+template <class P, class R, class C, class X> std::shared_ptr<P> small_matrix(const R& r, const C& c, const X& x)
+{
+    if constexpr (plain_matrix<P>::value && std::is_integral_v<R> && std::is_integral_v<C>) {
+        using T = typename P::value_type;
+        if constexpr (std::is_same_v<X, uninitialized_t>) {
+            return matrix_in_place<T>(static_cast<long>(r), static_cast<long>(c));
+        } else if constexpr (std::is_convertible_v<const X&, T>) {
+            auto m = matrix_in_place<T>(static_cast<long>(r), static_cast<long>(c));
+            if (m)
+                std::fill_n(m->data(), m->numel(), static_cast<T>(x));
+            return m;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace internal
+
+// A payload made in one small block with its control block; a plain matrix
+// of a few elements made as (rows, columns, uninitialized or fill) has them
+// in that block too.
 template <class P, class... A> std::shared_ptr<P> make_payload(A&&... a)
 {
+    if constexpr (sizeof...(A) == 3 && internal::plain_matrix<P>::value)
+        if (auto m = internal::small_matrix<P>(std::as_const(a)...))
+            return m;
     return std::allocate_shared<P>(small_allocator<P>(), std::forward<A>(a)...);
 }
 

@@ -31,6 +31,8 @@ void BM_int32_of_double(benchmark::State& s) { conversion(s, "int32", random_dou
 void BM_uint8_of_double(benchmark::State& s) { conversion(s, "uint8", random_doubles); }
 void BM_double_of_int32(benchmark::State& s) { conversion(s, "double", random_int32); }
 void BM_logical_of_double(benchmark::State& s) { conversion(s, "logical", random_doubles); }
+// isnan writes a logical array as logical does (numpy: np.isnan).
+void BM_isnan_of_double(benchmark::State& s) { conversion(s, "isnan", random_doubles); }
 
 void sizes(benchmark::internal::Benchmark* b)
 {
@@ -43,5 +45,6 @@ BENCHMARK(BM_int32_of_double)->Apply(sizes);
 BENCHMARK(BM_uint8_of_double)->Apply(sizes);
 BENCHMARK(BM_double_of_int32)->Apply(sizes);
 BENCHMARK(BM_logical_of_double)->Apply(sizes);
+BENCHMARK(BM_isnan_of_double)->Apply(sizes);
 
 BENCHMARK_MAIN();

@@ -98,38 +98,40 @@ template <class Test> void nan_inf_dispatch(Ins& in, Outs& out)
     else
         frame::user_error("运算 '%1$s' 不支持输入类型为 %2$s 的变量。", Test::name, type_str(t));
 
-    zo_obj& r = *out[0];
-    r.reset(result_code, false);
-    r.copy_on_write(false);
-    r.base()->resize(a.base()->dims());
-    if (r.base()->is_empty())
-        return;
     const Test test;
     if (result_code == tc_sparse_logical) {
+        zo_obj& r = *out[0];
+        r.reset(result_code, false);
+        r.copy_on_write(false);
+        r.base()->resize(a.base()->dims());
+        if (r.base()->is_empty())
+            return;
         auto& result = r.get<sparse_matrix<logical>>();
         frame::dispatch_sparse(
             t, [&](auto tag) { sparse_kernel(a.get<sparse_matrix<typename decltype(tag)::type>>(), result, test); },
             [] {});
         return;
     }
-    bool* dst = r.get<matrix<logical>>().data();
-    const long n = r.base()->numel();
+    // Every element is written next: the payload starts unfilled.
+    auto* m = new matrix<logical>(a.base()->dims(), uninitialized);
+    zo_obj result(tc_logical, m);
+    bool* dst = m->data();
+    const long n = m->numel();
     switch (t) {
-    case tc_datetime: frame::mark_elements(a.get<datetime>().data().data(), dst, n, test); return;
-    case tc_duration: frame::mark_elements(a.get<duration>().data().data(), dst, n, test); return;
-    case tc_calendar_duration:
-        frame::mark_elements(a.get<calendar_duration>().data().data(), dst, n, test);
-        return;
-    default: break;
+    case tc_datetime: frame::mark_elements(a.get<datetime>().data().data(), dst, n, test); break;
+    case tc_duration: frame::mark_elements(a.get<duration>().data().data(), dst, n, test); break;
+    case tc_calendar_duration: frame::mark_elements(a.get<calendar_duration>().data().data(), dst, n, test); break;
+    default:
+        frame::dispatch_dense(
+            t,
+            [&](auto tag) {
+                using T = typename decltype(tag)::type;
+                if constexpr (std::is_floating_point_v<T> || is_complex_v<T>)
+                    frame::mark_elements(a.get<matrix<T>>().data(), dst, n, test);
+            },
+            [] {});
     }
-    frame::dispatch_dense(
-        t,
-        [&](auto tag) {
-            using T = typename decltype(tag)::type;
-            if constexpr (std::is_floating_point_v<T> || is_complex_v<T>)
-                frame::mark_elements(a.get<matrix<T>>().data(), dst, n, test);
-        },
-        [] {});
+    frame::write_result(out, 0, std::move(result));
 }
 
 } // namespace

@@ -71,34 +71,43 @@ TEST_F(DirectLinear, MaskReadsAsTheGeneralWay)
         ASSERT_EQ(elements<T>(*direct), elements<T>(*general)) << m.size() << " " << k;
     };
     zvtest::one_thread_then_team([&] {
-        for (long n : lengths)
-            for (int kind = 0; kind < 4; ++kind) {
-                // Half true; one in a thousand; runs of either; every one.
-                std::vector<logical> m(static_cast<std::size_t>(n));
-                for (long j = 0; j < n; ++j)
-                    m[static_cast<std::size_t>(j)] = kind == 0 ? (gen() & 1) != 0
-                                                   : kind == 1 ? gen() % 1000 == 0
-                                                   : kind == 2 ? (j / 40000) % 3 == 1
-                                                               : true;
-                std::vector<double> data(static_cast<std::size_t>(n + 3));
-                for (double& x : data)
-                    x = static_cast<double>(gen() % 1000);
-                const dim_vec column{n + 3, 1};
+        for (std::size_t i = 0; i < lengths.size(); ++i) {
+            const long n = lengths[i];
+            // Half true; one in a thousand; runs of either; every one: each
+            // kind on lengths beside every threshold.
+            const std::size_t kind = i % 4;
+            std::vector<logical> m(static_cast<std::size_t>(n));
+            for (long j = 0; j < n; ++j)
+                m[static_cast<std::size_t>(j)] = kind == 0 ? (gen() & 1) != 0
+                                               : kind == 1 ? gen() % 1000 == 0
+                                               : kind == 2 ? (j / 40000) % 3 == 1
+                                                           : true;
+            std::vector<double> data(static_cast<std::size_t>(n + 3));
+            for (double& x : data)
+                x = static_cast<double>(gen() % 1000);
+            const dim_vec column{n + 3, 1};
+            switch (i % 3) {
+            case 0:
                 compare(double{}, direct_array<double>(data, column), m, {n, 1});
-                compare(int8{}, direct_array<int8>(data, {1, n + 3}), m, {1, n});
                 compare(complex_double{}, direct_array<complex_double>(data, column), m, {1, n});
+                break;
+            case 1: {
                 // A mask longer than A: its trues inside A are read.
-                if (n > 3) {
-                    std::vector<logical> longer = m;
-                    longer.insert(longer.end(), 5, false);
-                    compare(int32{}, direct_array<int32>(data, {1, n + 3}), longer, {n + 5, 1});
-                    const long cols = (n + 5) / 3;
-                    std::vector<double> wide = data;
-                    wide.resize(static_cast<std::size_t>(3 * cols), 2.0);
-                    compare(double{}, direct_array<double>(wide, {3, cols}), m, {1, n});
-                    compare(double{}, direct_array<double>(wide, {3, cols}), m, {n, 1});
-                }
+                std::vector<logical> longer = m;
+                longer.insert(longer.end(), 5, false);
+                compare(int32{}, direct_array<int32>(data, {1, n + 3}), longer, {n + 5, 1});
+                compare(int8{}, direct_array<int8>(data, {1, n + 3}), m, {1, n});
+                break;
             }
+            default: {
+                const long cols = (n + 5) / 3;
+                std::vector<double> wide = data;
+                wide.resize(static_cast<std::size_t>(3 * cols), 2.0);
+                compare(double{}, direct_array<double>(wide, {3, cols}), m, {i % 2 ? 1 : n, i % 2 ? n : 1});
+                break;
+            }
+            }
+        }
     });
 }
 

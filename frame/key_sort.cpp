@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "frame/scratch.hpp"
@@ -256,7 +257,9 @@ void radix_sort(const hwy::Sorter& sorter, K* keys, std::size_t n, K* spare, boo
 {
     using words = radix_words<K, Before>;
     K* const out = into_spare ? spare : keys;
-    std::uint32_t counts[radix_count_room];
+    // On the heap: the runs that share a window are sorted by calls of their own.
+    const auto count_room = std::make_unique_for_overwrite<std::uint32_t[]>(radix_count_room);
+    std::uint32_t* const counts = count_room.get();
     // The counts are first taken for a window under the first word's top
     // bit, with the bits in which keys differ: one read serves where the
     // keys differ in that bit or the next (signed values, doubles), a second

@@ -159,6 +159,10 @@ def sort():
         print(f"sort int32 vector n={n}: {per_element(lambda: np.sort(k), n, rep):.3f} ns")
         print(f"sort int32 vector [B,I] n={n}: "
               f"{per_element(lambda: k.take(np.argsort(k, kind='stable')), n, rep):.3f} ns")
+        w = rng.integers(-2**63, 2**63 - 1, n, dtype=np.int64, endpoint=True)
+        print(f"sort int64 vector n={n}: {per_element(lambda: np.sort(w), n, rep):.3f} ns")
+        print(f"sort int64 vector [B,I] n={n}: "
+              f"{per_element(lambda: w.take(np.argsort(w, kind='stable')), n, rep):.3f} ns")
         # numpy orders complex values by real then imaginary part (sort's
         # 'real'); the benchmark's default orders by modulus and angle.
         z = rng.standard_normal(n) + 1j * rng.standard_normal(n)

@@ -32,14 +32,18 @@ W normal_doubles(long rows, long cols)
     return a;
 }
 
-W random_int32(long n)
+// Integers over their whole range: int64 keys go to the radix sort of
+// 8-byte keys (B) and of wide keys ([B, I]).
+template <class I> W random_integers(long n)
 {
-    W a = dense<int32>(n, 1);
+    W a = dense<I>(n, 1);
     std::mt19937_64 g(43);
-    for (int32& x : a->get<matrix<int32>>())
-        x = static_cast<int32>(g());
+    for (I& x : a->get<matrix<I>>())
+        x = static_cast<I>(g());
     return a;
 }
+W random_int32(long n) { return random_integers<int32>(n); }
+W random_int64(long n) { return random_integers<int64>(n); }
 
 W normal_complex(long n)
 {
@@ -154,6 +158,8 @@ BENCHMARK_CAPTURE(BM_sort, double_columns, double_columns, 1)->Apply(sizes);
 BENCHMARK_CAPTURE(BM_sort, double_columns_index, double_columns, 2)->Apply(sizes);
 BENCHMARK_CAPTURE(BM_sort, int32_vector, random_int32, 1)->Apply(sizes);
 BENCHMARK_CAPTURE(BM_sort, int32_vector_index, random_int32, 2)->Apply(sizes);
+BENCHMARK_CAPTURE(BM_sort, int64_vector, random_int64, 1)->Apply(sizes);
+BENCHMARK_CAPTURE(BM_sort, int64_vector_index, random_int64, 2)->Apply(sizes);
 BENCHMARK_CAPTURE(BM_sort, complex_vector, normal_complex, 1)->Apply(large);
 BENCHMARK_CAPTURE(BM_sort, complex_vector_index, normal_complex, 2)->Apply(large);
 BENCHMARK_CAPTURE(BM_sort, string_vector, random_strings, 1)->Apply(text_sizes);

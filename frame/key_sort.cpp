@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "frame/scratch.hpp"
@@ -35,9 +36,9 @@ std::size_t team_floor(std::size_t width, int threads)
     }
 }
 constexpr std::size_t run_floor = std::size_t(1) << 16;
-constexpr std::size_t radix_wide_floor = std::size_t(1) << 10;
-constexpr std::size_t radix_word_floor = std::size_t(1) << 10;
-constexpr std::size_t radix_word_ceiling = std::size_t(1) << 22;
+constexpr std::size_t radix_wide_floor = std::size_t(1) << 11;
+constexpr std::size_t radix_word_floor = std::size_t(1) << 11;
+constexpr std::size_t radix_word_ceiling = std::size_t(1) << 19;
 // Sorting is bound by the cores, not by memory, up to this many threads.
 constexpr int sort_team_cap = 8;
 
@@ -84,16 +85,29 @@ template <> struct radix_words<wide_key, ascending_order> {
     static std::uint64_t get(const wide_key& k, int w) { return w == 0 ? k.hi : k.lo; }
 };
 
-// Digits of at most this many bits: their counts and the places they are
-// written to stay in the first- and second-level caches.
-constexpr int radix_digit_bits = 11;
-// The window is this many bits longer than the length needs: runs of keys
-// that share it are then short where the keys spread over the bits, and
-// still few where their leading bits cluster (the exponent of most doubles
-// takes a handful of values).
-constexpr int radix_spare_bits = 10;
-constexpr int radix_max_passes = (64 + radix_digit_bits - 1) / radix_digit_bits;
+// Digits of at most this many bits where the keys and their spare outgrow
+// the second-level cache: the places that a pass writes to then stay in the
+// first-level cache (passes of 10- and 11-bit digits ran at half the speed).
+// Keys that the second-level cache holds take digits of up to 11 bits, and
+// fewer passes.
+constexpr int radix_digit_bits = 9;
+constexpr int radix_cached_digit_bits = 11;
+constexpr std::size_t radix_cached_bytes = std::size_t(512) << 10;
+// The window is at least this many bits longer than the length needs, and
+// as long as its passes can sort: runs of keys that share it are then short
+// where the keys spread over the bits.
+constexpr int radix_spare_bits = 4;
+constexpr int radix_max_passes = 5;
 
+// Each pass reads its keys as two halves at once, each with its own places
+// to write to: a pass over one run of keys waits on the place it last wrote
+// for every key (the processor takes each count's load to depend on the
+// store before it), two runs interleaved wait half as often. The first pass
+// cuts the keys at the middle; a later one where the digit before (the next
+// lower bits) passes half its range, so that each half's counts are taken
+// in the same read as the rest: the count of digit value d in half h is at
+// 2d + h, which for a later pass is the digit with the top bit of the one
+// before below it.
 struct radix_plan {
     int word = 0;
     int passes = 0;
@@ -101,17 +115,29 @@ struct radix_plan {
     int bits[radix_max_passes];
     std::uint32_t* counts[radix_max_passes];
 };
+// Counts for the passes of any plan: at most radix_max_passes digits of
+// radix_digit_bits, or 3 of radix_cached_digit_bits (a length that the cache
+// holds needs at most 16 + radix_spare_bits + radix_cached_digit_bits bits).
+constexpr std::size_t radix_count_room =
+    std::max(std::size_t(2 * radix_max_passes) << radix_digit_bits, std::size_t(2 * 3) << radix_cached_digit_bits);
 
-// The passes of a window whose highest bit is `top` in word `word`.
-inline radix_plan plan_window(int word, int top, std::size_t n, std::uint32_t* counts)
+// The passes of a window whose highest bit is `top` in word `word`, `more`
+// bits longer than the length needs, for n keys of `width` bytes.
+inline radix_plan plan_window(int word, int top, std::size_t n, std::size_t width, std::uint32_t* counts, int more = 0)
 {
     int length_bits = 1;
-    while (length_bits < 63 && (std::size_t(1) << length_bits) < n)
+    while (length_bits < 32 && (std::size_t(1) << length_bits) < n)
         ++length_bits;
-    const int window = std::min(top + 1, length_bits + radix_spare_bits);
+    const bool cached = 2 * n * width <= radix_cached_bytes;
+    const int digit_bits = cached ? radix_cached_digit_bits : radix_digit_bits;
+    const int max_passes = cached ? 3 : radix_max_passes;
+    // As many bits as the passes that the length needs can sort.
+    const int passes_wanted =
+        std::min(max_passes, (length_bits + radix_spare_bits + more + digit_bits - 1) / digit_bits);
+    const int window = std::min(top + 1, passes_wanted * digit_bits);
     radix_plan p;
     p.word = word;
-    p.passes = (window + radix_digit_bits - 1) / radix_digit_bits;
+    p.passes = (window + digit_bits - 1) / digit_bits;
     const int low = top + 1 - window;
     std::uint32_t* c = counts;
     for (int j = 0; j < p.passes; ++j) {
@@ -119,23 +145,60 @@ inline radix_plan plan_window(int word, int top, std::size_t n, std::uint32_t* c
         p.shift[j] = low + from;
         p.bits[j] = to - from;
         p.counts[j] = c;
-        c += std::size_t(1) << p.bits[j];
+        c += std::size_t(2) << p.bits[j];
     }
     return p;
 }
 
-template <class W, class K> std::size_t digit_of(const K& k, const radix_plan& p, int j)
+// The counts of every digit by half, and (where `differ` is given) the bits
+// in which the keys' words differ from the first key's. The plan is read
+// into locals first: the counts are unsigned ints, which the compiler must
+// otherwise take to overlap the plan's ints and read those again after
+// every count.
+template <class W, int Passes, class K>
+void count_passes(const K* keys, std::size_t n, const radix_plan& p, std::uint64_t* differ)
 {
-    return static_cast<std::size_t>((W::get(k, p.word) >> p.shift[j]) & ((std::uint64_t(1) << p.bits[j]) - 1));
+    int shift[Passes];
+    std::uint64_t mask[Passes];
+    std::uint32_t* counts[Passes];
+#pragma GCC unroll 5
+    for (int j = 0; j < Passes; ++j) {
+        // The first digit alone, the later ones with the bit below them.
+        shift[j] = j == 0 ? p.shift[0] : p.shift[j] - 1;
+        mask[j] = (std::uint64_t(1) << (p.bits[j] + (j > 0))) - 1;
+        counts[j] = p.counts[j];
+        std::fill_n(counts[j], std::size_t(2) << p.bits[j], 0u);
+    }
+    const int word_index = p.word;
+    std::uint64_t first[W::count], seen[W::count] = {};
+    for (int w = 0; w < W::count; ++w)
+        first[w] = W::get(keys[0], w);
+    const std::size_t half = n / 2;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (differ)
+            for (int w = 0; w < W::count; ++w)
+                seen[w] |= W::get(keys[i], w) ^ first[w];
+        const std::uint64_t word = W::get(keys[i], word_index);
+        ++counts[0][((word >> shift[0]) & mask[0]) * 2 + (i >= half)];
+#pragma GCC unroll 5
+        for (int j = 1; j < Passes; ++j)
+            ++counts[j][(word >> shift[j]) & mask[j]];
+    }
+    if (differ)
+        for (int w = 0; w < W::count; ++w)
+            differ[w] = seen[w];
 }
 
-template <class W, class K> void count_digits(const K* keys, std::size_t n, radix_plan& p)
+template <class W, class K> void count_digits(const K* keys, std::size_t n, const radix_plan& p, std::uint64_t* differ = nullptr)
 {
-    for (int j = 0; j < p.passes; ++j)
-        std::fill_n(p.counts[j], std::size_t(1) << p.bits[j], 0u);
-    for (std::size_t i = 0; i < n; ++i)
-        for (int j = 0; j < p.passes; ++j)
-            ++p.counts[j][digit_of<W>(keys[i], p, j)];
+    static_assert(radix_max_passes <= 5);
+    switch (p.passes) {
+    case 1: count_passes<W, 1>(keys, n, p, differ); break;
+    case 2: count_passes<W, 2>(keys, n, p, differ); break;
+    case 3: count_passes<W, 3>(keys, n, p, differ); break;
+    case 4: count_passes<W, 4>(keys, n, p, differ); break;
+    default: count_passes<W, 5>(keys, n, p, differ); break;
+    }
 }
 
 template <class K, class Before> void insertion_sort(K* keys, std::size_t n)
@@ -152,15 +215,20 @@ template <class K, class Before> void insertion_sort(K* keys, std::size_t n)
     }
 }
 
-// Runs of keys that share the window longer than this are sorted by a radix
-// sort of their own (whose window lies below), shorter ones by insertion.
+// Runs of keys that share the window longer than this are sorted as keys
+// of their length are (by a radix sort whose window lies below, or by the
+// vector sort), shorter ones by insertion.
 constexpr std::size_t insertion_run = 24;
 
-template <class K, class Before> void radix_sort(K* keys, std::size_t n, K* spare);
+// keys[0, n) sorted, into spare[0, n) where into_spare is set (keys then
+// hold what they may); spare is room for n keys, or null to take scratch.
+template <class K, class Before>
+void sort_run(const hwy::Sorter& sorter, K* keys, std::size_t n, K* spare = nullptr, bool into_spare = false);
 
 // After the passes: every descent lies in a run of keys with the same
 // window; each such run is put in order once.
-template <class K, class Before> void order_runs(K* keys, std::size_t n, K* spare, const radix_plan& p)
+template <class K, class Before>
+void order_runs(const hwy::Sorter& sorter, K* keys, std::size_t n, K* spare, const radix_plan& p)
 {
     using words = radix_words<K, Before>;
     const Before before;
@@ -178,77 +246,111 @@ template <class K, class Before> void order_runs(K* keys, std::size_t n, K* spar
         if (to - from <= insertion_run)
             insertion_sort<K, Before>(keys + from, to - from);
         else
-            radix_sort<K, Before>(keys + from, to - from, spare + from);
+            sort_run<K, Before>(sorter, keys + from, to - from, spare + from);
         i = to;
     }
 }
 
-// keys[0, n) in the order Before, n below 2^32, with `spare` room for n keys.
-template <class K, class Before> void radix_sort(K* keys, std::size_t n, K* spare)
+// The radix sort: as sort_run, for n from 2 to 2^32 - 1.
+template <class K, class Before>
+void radix_sort(const hwy::Sorter& sorter, K* keys, std::size_t n, K* spare, bool into_spare)
 {
     using words = radix_words<K, Before>;
-    if (n <= insertion_run) {
-        insertion_sort<K, Before>(keys, n);
-        return;
-    }
-    std::uint32_t counts[radix_max_passes << radix_digit_bits];
+    K* const out = into_spare ? spare : keys;
+    // On the heap: the runs that share a window are sorted by calls of their own.
+    const auto count_room = std::make_unique_for_overwrite<std::uint32_t[]>(radix_count_room);
+    std::uint32_t* const counts = count_room.get();
     // The counts are first taken for a window under the first word's top
     // bit, with the bits in which keys differ: one read serves where the
     // keys differ in that bit or the next (signed values, doubles), a second
     // read counts the true window otherwise.
-    radix_plan p = plan_window(0, words::top_bit, n, counts);
+    radix_plan p = plan_window(0, words::top_bit, n, sizeof(K), counts);
     std::uint64_t differ[words::count] = {};
-    {
-        std::uint64_t first[words::count];
-        for (int w = 0; w < words::count; ++w)
-            first[w] = words::get(keys[0], w);
-        for (int j = 0; j < p.passes; ++j)
-            std::fill_n(p.counts[j], std::size_t(1) << p.bits[j], 0u);
-        for (std::size_t i = 0; i < n; ++i) {
-            for (int w = 0; w < words::count; ++w)
-                differ[w] |= words::get(keys[i], w) ^ first[w];
-            for (int j = 0; j < p.passes; ++j)
-                ++p.counts[j][digit_of<words>(keys[i], p, j)];
-        }
-    }
+    count_digits<words>(keys, n, p, differ);
     int word = 0;
     while (word < words::count && differ[word] == 0)
         ++word;
-    if (word == words::count)
-        return; // every key the same
+    if (word == words::count) { // every key the same
+        if (into_spare)
+            std::copy(keys, keys + n, spare);
+        return;
+    }
     const int top = 63 - __builtin_clzll(differ[word]);
     if (word != 0 || top < words::top_bit - 1) {
-        p = plan_window(word, top, n, counts);
+        p = plan_window(word, top, n, sizeof(K), counts);
         count_digits<words>(keys, n, p);
+    }
+    // Where the window's top digit takes few of its values (the exponents
+    // of floating values), its bits tell few keys apart: the window grows by
+    // the bits that digit leaves unused.
+    if (p.shift[0] > 0) {
+        const int bits = p.bits[p.passes - 1];
+        const std::uint32_t* c = p.counts[p.passes - 1];
+        std::size_t taken = 0;
+        for (std::size_t b = 0; b < (std::size_t(1) << bits); ++b)
+            taken += (c[2 * b] | c[2 * b + 1]) != 0;
+        int used = 0;
+        while ((std::size_t(1) << used) < taken)
+            ++used;
+        if (const radix_plan wider = plan_window(word, top, n, sizeof(K), counts, bits - used);
+            bits - used >= 2 && wider.shift[0] < p.shift[0]) {
+            p = wider;
+            count_digits<words>(keys, n, p);
+        }
+    }
+    // Where each pass's second half starts: the middle for the first, the
+    // keys whose digit before lies in its lower half for the others.
+    std::size_t second[radix_max_passes];
+    for (int j = 0; j < p.passes; ++j) {
+        if (j == 0) {
+            second[j] = n / 2;
+            continue;
+        }
+        const std::size_t buckets = std::size_t(1) << p.bits[j - 1];
+        const std::uint32_t* c = p.counts[j - 1];
+        std::size_t lower = 0;
+        for (std::size_t b = 0; b < buckets; ++b)
+            lower += c[b];
+        second[j] = lower;
     }
     K* src = keys;
     K* dst = spare;
     for (int j = 0; j < p.passes; ++j) {
-        std::uint32_t* at = p.counts[j];
         const std::size_t buckets = std::size_t(1) << p.bits[j];
+        std::uint32_t* at = p.counts[j];
         bool constant = false;
         std::uint32_t sum = 0;
         for (std::size_t b = 0; b < buckets; ++b) {
-            const std::uint32_t c = at[b];
-            constant |= c == n;
-            at[b] = sum;
-            sum += c;
+            const std::uint32_t c1 = at[2 * b], c2 = at[2 * b + 1];
+            constant |= c1 + c2 == n;
+            at[2 * b] = sum;
+            at[2 * b + 1] = sum + c1;
+            sum += c1 + c2;
         }
         if (constant)
             continue;
-        const int shift = p.shift[j];
-        const std::uint64_t mask = (std::uint64_t(1) << p.bits[j]) - 1;
-        for (std::size_t i = 0; i < n; ++i) {
-            const K k = src[i];
-            dst[at[(words::get(k, p.word) >> shift) & mask]++] = k;
+        // Locals, as in count_passes.
+        const int shift = p.shift[j], word = p.word;
+        const std::uint64_t mask = buckets - 1;
+        auto place = [shift, word, mask](const K& k) { return ((words::get(k, word) >> shift) & mask) * 2; };
+        const std::size_t m = second[j], both = std::min(m, n - m);
+        const K* src2 = src + m;
+        for (std::size_t i = 0; i < both; ++i) {
+            const K x = src[i], y = src2[i];
+            dst[at[place(x)]++] = x;
+            dst[at[place(y) + 1]++] = y;
         }
+        for (std::size_t i = both; i < m; ++i)
+            dst[at[place(src[i])]++] = src[i];
+        for (std::size_t i = both; i < n - m; ++i)
+            dst[at[place(src2[i]) + 1]++] = src2[i];
         std::swap(src, dst);
     }
-    if (src != keys)
-        std::copy(src, src + n, keys);
+    if (src != out)
+        std::copy(src, src + n, out);
     // Below the window, and in the words after it, keys may still be out of order.
     if (p.shift[0] > 0 || p.word + 1 < words::count)
-        order_runs<K, Before>(keys, n, spare, p);
+        order_runs<K, Before>(sorter, out, n, out == keys ? spare : keys, p);
 }
 
 // Lengths at which the radix sort beats the vector sort, by key: measured
@@ -265,19 +367,28 @@ template <class K> bool radix_pays(std::size_t n)
         return false; // the vector sort of narrower keys is quicker at every length
 }
 
-template <class K, class Before> void sort_run(const hwy::Sorter& sorter, K* keys, std::size_t n)
+template <class K, class Before>
+void sort_run(const hwy::Sorter& sorter, K* keys, std::size_t n, K* spare, bool into_spare)
 {
     if constexpr (std::is_integral_v<K> || (std::is_same_v<K, wide_key> && std::is_same_v<Before, ascending_order>)) {
         if (radix_pays<K>(n)) {
-            scratch<K> spare(n);
-            radix_sort<K, Before>(keys, n, spare.data());
+            scratch<K> room;
+            if (!spare) {
+                room.resize(n);
+                spare = room.data();
+            }
+            radix_sort<K, Before>(sorter, keys, n, spare, into_spare);
             return;
         }
     }
-    if constexpr (std::is_same_v<Before, descending_order>)
+    if (n <= insertion_run)
+        insertion_sort<K, Before>(keys, n);
+    else if constexpr (std::is_same_v<Before, descending_order>)
         sorter(keys, n, hwy::SortDescending());
     else
         sorter(keys, n, hwy::SortAscending());
+    if (into_spare)
+        std::copy(keys, keys + n, spare);
 }
 
 // How many keys of [a, a + na) come first when d keys of the merge of

@@ -1,8 +1,10 @@
 #pragma once
-// Vectorised sorting of plain keys, the one sort of the sorts and the set
-// operations: unsigned words (a class's key with the position in its low
-// bits, or a word of ordered bits) and the native integer types whose order
-// needs no mapping, with the machine's widest vector unit.
+// Sorting of plain keys, the one sort of the sorts and the set operations:
+// unsigned words (a class's key with the position in its low bits, or a word
+// of ordered bits), wide keys, the native integer types whose order needs no
+// mapping, and finite floating values. Words and wide keys of the lengths
+// where it wins, and native 8-byte integers, go to a radix sort of their
+// leading bits; the rest to the vector sort of the machine's widest unit.
 //
 // A long array is sorted by the team where that pays: a run per thread, the
 // runs sorted at once and merged in rounds that every thread shares. Equal

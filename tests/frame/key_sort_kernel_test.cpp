@@ -127,7 +127,7 @@ TEST(RadixKeySort, MatchesTheStandardSort)
     omp_set_num_threads(1);
     frame::key_sorter sorter;
     for (const auto& [name, draw] : kinds)
-        for (std::size_t n : {std::size_t(20), std::size_t(1023), std::size_t(1024), std::size_t(1025),
+        for (std::size_t n : {std::size_t(20), std::size_t(2047), std::size_t(2048), std::size_t(2049),
                               std::size_t(5000), std::size_t(70001), std::size_t(300007)}) {
             std::vector<std::uint64_t> words(n);
             std::vector<frame::wide_key> wide(n), wide_lo(n);

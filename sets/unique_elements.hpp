@@ -11,6 +11,7 @@
 #include "sets/bit_counts.hpp"
 #include "sets/kernels.hpp"
 #include "sets/runs.hpp"
+#include "sets/teams.hpp"
 
 namespace zenvol::sets {
 
@@ -146,7 +147,7 @@ void unique_sorted_stable(const matrix<T>& a, matrix<T>& c, W& ia, W& ic, const 
         return;
     // ic: a share of the sorted items per thread, each writing where its items stand.
     const double* number = sorted ? nullptr : stable.data();
-    frame::share_pass(long(starts[g]), [&](long from, long to) {
+    share_items(long(starts[g]), [&](long from, long to) {
         std::int64_t k = std::upper_bound(starts, starts + g + 1, std::int64_t(from)) - starts - 1;
         for (std::int64_t t = from; t < to; ++t) {
             while (starts[k + 1] <= t)

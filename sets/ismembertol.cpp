@@ -420,7 +420,7 @@ void tol_first_matches(const matrix<double>& a, const ascending_b& s, double t, 
         locb[i] = f >= 0 ? double(s.positions[static_cast<std::size_t>(f)] + 1) : 0.0;
     };
     if (s.count < tol_sweep_from) {
-        sets::share_lookups(na, [&](long from, long to) {
+        sets::share_items(na, [&](long from, long to) {
             for (long i = from; i < to; ++i) {
                 if (std::isnan(a[i])) {
                     lia[i] = false;
@@ -444,7 +444,7 @@ void tol_first_matches(const matrix<double>& a, const ascending_b& s, double t, 
     for (long i = 0; i < na; ++i)
         order[static_cast<std::size_t>(i)] = (sets::ordered_bits(a[i]) & ~place_mask) | static_cast<std::uint64_t>(i);
     frame::key_sorter()(order.data(), order.size());
-    sets::share_lookups(na, [&](long from, long to) {
+    sets::share_items(na, [&](long from, long to) {
         // A's values are read, and LIA and LocB written, in this order: their
         // lines are fetched a few places ahead (a store that misses holds up
         // the stores after it).

@@ -19,6 +19,7 @@
 #include "frame/scratch.hpp"
 #include "frame/team.hpp"
 #include "sets/bit_counts.hpp"
+#include "sets/teams.hpp"
 #include "zenvol/zenvol.hpp"
 
 namespace zenvol::sets {
@@ -144,22 +145,6 @@ private:
 // the caches.
 inline constexpr long membership_filter_from = 32768;
 
-// The threads a search over n elements of A is shared by: one below
-// membership_team_from, else the team within the cores other work leaves
-// free. Each lookup waits on memory of its own: pieces of A on several cores
-// wait at once.
-inline constexpr long membership_team_from = 65536;
-inline constexpr int membership_team_cap = 8;
-inline int membership_team(long n)
-{
-    return n < membership_team_from ? 1 : std::min(frame::team_limit(membership_team_cap), frame::free_cores());
-}
-// body(from, to) over pieces of A's n elements, on the team of membership_team(n).
-template <class Body> void share_lookups(long n, Body&& body)
-{
-    frame::share_range(n, membership_team_from / 4, membership_team(n), body);
-}
-
 // B's keys placed once: the table of each key's first (last) position and,
 // for a long B, the filter of their hashes. Where hash_decides, the hash is
 // one to one and B is not read again to confirm a match (a random read of a
@@ -275,7 +260,7 @@ void membership_search(long n_a, long n_b, bool legacy, bool* lia, double* locb,
         return;
     }
     const placed_keys keys(n_b, legacy, hash_decides, same, key_b);
-    share_lookups(n_a, [&](long from, long to) {
+    share_items(n_a, [&](long from, long to) {
         keys.search(from, to, equal, key_a, [&](long i, long s) {
             lia[i] = s != 0;
             if (locb)
@@ -352,7 +337,7 @@ bool membership_by_table(const T* a, long na, const T* b, long nb, bool legacy, 
         const std::uint64_t k = offset(a[i]);
         return k <= span ? k : span + 1;
     };
-    share_lookups(na, [&](long from, long to) {
+    share_items(na, [&](long from, long to) {
         for (long i = from; i < to; ++i) {
             bool held;
             const std::uint32_t r = rank(place(i), held);

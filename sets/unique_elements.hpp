@@ -11,6 +11,7 @@
 #include "sets/bit_counts.hpp"
 #include "sets/kernels.hpp"
 #include "sets/runs.hpp"
+#include "sets/teams.hpp"
 
 namespace zenvol::sets {
 
@@ -120,7 +121,10 @@ void unique_sorted_stable(const matrix<T>& a, matrix<T>& c, W& ia, W& ic, const 
             count += std::int64_t(count_bits(marks[w]));
         }
         stable.resize(std::size_t(u));
+        constexpr std::int64_t ahead = 32;
         for (std::int64_t k = 0; k < u; ++k) {
+            if (k + ahead < u)
+                __builtin_prefetch(&x[first_place(k + ahead)]);
             const std::int64_t p = first_place(k);
             const std::size_t w = std::size_t(p / 64);
             const std::int64_t at = below[w] + std::int64_t(count_bits(marks[w] & ((std::uint64_t(1) << (p % 64)) - 1)));
@@ -130,7 +134,12 @@ void unique_sorted_stable(const matrix<T>& a, matrix<T>& c, W& ia, W& ic, const 
                 pia[at] = double(p + 1);
         }
     } else {
+        // The element of each run a few runs ahead is fetched while this one
+        // is copied: the runs' first items lie anywhere in A.
+        constexpr std::int64_t ahead = 32;
         for (std::int64_t k = 0; k < g; ++k) {
+            if (k + ahead < g)
+                __builtin_prefetch(&x[pos(items[starts[k + ahead]])]);
             const std::int64_t b = starts[k], e = starts[k + 1];
             pc[k] = x[pos(items[b])];
             if (pia)
@@ -146,7 +155,7 @@ void unique_sorted_stable(const matrix<T>& a, matrix<T>& c, W& ia, W& ic, const 
         return;
     // ic: a share of the sorted items per thread, each writing where its items stand.
     const double* number = sorted ? nullptr : stable.data();
-    frame::share_pass(long(starts[g]), [&](long from, long to) {
+    share_items(long(starts[g]), [&](long from, long to) {
         std::int64_t k = std::upper_bound(starts, starts + g + 1, std::int64_t(from)) - starts - 1;
         for (std::int64_t t = from; t < to; ++t) {
             while (starts[k + 1] <= t)

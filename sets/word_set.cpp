@@ -25,6 +25,6 @@ void word_set::find(const std::uint64_t* words, long n, bool* found) const
         [&](long i, long s) { found[i] = s != 0; });
 }
 
-int lookup_team(long n) { return membership_team(n); }
+int lookup_team(long n) { return item_team(n); }
 
 } // namespace zenvol::sets

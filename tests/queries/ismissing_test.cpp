@@ -272,7 +272,7 @@ TEST_F(IsMissing, LongDataHashedLikeSorted)
     const auto same_marks = [&](auto data_tag, auto indicator_tag) {
         using D = decltype(data_tag);
         using I = decltype(indicator_tag);
-        const W data = drawn<D>(100003, gen);
+        const W data = drawn<D>(140003, gen);
         const W indicator = drawn<I>(40, gen);
         EXPECT_EQ(marks(call1("ismissing", {data, repeated(indicator->get<matrix<I>>(), 3000, gen)})),
                   marks(call1("ismissing", {data, indicator})))

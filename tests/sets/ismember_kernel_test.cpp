@@ -14,10 +14,7 @@
 #include <random>
 #include <string>
 
-#include <omp.h>
-
 #include "frame/frame.hpp"
-#include "frame/team.hpp"
 #include "sets/membership.hpp"
 #include "sets/sets.hpp"
 #include "sets/set_values.hpp"
@@ -32,6 +29,7 @@ void builtin_ismembertol(Ins& in, Outs& out);
 namespace {
 
 using testing_values::make_value;
+using testing_values::pinned_team;
 
 template <class T> T pick_value(std::mt19937& g)
 {
@@ -140,28 +138,6 @@ template <class T> T wide_value(std::mt19937& g)
         return T(k) * T(1000000007);
 }
 
-// A team of `threads` (within the processors) whatever other work the
-// machine runs: the lookups of a long A are shared by the cores other work
-// leaves free, so on a busy machine the team would not run.
-class pinned_team {
-public:
-    explicit pinned_team(int threads) : saved_(omp_get_max_threads())
-    {
-        omp_set_num_threads(threads);
-        frame::pin_free_cores(threads);
-    }
-    ~pinned_team()
-    {
-        frame::pin_free_cores(0);
-        omp_set_num_threads(saved_);
-    }
-    pinned_team(const pinned_team&) = delete;
-    pinned_team& operator=(const pinned_team&) = delete;
-
-private:
-    int saved_;
-};
-
 // LIA and LOCB of A's elements by an ordered map of B's first (last)
 // positions (NaN in none, -0 one key with 0), against ismember with one
 // slot and two, on the team.
@@ -197,7 +173,7 @@ void expect_map_results(const std::vector<T>& va, const std::vector<T>& vb, bool
     }
     const pinned_team team(4);
     if (omp_get_num_procs() > 1) {
-        ASSERT_GT(sets::membership_team(na), 1);
+        ASSERT_GT(sets::item_team(na), 1);
     }
     Ins in{make_value(va, 1, na), make_value(vb, nb, 1)};
     if (legacy)
@@ -215,7 +191,7 @@ void expect_map_results(const std::vector<T>& va, const std::vector<T>& vb, bool
 template <class T> void compare_with_map(unsigned seed)
 {
     std::mt19937 g(seed);
-    const long na = 120000, nb = 40000;
+    const long na = 140000, nb = 40000;
     std::vector<T> va(static_cast<std::size_t>(na)), vb(static_cast<std::size_t>(nb));
     for (auto& x : va)
         x = wide_value<T>(g);
@@ -327,7 +303,7 @@ TEST(IsmembertolKernel, SweptWindowsAgreeWithBisections)
         const unsigned k = g() % 200;
         return k == 0 ? nan : k == 1 ? inf : k == 2 ? -inf : k == 3 ? -0.0 : double(g() % range) * 0.5 + shift;
     };
-    const long na = 70001;
+    const long na = 140001;
     for (long nb : {300L, 20000L}) {
         std::vector<double> va(static_cast<std::size_t>(na)), vb(static_cast<std::size_t>(nb));
         for (double& x : vb)

@@ -3,6 +3,7 @@
 // sort for the dense row kernels and the ordered row list for the sparse
 // ones, on random data with duplicates, NaN, signed zeros and complex ties.
 // Also what direct callers rely on: which slots get new values.
+#include "sets/set_values.hpp"
 #include "sets/unique_reference.hpp"
 
 using namespace zenvol;
@@ -48,6 +49,33 @@ TYPED_TEST(UniqueElements, MatchTheOrderedMaps)
     }
 }
 
+// Long inputs, whose numbering of the elements the team shares: the maps again.
+template <class T> void long_input_matches_the_maps(std::mt19937_64& g)
+{
+    const long n = 140001;
+    std::vector<T> x(static_cast<std::size_t>(n));
+    for (auto& v : x)
+        v = draw<T>(g);
+    const testing_values::pinned_team team(4);
+    for (int mode = 0; mode < 3; ++mode) {
+        const Outs out = run_unique(dense<T>({1, n}, x), mode_words(mode, false));
+        const ref_result ref = ref_elements(x, mode != 2, mode != 1);
+        const auto& c = out[0]->get<matrix<T>>();
+        ASSERT_EQ(c.numel(), long(ref.c_pos.size())) << "mode " << mode;
+        for (long k = 0; k < c.numel(); ++k)
+            ASSERT_TRUE(same_bits<T>(c[k], x[std::size_t(ref.c_pos[std::size_t(k)])])) << "mode " << mode << " at " << k;
+        ASSERT_EQ(doubles(out[1]), ref.ia) << "mode " << mode;
+        ASSERT_EQ(doubles(out[2]), ref.ic) << "mode " << mode;
+    }
+}
+
+TEST(UniqueElementsOnATeam, MatchTheOrderedMaps)
+{
+    std::mt19937_64 g(12);
+    long_input_matches_the_maps<double>(g);
+    long_input_matches_the_maps<int32>(g);
+    long_input_matches_the_maps<std::string>(g);
+}
 
 // ---- slots of direct callers -----------------------------------------------------------------
 

@@ -231,7 +231,8 @@ void split_by_search(const V& value, const text_views& texts, const delimiter_se
         found.emplace(strings, found_dims);
     // Char rows end at their first byte 0, as the matcher's pieces do.
     auto piece = [&](std::string_view text) {
-        if (strings)
+        // An empty text may have no address for memchr to read.
+        if (strings || text.empty())
             return text;
         const void* nul = std::memchr(text.data(), 0, text.size());
         return nul ? text.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data())) : text;

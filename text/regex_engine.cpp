@@ -443,8 +443,8 @@ std::string substitute(regex_cache::entry& re, const char* subject, std::size_t 
 // pass: the text is matched in place, with the changed bytes just before the
 // position written over the consumed bytes of a working copy, as far back as
 // any assertion of the pattern can look.
-std::string replace_preserving_case(regex_cache::entry& re, std::string_view subject, std::size_t start,
-                                    std::uint32_t mopts, const std::string& replacement, long nth, bool all)
+void replace_preserving_case(regex_cache::entry& re, std::string_view subject, std::size_t start, std::uint32_t mopts,
+                             const std::string& replacement, long nth, bool all, std::string& out)
 {
     std::uint32_t lookbehind = 0;
     pcre2_pattern_info(re.code, PCRE2_INFO_MAXLOOKBEHIND, &lookbehind);
@@ -453,9 +453,14 @@ std::string replace_preserving_case(regex_cache::entry& re, std::string_view sub
     const std::size_t room = context_chars * (re.utf ? 4 : 1);
 
     const std::size_t n = subject.size();
-    std::string work(room, '\0');
+    // The working copy is kept from one call to the next, as the result's
+    // storage is (regex_replacer): a long text's copies are not faulted in
+    // afresh on every call.
+    thread_local std::string work;
+    work.assign(room, '\0');
     work += subject;
-    std::string out(subject.substr(0, start));
+    out.reserve(n + n / 8);
+    out.assign(subject.substr(0, start));
     std::size_t cur = start; // position in subject of the next unread byte
     std::uint32_t checked = 0;
     std::uint32_t sub_checked = 0;
@@ -528,8 +533,11 @@ std::string replace_preserving_case(regex_cache::entry& re, std::string_view sub
             break;
     }
     out.append(subject, cur, std::string::npos);
-    return out;
 }
+
+// The storage of the results of the last replacer on this thread: the next
+// one starts with it.
+thread_local std::string kept_result;
 
 } // namespace
 
@@ -541,6 +549,13 @@ regex_replacer::regex_replacer(const std::string& pattern, std::string replaceme
 {
     if (!pattern_.empty() && (pattern_[0] == '+' || pattern_[0] == '*' || pattern_[0] == '?'))
         pattern_.insert(pattern_.begin(), '\\');
+    out_.swap(kept_result);
+}
+
+regex_replacer::~regex_replacer()
+{
+    if (out_.capacity() > kept_result.capacity())
+        out_.swap(kept_result);
 }
 
 regex_cache::entry& regex_replacer::compiled(unsigned options)
@@ -580,7 +595,7 @@ std::string_view regex_replacer::apply(std::string_view subject, unsigned option
     }
 
     if (preserve_) {
-        out_ = replace_preserving_case(re, subject, start, match_options_, replacement_, nth_, all_);
+        replace_preserving_case(re, subject, start, match_options_, replacement_, nth_, all_, out_);
         return out_;
     }
     const std::uint32_t sopts = match_options_ | (all_ ? PCRE2_SUBSTITUTE_GLOBAL : 0);

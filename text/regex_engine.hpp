@@ -142,6 +142,9 @@ class regex_replacer {
 public:
     regex_replacer(const std::string& pattern, std::string replacement, const std::map<std::string, long>& flags,
                    long nth, regex_cache& cache);
+    ~regex_replacer();
+    regex_replacer(const regex_replacer&) = delete;
+    regex_replacer& operator=(const regex_replacer&) = delete;
     // The subject with the replacement applied: valid until the next call.
     std::string_view apply(std::string_view subject, unsigned options);
 

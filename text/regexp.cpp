@@ -159,10 +159,10 @@ std::string_view extent_text(std::string_view subject, const match_extent& e)
 
 // A row of texts cut from the subject: a string array for string subjects, a
 // cell of char rows otherwise.
-zo_obj text_row(std::string_view subject, const match_extent* extents, std::size_t count, bool strings,
-                const dim_vec& dims)
+zo_obj text_row(std::string_view subject, const match_extent* extents, std::size_t count, bool strings, long rows,
+                long cols)
 {
-    text_values row(strings, dims);
+    text_values row(strings, rows, cols);
     for (std::size_t k = 0; k < count; ++k) {
         const std::string_view t = extent_text(subject, extents[k]);
         row.set(static_cast<long>(k), strings ? t : cut_at_nul(t));
@@ -185,7 +185,7 @@ zo_obj token_extents(const matchData& d)
     for (std::size_t i = 0; i < d.token_rows; ++i) {
         const match_extent* list = d.tokens_of(i);
         const long k = static_cast<long>(d.token_count(i));
-        auto m = make_payload<matrix<double>>(dim_vec{k, 2}, uninitialized);
+        auto m = make_payload<matrix<double>>(k, 2L, uninitialized);
         for (long r = 0; r < k; ++r) {
             (*m)[r] = static_cast<double>(list[r].start + 1);
             (*m)[r + k] = static_cast<double>(list[r].end);
@@ -207,7 +207,7 @@ zo_obj token_texts(const matchData& d, std::string_view subject, bool strings)
     for (std::size_t i = 0; i < t; ++i) {
         const std::size_t count = none ? 0 : d.token_count(i);
         (*c)[static_cast<long>(i)] = make_value(
-            text_row(subject, d.tokens_of(i), count, strings, dim_vec{1, static_cast<long>(count)}));
+            text_row(subject, d.tokens_of(i), count, strings, 1, static_cast<long>(count)));
     }
     return zo_obj(tc_cell, std::move(c));
 }
@@ -266,7 +266,8 @@ zo_obj regexp_output_value(const match_results& r, const std::string& selector, 
     if (selector == "tokenextents")
         return token_extents(d);
     if (selector == "match")
-        return text_row(subject, d.matches.data(), d.matches.size(), strings, row_dims(d.matches.size()));
+        return text_row(subject, d.matches.data(), d.matches.size(), strings, d.matches.empty() ? 0 : 1,
+                        static_cast<long>(d.matches.size()));
     if (selector == "tokens")
         return token_texts(d, subject, strings);
     if (selector == "names")

@@ -231,6 +231,7 @@ void split_by_search(const V& value, const text_views& texts, const delimiter_se
         found.emplace(strings, found_dims);
     // Char rows end at their first byte 0, as the matcher's pieces do.
     auto piece = [&](std::string_view text) {
+        // An empty text may have no address for memchr to read.
         if (strings || text.empty())
             return text;
         const void* nul = std::memchr(text.data(), 0, text.size());

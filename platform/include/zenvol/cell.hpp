@@ -39,6 +39,7 @@ public:
     // Every element is `fill` itself (null for a cell whose elements are all
     // set next: no empty value is made for each only to be replaced).
     cell_array(const dim_vec& d, const W& fill) : matrix<W>(d, fill) {}
+    cell_array(long r, long c, const W& fill) : matrix<W>(r, c, fill) {}
     // 1xn of the given objects (0x0 when empty), stored as they are.
     explicit cell_array(const std::vector<W>& v);
 

@@ -29,15 +29,18 @@ class text_values {
 public:
     text_values(bool strings, const dim_vec& dims) : strings_(strings)
     {
-        if (strings) {
-            auto m = make_payload<matrix<std::string>>(dims);
-            string_data_ = m->data();
-            value_ = zo_obj(tc_string, std::move(m));
-        } else {
-            auto c = make_payload<cell_array>(dims, W());
-            cell_data_ = c->data();
-            value_ = zo_obj(tc_cell, std::move(c));
-        }
+        if (strings)
+            hold(make_payload<matrix<std::string>>(dims));
+        else
+            hold(make_payload<cell_array>(dims, W()));
+    }
+    // r-by-c texts (a row of a few, made for each match of a long text).
+    text_values(bool strings, long r, long c) : strings_(strings)
+    {
+        if (strings)
+            hold(make_payload<matrix<std::string>>(r, c));
+        else
+            hold(make_payload<cell_array>(r, c, W()));
     }
     void set(long k, std::string_view text)
     {
@@ -51,6 +54,17 @@ public:
     zo_obj take() { return std::move(value_); }
 
 private:
+    void hold(std::shared_ptr<matrix<std::string>> m)
+    {
+        string_data_ = m->data();
+        value_ = zo_obj(tc_string, std::move(m));
+    }
+    void hold(std::shared_ptr<cell_array> c)
+    {
+        cell_data_ = c->data();
+        value_ = zo_obj(tc_cell, std::move(c));
+    }
+
     bool strings_;
     std::string* string_data_ = nullptr;
     W* cell_data_ = nullptr;

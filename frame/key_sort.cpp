@@ -36,6 +36,7 @@ std::size_t team_floor(std::size_t width, int threads)
     }
 }
 constexpr std::size_t run_floor = std::size_t(1) << 16;
+// The radix sort's lengths (see radix_pays).
 constexpr std::size_t radix_wide_floor = std::size_t(1) << 11;
 constexpr std::size_t radix_word_floor = std::size_t(1) << 11;
 constexpr std::size_t radix_word_ceiling = std::size_t(1) << 19;
@@ -353,8 +354,16 @@ void radix_sort(const hwy::Sorter& sorter, K* keys, std::size_t n, K* spare, boo
         order_runs<K, Before>(sorter, out, n, out == keys ? spare : keys, p);
 }
 
-// Lengths at which the radix sort beats the vector sort, by key: measured
-// with bench/sort_bench's key rows on the 15-core machine (AVX2), one thread.
+// Lengths at which the radix sort beats the vector sort, by key: timed on the
+// 15-core machine (AVX2), one thread, each sort of the same keys in turn.
+// Wide keys, which the vector sort compares in several instructions, take
+// 0.4 to 0.6 of its time from a few thousand keys to 1e7 ([B, I] of 1e7
+// doubles: 60 to 27 ns per element). Words take about 0.55 of it at 1e5 and
+// as much as it from about 2^21 on, where the four passes that the length
+// needs write all over memory; they stop short of that so that a length ten
+// times longer never costs more than 1.5 times as much per key. The vector
+// sort of 4-byte keys was quicker at every length (1e6 int32: 6 ns per key,
+// the radix sort 15).
 template <class K> bool radix_pays(std::size_t n)
 {
     if (n >= (std::size_t(1) << 32))
@@ -364,7 +373,7 @@ template <class K> bool radix_pays(std::size_t n)
     else if constexpr (sizeof(K) == 8)
         return n >= radix_word_floor && n < radix_word_ceiling;
     else
-        return false; // the vector sort of narrower keys is quicker at every length
+        return false;
 }
 
 template <class K, class Before>

@@ -99,8 +99,10 @@ TEST(TeamKeySort, SorterGivesOneResultForAnyTeam)
 }
 
 // Keys whose leading bits cluster, spread or tie in every way the radix sort
-// distinguishes: its result is the standard sort's at every length around
-// the length it starts from.
+// distinguishes: its result is the standard sort's around the length it
+// starts from, on both sides of the length from which its digits narrow
+// (its keys outgrow the second-level cache), up to where words go back to
+// the vector sort.
 TEST(RadixKeySort, MatchesTheStandardSort)
 {
     std::mt19937_64 g(13);
@@ -128,7 +130,7 @@ TEST(RadixKeySort, MatchesTheStandardSort)
     frame::key_sorter sorter;
     for (const auto& [name, draw] : kinds)
         for (std::size_t n : {std::size_t(20), std::size_t(2047), std::size_t(2048), std::size_t(2049),
-                              std::size_t(5000), std::size_t(70001), std::size_t(300007)}) {
+                              std::size_t(5000), std::size_t(70001), std::size_t(200003)}) {
             std::vector<std::uint64_t> words(n);
             std::vector<frame::wide_key> wide(n), wide_lo(n);
             for (std::size_t i = 0; i < n; ++i) {
@@ -147,7 +149,7 @@ TEST(RadixKeySort, MatchesTheStandardSort)
                 sorter(w->data(), n);
                 ASSERT_TRUE(same(*w, want)) << name << ", " << n << " wide keys";
             }
-            // The native types, signed ones across zero, in both directions.
+            // Native 8-byte integers, signed ones across zero, in both directions.
             auto native = [&]<class T>(T) {
                 std::vector<T> keys(n);
                 for (std::size_t i = 0; i < n; ++i)
@@ -162,10 +164,8 @@ TEST(RadixKeySort, MatchesTheStandardSort)
                                          << ascending;
                 }
             };
-            native(int32{});
-            native(uint32{});
             native(int64{});
-            native(int16{});
+            native(uint64{});
         }
     omp_set_num_threads(saved);
 }

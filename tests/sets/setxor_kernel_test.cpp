@@ -162,8 +162,10 @@ template <class T> void expect_c_alone_as_full_call(std::mt19937& g)
         const auto &x = alone[0]->get<matrix<T>>(), &y = full[0]->get<matrix<T>>();
         EXPECT_EQ(x.dims(), y.dims()) << trial;
         ASSERT_EQ(x.numel(), y.numel()) << trial;
-        if (x.numel() > 0)
+        // An empty C may hold no storage at all: memcmp takes no null pointer.
+        if (x.numel() > 0) {
             EXPECT_EQ(std::memcmp(x.data(), y.data(), sizeof(T) * static_cast<std::size_t>(x.numel())), 0) << trial;
+        }
         if constexpr (std::is_integral_v<T>) {
             EXPECT_TRUE(std::is_sorted(x.begin(), x.end()));
         }

@@ -1,5 +1,6 @@
 // Regular expressions over large texts: regexp 'match' and 'tokens' over a
-// 10 MB text, regexprep over 1e5 cell elements, split of a 1e6-field text.
+// 10 MB text, regexprep over 1e5 cell elements, split of texts of 1e5 to 1e7
+// fields.
 // The same data and jobs on Python's re: bench/regex_ref.py.
 #include <benchmark/benchmark.h>
 
@@ -89,6 +90,6 @@ BENCHMARK(BM_regexp_match_10MB)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_regexp_tokens_10MB)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_regexprep_cells)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_regexprep_preservecase_10MB)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_split_fields)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_split_fields)->Arg(100000)->Arg(1000000)->Arg(10000000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -7,7 +7,7 @@ regexp 'match':    re.findall(r'\\d+', text) over the same 10 MB text
 regexp 'tokens':   re.findall(r'(\\w+)=(\\d+)', text)
 regexprep cells:   [re.sub(r'\\d+', '#', s) for s in cells], 1e5 texts
 preservecase:      re.sub('ITEM', case-keeping function, text, flags=re.I)
-split:             re.split(',', text) of 1e6 fields (and str.split)
+split:             re.split(',', text) of 1e5, 1e6 and 1e7 fields (and str.split)
 
     /usr/bin/python3 bench/regex_ref.py --calls match|tokens
 
@@ -61,9 +61,10 @@ def main():
     cells = [f"name{i} value {i * 31 % 1000}" for i in range(100000)]
     print(f"regexprep 1e5 cells: {best(lambda: [digits.sub('#', s) for s in cells]) / 1e5 * 1e9:.1f} ns/element")
     print(f"preservecase 10MB:  {best(lambda: re.sub('ITEM', keep_case, text, flags=re.I)) / n * 1e9:.2f} ns/byte")
-    fields = ','.join(f"f{i % 10000}" for i in range(1000000))
-    print(f"split 1e6 fields:   re.split {best(lambda: re.split(',', fields)) / 1e6 * 1e9:.1f} ns/field,"
-          f" str.split {best(lambda: fields.split(',')) / 1e6 * 1e9:.1f} ns/field")
+    for n in (10**5, 10**6, 10**7):
+        fields = ','.join(f"f{i % 10000}" for i in range(n))
+        print(f"split {n:.0e} fields: re.split {best(lambda: re.split(',', fields)) / n * 1e9:.1f} ns/field,"
+              f" str.split {best(lambda: fields.split(',')) / n * 1e9:.1f} ns/field")
 
 
 if __name__ == '__main__':

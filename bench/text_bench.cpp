@@ -109,7 +109,7 @@ BENCHMARK(BM_str2double_of_strings)->Arg(1000)->Arg(4096)->Arg(1000000)->UseReal
 BENCHMARK(BM_char_of_cell)->Arg(1000)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_contains)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_replace)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_replace)->Arg(100000)->Arg(1000000)->Arg(10000000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_strtrim)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_upper)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_strcat)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -229,16 +229,19 @@ void split_by_search(const V& value, const text_views& texts, const delimiter_se
     std::optional<text_values> found;
     if (delimiters_asked)
         found.emplace(strings, found_dims);
-    // Char rows end at their first byte 0, as the matcher's pieces do.
+    // Char rows end at their first byte 0, as the matcher's pieces do; a
+    // text without one is not searched piece by piece.
+    bool cut = false;
     auto piece = [&](std::string_view text) {
         // An empty text may have no address for memchr to read.
-        if (strings || text.empty())
+        if (!cut || text.empty())
             return text;
         const void* nul = std::memchr(text.data(), 0, text.size());
         return nul ? text.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data())) : text;
     };
     for (long i = 0; i < t; ++i) {
         const std::string_view text = texts[i];
+        cut = !strings && !text.empty() && std::memchr(text.data(), 0, text.size());
         std::size_t from = 0;
         long j = 0;
         search.each(text, [&](std::size_t at, std::size_t size) {

@@ -268,19 +268,12 @@ void release_large_payload(void* p, std::size_t bytes) noexcept
         std::free(p);
 }
 
-namespace {
+namespace internal {
 
-// Shared shape records: rows of up to 4095 elements in fewer than 16 rows,
-// columns of up to 4095 in fewer than 16 columns. Each is made on first use
-// and kept for the life of the process.
-constexpr long wide_rows = 16;
-constexpr long wide_cols = 4096;
 std::atomic<const payload_shape*> wide_shapes[wide_rows][wide_cols];
 std::atomic<const payload_shape*> tall_shapes[wide_cols][wide_rows];
 
-} // namespace
-
-const payload_shape* shared_shape(long r, long c) noexcept
+const payload_shape* make_shared_shape(long r, long c) noexcept
 {
     std::atomic<const payload_shape*>* slot = nullptr;
     if (r >= 0 && c >= 0 && r < wide_rows && c < wide_cols)
@@ -302,6 +295,8 @@ const payload_shape* shared_shape(long r, long c) noexcept
         return nullptr; // the caller makes its own record
     }
 }
+
+} // namespace internal
 
 const payload_shape& empty_shape() noexcept
 {

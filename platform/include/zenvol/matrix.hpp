@@ -1,6 +1,7 @@
 #pragma once
 // Dense N-d payload: contiguous, column-major, canonical strides.
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <limits>
 #include <new>
@@ -126,8 +127,29 @@ struct payload_shape {
     dim_vec strides;
     bool shared = false;
 };
-// The shared record of an r-by-c shape (r, c >= 0), or null when there is none.
-const payload_shape* shared_shape(long r, long c) noexcept;
+// The shared records: rows of up to 4095 elements in fewer than 16 rows,
+// columns of up to 4095 in fewer than 16 columns, each made on first use and
+// kept for the life of the process.
+namespace internal {
+inline constexpr long wide_rows = 16;
+inline constexpr long wide_cols = 4096;
+extern std::atomic<const payload_shape*> wide_shapes[wide_rows][wide_cols];
+extern std::atomic<const payload_shape*> tall_shapes[wide_cols][wide_rows];
+// The record of a shape that has one, made now if it is not yet; null when
+// it has none or cannot be made.
+const payload_shape* make_shared_shape(long r, long c) noexcept;
+} // namespace internal
+
+// The shared record of an r-by-c shape (r, c >= 0), or null when there is
+// none. The record of a row, made already, is read in place: every small
+// value asks for one.
+inline const payload_shape* shared_shape(long r, long c) noexcept
+{
+    if (r >= 0 && c >= 0 && r < internal::wide_rows && c < internal::wide_cols)
+        if (const payload_shape* s = internal::wide_shapes[r][c].load(std::memory_order_acquire))
+            return s;
+    return internal::make_shared_shape(r, c);
+}
 // The shared 0x0 record.
 const payload_shape& empty_shape() noexcept;
 

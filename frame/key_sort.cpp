@@ -25,7 +25,11 @@ namespace {
 // threads save (1e7 int32 B: 38 ms on one thread, 43 on two) but less than
 // four or more do (48 to 24 on eight). 2-byte keys were not measured. With
 // other work on the cores a team that cannot run costs one thread's time plus
-// the merges: the floors are for a machine whose cores are free.
+// the merges: the floors are for a machine whose cores are free. On the
+// 15-core machine (AVX2) with four cores free, where runs of wide keys take
+// the radix sort, four threads still win from 1e6 on (ns per element, one
+// thread to four: doubles 16.5 to 7.6, [B, I] 25.5 to 16.8, [B, I] of int32
+// 21 to 10.5; at 1e7 19.3 to 8.9, 35.6 to 20.9, 27 to 10.8).
 std::size_t team_floor(std::size_t width, int threads)
 {
     constexpr std::size_t never = std::numeric_limits<std::size_t>::max();
@@ -357,13 +361,14 @@ void radix_sort(const hwy::Sorter& sorter, K* keys, std::size_t n, K* spare, boo
 // Lengths at which the radix sort beats the vector sort, by key: timed on the
 // 15-core machine (AVX2), one thread, each sort of the same keys in turn.
 // Wide keys, which the vector sort compares in several instructions, take
-// 0.4 to 0.6 of its time from a few thousand keys to 1e7 ([B, I] of 1e7
-// doubles: 60 to 27 ns per element). Words take about 0.55 of it at 1e5 and
-// as much as it from about 2^21 on, where the four passes that the length
-// needs write all over memory; they stop short of that so that a length ten
-// times longer never costs more than 1.5 times as much per key. The vector
-// sort of 4-byte keys was quicker at every length (1e6 int32: 6 ns per key,
-// the radix sort 15).
+// 0.4 to 0.6 of its time from a few thousand keys to 1e7 (bench/sort_bench,
+// [B, I] of doubles at 1e5, 1e6 and 1e7: 58, 52 and 64 ns per element before,
+// 15 to 28, 23 and 25 after). Words take about 0.55 of its time at 1e5 and
+// 0.6 to 1 at 1e6, and as much as it at 1e7, where the four passes that the
+// length needs write all over memory: they stop at 2^19, so that [B, I] of
+// 1e7 int32 costs per element what 1e6 does (19 and 21 ns, the vector sort
+// both). The vector sort of 4-byte keys was quicker at every length (1e6
+// int32: 6 ns per key, the radix sort 15).
 template <class K> bool radix_pays(std::size_t n)
 {
     if (n >= (std::size_t(1) << 32))

@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "sets/membership.hpp"
 #include "sets/runs.hpp"
 #include "sets/sets.hpp"
 
@@ -89,31 +90,39 @@ struct common_entry {
     std::int64_t a_first, a_last, b_first;
 };
 
-// Strings are equal only when identical: B's first places are hashed and A
-// is read once, so that only the common values are sorted.
 // Lists as long as the operands, made and dropped once per call: their pages
 // come from the scratch pool.
 using common_list = frame::scratch_vector<common_entry>;
 
+// Strings are equal only when identical: B's first places go into
+// ismember's hash table and A is looked up once, so that only the common
+// values are sorted. Equal values of A find the same first place of B,
+// which numbers their entry. Node-based maps of the strings of 1e7 elements
+// took over a microsecond per element.
 template <class AAt, class BAt>
 common_list common_texts(std::int64_t na, AAt a_at, std::int64_t nb, BAt b_at, bool sorted)
 {
-    std::unordered_map<std::string_view, std::int64_t> b_first, slot;
-    b_first.reserve(std::size_t(nb));
-    for (std::int64_t p = 0; p < nb; ++p)
-        b_first.try_emplace(std::string_view(b_at(p)), p);
+    auto hash = [](std::string_view v) { return std::hash<std::string_view>{}(v); };
+    const placed_keys b_first(
+        nb, false, false, [&](long j, long p) { return b_at(j) == b_at(p); },
+        [&](long j, bool&) { return hash(b_at(j)); });
+    // The entry of each first place of B that A holds, -1 before A meets it.
+    frame::scratch<std::int64_t> entry(static_cast<std::size_t>(nb));
+    std::fill(entry.begin(), entry.end(), std::int64_t(-1));
     common_list out;
-    for (std::int64_t p = 0; p < na; ++p) {
-        const std::string_view v(a_at(p));
-        const auto in_b = b_first.find(v);
-        if (in_b == b_first.end())
-            continue;
-        const auto [at, fresh] = slot.try_emplace(v, std::int64_t(out.size()));
-        if (fresh)
-            out.push_back({p, p, in_b->second});
-        else
-            out[std::size_t(at->second)].a_last = p;
-    }
+    b_first.search(
+        0, na, [&](long i, long p) { return a_at(i) == b_at(p); }, [&](long i, bool&) { return hash(a_at(i)); },
+        [&](long i, long s) {
+            if (s == 0)
+                return;
+            std::int64_t& k = entry[static_cast<std::size_t>(s - 1)];
+            if (k < 0) {
+                k = std::int64_t(out.size());
+                out.push_back({i, i, s - 1});
+            } else {
+                out[std::size_t(k)].a_last = i;
+            }
+        });
     if (sorted)
         std::sort(out.begin(), out.end(),
                   [&](const common_entry& x, const common_entry& y) { return a_at(x.a_first) < a_at(y.a_first); });

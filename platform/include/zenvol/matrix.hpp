@@ -43,6 +43,12 @@ void* allocate_large_payload(std::size_t bytes);
 void release_large_payload(void* p, std::size_t bytes) noexcept;
 // From this size on a payload takes the aligned storage.
 inline constexpr std::size_t large_payload_bytes = std::size_t(4) << 20;
+// A table of strings or values takes it from this size on: asked of the
+// heap, a request this large made it merge every small block freed before
+// it (the strings of the last result of a text builtin), and each string
+// made next came from the merged blocks on the allocator's slow path
+// (replace of 1e5 texts: 40% more a text than of 1e6).
+inline constexpr std::size_t large_table_bytes = std::size_t(1) << 20;
 
 // Owner of a payload's elements, released as they were allocated.
 template <class T> struct payload_release {
@@ -71,7 +77,7 @@ template <class T> struct payload_release {
         }
     }
 };
-static_assert(large_payload_bytes > small_block_bytes);
+static_assert(large_payload_bytes > small_block_bytes && large_table_bytes > small_block_bytes);
 template <class T> using payload_storage = std::unique_ptr<T[], payload_release<T>>;
 
 // Room for count large elements from allocate_large_payload; throws when there is none.
@@ -109,7 +115,7 @@ template <class T> payload_storage<T> allocate_payload(long n)
             return payload_storage<T>(p, payload_release<T>{count * sizeof(T)});
         }
         // Large tables of values (a cell's elements) fault in a huge page at a time too.
-        if (count >= large_payload_bytes / sizeof(T)) {
+        if (count >= large_table_bytes / sizeof(T)) {
             T* p = allocate_large_elements<T>(count);
             std::uninitialized_default_construct_n(p, count);
             return payload_storage<T>(p, payload_release<T>{count * sizeof(T)});

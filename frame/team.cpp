@@ -241,8 +241,10 @@ int free_cores()
                          std::chrono::steady_clock::now().time_since_epoch())
                          .count();
     const int cores = std::max(omp_get_num_procs(), 1);
+    // A test's answer stands even beyond the processors, so that a team's
+    // path is taken (its threads then share the cores) on a machine of two.
     if (const int pinned = free_pinned.load(std::memory_order_relaxed); pinned > 0)
-        return std::min(pinned, cores);
+        return pinned;
     const long sampled_at = free_sampled_at.load(std::memory_order_relaxed);
     if (sampled_at != 0 && now - sampled_at < fresh_ns)
         return std::clamp(free_sampled.load(std::memory_order_relaxed), 1, cores);

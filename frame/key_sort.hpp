@@ -36,6 +36,12 @@ public:
     // them -0: -0 comes before +0 ascending and after it descending. (The
     // vector sort keeps the number of zeros, not their signs.)
     template <class F> void sort_finite(F* values, std::size_t n, bool ascending, std::size_t negative_zeros) const;
+    // Doubles src[0, n) sorted into dst (which src does not overlap) by their
+    // ordered bit patterns, -0 before +0 ascending and after it descending, at
+    // the lengths where that beats copying and sorting by value (one thread).
+    // False, dst unwritten, at other lengths or where any value is NaN or
+    // infinite.
+    bool sort_doubles_into(const double* src, double* dst, std::size_t n, bool ascending) const;
 
 private:
     struct impl;

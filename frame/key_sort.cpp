@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "frame/scratch.hpp"
@@ -812,48 +813,89 @@ bool key_sorter::sort_doubles_into(const double* src, double* dst, std::size_t n
     const int lead = std::clamp(length_bits - 3, double_lead_bits_least, double_lead_bits_most);
     const int shift = 64 - lead;
     const std::size_t buckets = std::size_t(1) << lead;
-    // The counts of each bucket by half of the input, as in radix_sort.
-    scratch<std::uint32_t> count_room(2 * buckets);
-    std::uint32_t* const c = count_room.data();
-    std::fill_n(c, 2 * buckets, 0u);
-    const std::size_t half = n / 2;
-    const bool odd = n % 2 != 0;
-    const double* second = src + half;
-    for (std::size_t i = 0; i < half; ++i) {
-        ++c[(word_of_double(src[i], flip) >> shift) * 2];
-        ++c[(word_of_double(second[i], flip) >> shift) * 2 + 1];
-    }
-    if (odd)
-        ++c[(word_of_double(src[n - 1], flip) >> shift) * 2 + 1];
+    // Each thread takes two consecutive pieces of the input, read at once as
+    // radix_sort reads its halves, with counts of its own for each piece
+    // (c[t][2b + h]); the buckets are then shared.
+    const int threads = key_sort_team(n, sizeof(double));
+    const std::size_t pieces = 2 * static_cast<std::size_t>(threads);
+    auto piece_start = [&](std::size_t j) { return n * j / pieces; };
+    scratch<std::uint32_t> count_room(2 * buckets * static_cast<std::size_t>(threads));
+    std::uint32_t* const counts = count_room.data();
+    auto counts_of = [&](int t) { return counts + 2 * buckets * static_cast<std::size_t>(t); };
+    // body(x, h) for the words of thread t's two pieces, h the piece.
+    auto read_pieces = [&](int t, auto body) {
+        const std::size_t a = piece_start(2 * std::size_t(t)), m = piece_start(2 * std::size_t(t) + 1),
+                          e = piece_start(2 * std::size_t(t) + 2);
+        const std::size_t both = std::min(m - a, e - m);
+        const double* first = src + a;
+        const double* second = src + m;
+        for (std::size_t i = 0; i < both; ++i) {
+            body(word_of_double(first[i], flip), 0);
+            body(word_of_double(second[i], flip), 1);
+        }
+        for (std::size_t i = both; i < m - a; ++i)
+            body(word_of_double(first[i], flip), 0);
+        for (std::size_t i = both; i < e - m; ++i)
+            body(word_of_double(second[i], flip), 1);
+    };
+    share_tasks(threads, threads, [&](int t) {
+        std::uint32_t* const c = counts_of(t);
+        std::fill_n(c, 2 * buckets, 0u);
+        read_pieces(t, [c, shift](std::uint64_t x, int h) { ++c[(x >> shift) * 2 + h]; });
+    });
     // NaN and infinities: every exponent bit set, the words' leading 12 bits all zeros or all ones.
     const std::size_t edge = 2 * (std::size_t(1) << (lead - 12));
-    for (std::size_t b = 0; b < edge; ++b)
-        if (c[b] != 0 || c[2 * buckets - 1 - b] != 0)
-            return false;
-    std::size_t largest = 0;
-    for (std::size_t b = 0; b < buckets; ++b)
-        largest = std::max<std::size_t>(largest, c[2 * b] + c[2 * b + 1]);
-    start_places(c, buckets);
-    scratch<std::uint64_t> key_room(n), spare_room(largest);
-    std::uint64_t* const keys = key_room.data();
-    for (std::size_t i = 0; i < half; ++i) {
-        const std::uint64_t x = word_of_double(src[i], flip), y = word_of_double(second[i], flip);
-        keys[c[(x >> shift) * 2]++] = x;
-        keys[c[(y >> shift) * 2 + 1]++] = y;
-    }
-    if (odd) {
-        const std::uint64_t y = word_of_double(src[n - 1], flip);
-        keys[c[(y >> shift) * 2 + 1]++] = y;
-    }
-    // Bucket b now ends where its second half's places ended.
-    const auto room = std::make_unique_for_overwrite<bucket_room>();
-    std::size_t from = 0;
+    for (int t = 0; t < threads; ++t)
+        for (std::size_t b = 0; b < edge; ++b)
+            if (counts_of(t)[b] != 0 || counts_of(t)[2 * buckets - 1 - b] != 0)
+                return false;
+    // The places where each piece's words of each bucket go, and where each bucket ends.
+    scratch<std::uint32_t> end_room(buckets);
+    std::uint32_t* const ends = end_room.data();
+    std::uint32_t sum = 0;
     for (std::size_t b = 0; b < buckets; ++b) {
-        const std::size_t to = c[2 * b + 1];
-        if (to > from)
-            sort_bucket(impl_->sorter, keys + from, to - from, shift - 1, dst + from, spare_room.data(), flip, *room);
-        from = to;
+        for (int t = 0; t < threads; ++t)
+            for (std::size_t h = 0; h < 2; ++h) {
+                std::uint32_t& c = counts_of(t)[2 * b + h];
+                const std::uint32_t count = c;
+                c = sum;
+                sum += count;
+            }
+        ends[b] = sum;
     }
+    scratch<std::uint64_t> key_room(n);
+    std::uint64_t* const keys = key_room.data();
+    share_tasks(threads, threads, [&](int t) {
+        std::uint32_t* const c = counts_of(t);
+        read_pieces(t, [c, shift, keys](std::uint64_t x, int h) { keys[c[(x >> shift) * 2 + h]++] = x; });
+    });
+    // The buckets cut into runs of about equal numbers of words, a few a thread.
+    const std::size_t tasks = threads > 1 ? 4 * static_cast<std::size_t>(threads) : 1;
+    std::vector<std::size_t> first_bucket(tasks + 1, buckets);
+    first_bucket[0] = 0;
+    for (std::size_t b = 0, k = 1; b < buckets && k < tasks; ++b)
+        while (k < tasks && ends[b] >= n * k / tasks)
+            first_bucket[k++] = b + 1;
+    share_tasks(static_cast<int>(tasks), threads, [&](int k) {
+        const std::size_t b0 = first_bucket[k], b1 = std::max(b0, first_bucket[k + 1]);
+        std::size_t largest = 0;
+        for (std::size_t b = b0; b < b1; ++b)
+            largest = std::max<std::size_t>(largest, ends[b] - (b == 0 ? 0 : ends[b - 1]));
+        if (largest == 0)
+            return;
+        scratch<std::uint64_t> spare(largest);
+        const auto room = std::make_unique_for_overwrite<bucket_room>();
+        // A sorter of its own on each helper: a sorter's buffers serve one sort at a time.
+        std::optional<hwy::Sorter> own;
+        if (threads > 1)
+            own.emplace();
+        const hwy::Sorter& sorter = own ? *own : impl_->sorter;
+        for (std::size_t b = b0; b < b1; ++b) {
+            const std::size_t from = b == 0 ? 0 : ends[b - 1], to = ends[b];
+            if (to > from)
+                sort_bucket(sorter, keys + from, to - from, shift - 1, dst + from, spare.data(), flip, *room);
+        }
+    });
     return true;
 }
 

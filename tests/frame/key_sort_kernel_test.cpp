@@ -177,8 +177,8 @@ TEST(RadixKeySort, MatchesTheStandardSort)
 // descending), for values that tie, cluster in one bucket of leading bits
 // (which the sort then cuts again), are subnormal or spread over every
 // exponent, on both sides of the length it starts from and of the lengths at
-// which its leading bits grow; NaN or an infinity anywhere leaves the output
-// to the other sorts.
+// which its leading bits grow, on one thread and (from the team's length on)
+// on a team; NaN or an infinity anywhere leaves the output to the other sorts.
 TEST(DoubleBitsSort, MatchesTheStandardSortByBits)
 {
     std::mt19937_64 g(17);
@@ -209,29 +209,49 @@ TEST(DoubleBitsSort, MatchesTheStandardSortByBits)
         {"few values", [&](std::size_t) { return double(g() % 5) - 2; }},
         {"descending", [&](std::size_t i) { return -double(i); }},
     };
+    // The team of `threads` on cores taken to be free, until the end of the scope.
+    struct team_of {
+        int saved = omp_get_max_threads();
+        explicit team_of(int threads)
+        {
+            omp_set_num_threads(threads);
+            frame::pin_free_cores(threads);
+        }
+        ~team_of()
+        {
+            frame::pin_free_cores(0);
+            omp_set_num_threads(saved);
+        }
+    };
     frame::key_sorter sorter;
     for (const auto& [name, draw] : kinds)
         for (std::size_t n : {std::size_t(7999), std::size_t(8000), std::size_t(8001), std::size_t(32769),
-                              std::size_t(65537), std::size_t(300007), std::size_t(1) << 20}) {
+                              std::size_t(65537), std::size_t(300007), std::size_t(600011),
+                              std::size_t(1) << 20}) {
             if (n == (std::size_t(1) << 20) && std::string(name) != "one bucket")
                 continue; // the length at which one bucket is cut again
             std::vector<double> values(n);
             for (std::size_t i = 0; i < n; ++i)
                 values[i] = draw(i);
-            for (bool ascending : {true, false}) {
-                std::vector<double> got(n, 7.0);
-                const bool sorted = sorter.sort_doubles_into(values.data(), got.data(), n, ascending);
-                ASSERT_EQ(sorted, n >= 8000) << name << ", " << n;
-                if (!sorted)
+            std::vector<std::uint64_t> want(n);
+            for (std::size_t i = 0; i < n; ++i)
+                want[i] = bits(values[i]);
+            std::sort(want.begin(), want.end());
+            for (int threads : {1, 5}) {
+                const team_of team(threads);
+                if (threads > 1 && frame::key_sort_team(n, 8) == 1)
                     continue;
-                std::vector<std::uint64_t> want(n);
-                for (std::size_t i = 0; i < n; ++i)
-                    want[i] = bits(values[i]);
-                std::sort(want.begin(), want.end());
-                if (!ascending)
-                    std::reverse(want.begin(), want.end());
-                for (std::size_t i = 0; i < n; ++i)
-                    ASSERT_EQ(bits(got[i]), want[i]) << name << ", " << n << ", ascending " << ascending << ", place " << i;
+                for (bool ascending : {true, false}) {
+                    std::vector<double> got(n, 7.0);
+                    const bool sorted = sorter.sort_doubles_into(values.data(), got.data(), n, ascending);
+                    ASSERT_EQ(sorted, n >= 8000) << name << ", " << n;
+                    if (!sorted)
+                        continue;
+                    for (std::size_t i = 0; i < n; ++i)
+                        ASSERT_EQ(bits(got[i]), ascending ? want[i] : want[n - 1 - i])
+                            << name << ", " << n << ", " << threads << " threads, ascending " << ascending
+                            << ", place " << i;
+                }
             }
             // NaN or an infinity at either end or in the middle: nothing is written.
             for (double odd : {std::nan(""), -std::nan(""), HUGE_VAL, -HUGE_VAL})

@@ -635,11 +635,12 @@ inline double double_of_word(std::uint64_t k, std::uint64_t flip)
 // thread, standard normal values): from 8000 doubles on the bucket sort
 // takes less time (8000: 8.4 ns per element against 8.9; 1e5: 7 against 11;
 // 1e6: 10 against 14). The leading bits grow with the length, by a bit for
-// each doubling from 2^15 up to 16 bits: buckets then hold a few thousand
+// each doubling from 2^15 up to 17 bits: buckets then hold a few thousand
 // words at 1e5 and some 1e5 at 1e7, while the counts (two per bucket) still
-// cost little to clear and to sum (18 bits cost 1e5 doubles twice the time).
+// cost little to clear and to sum (18 bits cost 1e5 doubles twice the time,
+// and 1e7 a third more than 17; 16 cost 1e6 and 1e7 about a tenth more).
 constexpr std::size_t double_buckets_floor = 8000;
-constexpr int double_lead_bits_least = 12, double_lead_bits_most = 16;
+constexpr int double_lead_bits_least = 12, double_lead_bits_most = 17;
 // A bucket's radix sort takes at most two passes of digits of at most 11
 // bits, on a window 3 bits longer than its length needs; longer buckets are
 // cut by one more pass on their leading 8 bits first.

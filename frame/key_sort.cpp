@@ -2,9 +2,11 @@
 
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "frame/scratch.hpp"
@@ -601,5 +603,302 @@ void key_sorter::sort_finite(F* values, std::size_t n, bool ascending, std::size
 }
 template void key_sorter::sort_finite(double*, std::size_t, bool, std::size_t) const;
 template void key_sorter::sort_finite(float*, std::size_t, bool, std::size_t) const;
+
+namespace {
+
+// ---- doubles by their ordered bits ---------------------------------------------------
+//
+// A double's bits with the sign bit set, or all of them complemented where
+// the sign bit was set, are a word whose unsigned order is the value order
+// with -0 just below +0 (descending complements the words once more). A long
+// array is sorted as such words: one pass on their leading bits (the sign,
+// the exponent and the first bits of the fraction) scatters them into
+// buckets that the cache holds, and each bucket is then sorted by a radix
+// sort of the bits below, whose last pass writes the doubles back into the
+// output. The bucket pass takes the words straight from the input, and no
+// sort of the values themselves (and no copy of them into the output first)
+// is needed. NaN and infinities have all exponent bits set: their words lie
+// in the outermost buckets, and their arrays go the way of sort_finite.
+
+inline std::uint64_t word_of_double(double x, std::uint64_t flip)
+{
+    const std::uint64_t u = std::bit_cast<std::uint64_t>(x);
+    return (u ^ (std::uint64_t(std::int64_t(u) >> 63) | (std::uint64_t(1) << 63))) ^ flip;
+}
+inline double double_of_word(std::uint64_t k, std::uint64_t flip)
+{
+    k ^= flip;
+    return std::bit_cast<double>(k ^ (std::uint64_t(std::int64_t(~k) >> 63) | (std::uint64_t(1) << 63)));
+}
+
+// Measured with the vector sort of copies beside it (15-core machine, one
+// thread, standard normal values): from 8000 doubles on the bucket sort
+// takes less time (8000: 8.4 ns per element against 8.9; 1e5: 7 against 11;
+// 1e6: 10 against 14). The leading bits grow with the length, by a bit for
+// each doubling from 2^15 up to 17 bits: buckets then hold a few thousand
+// words at 1e5 and some 1e5 at 1e7, while the counts (two per bucket) still
+// cost little to clear and to sum (18 bits cost 1e5 doubles twice the time,
+// and 1e7 a third more than 17; 16 cost 1e6 and 1e7 about a tenth more).
+constexpr std::size_t double_buckets_floor = 8000;
+constexpr int double_lead_bits_least = 12, double_lead_bits_most = 17;
+// A bucket's radix sort takes at most two passes of digits of at most 11
+// bits, on a window 3 bits longer than its length needs; longer buckets are
+// cut by one more pass on their leading 8 bits first.
+constexpr int bucket_digit_bits = 11;
+constexpr int bucket_spare_bits = 3;
+constexpr int bucket_split_bits = 8;
+
+struct bucket_room {
+    std::uint32_t counts[4 << bucket_digit_bits];
+    std::vector<std::uint64_t> run;
+};
+
+// Counts of (digit, half) pairs, c[2d + h], turned into the places where each
+// half's keys of each digit start.
+inline void start_places(std::uint32_t* c, std::size_t digits)
+{
+    std::uint32_t sum = 0;
+    for (std::size_t b = 0; b < 2 * digits; ++b) {
+        const std::uint32_t t = c[b];
+        c[b] = sum;
+        sum += t;
+    }
+}
+
+// The words keys[0, m), which agree in every bit above `top`, sorted into
+// out as doubles; spare is room for m words (keys may be written over).
+void sort_bucket(const hwy::Sorter& sorter, std::uint64_t* keys, std::size_t m, int top, double* out,
+                 std::uint64_t* spare, std::uint64_t flip, bucket_room& r)
+{
+    if (m <= insertion_run || top < 0) {
+        insertion_sort<std::uint64_t, ascending_order>(keys, m);
+        for (std::size_t i = 0; i < m; ++i)
+            out[i] = double_of_word(keys[i], flip);
+        return;
+    }
+    int length_bits = 1;
+    while ((std::size_t(1) << length_bits) < m)
+        ++length_bits;
+    const int window = std::min(top + 1, length_bits + bucket_spare_bits);
+    if (window > 2 * bucket_digit_bits) {
+        // Cut by the leading bits into spare; each part then has keys as its spare.
+        const int shift = top + 1 - bucket_split_bits;
+        constexpr std::size_t parts = std::size_t(1) << bucket_split_bits;
+        std::uint32_t at[parts + 1] = {};
+        for (std::size_t i = 0; i < m; ++i)
+            ++at[((keys[i] >> shift) & (parts - 1)) + 1];
+        for (std::size_t b = 0; b < parts; ++b)
+            at[b + 1] += at[b];
+        std::uint32_t place[parts];
+        std::copy(at, at + parts, place);
+        for (std::size_t i = 0; i < m; ++i)
+            spare[place[(keys[i] >> shift) & (parts - 1)]++] = keys[i];
+        for (std::size_t b = 0; b < parts; ++b)
+            if (at[b + 1] > at[b])
+                sort_bucket(sorter, spare + at[b], at[b + 1] - at[b], shift - 1, out + at[b], keys + at[b], flip, r);
+        return;
+    }
+    // Each pass reads its keys as two halves at once, as radix_sort does, the
+    // second pass's halves split by the top bit of the first pass's digit.
+    const int low = top + 1 - window;
+    const std::size_t half = m / 2;
+    const bool odd = m % 2 != 0;
+    if (window <= bucket_digit_bits) {
+        const std::size_t digits = std::size_t(1) << window;
+        const std::uint64_t mask = digits - 1;
+        std::uint32_t* c = r.counts;
+        std::fill_n(c, 2 * digits, 0u);
+        const std::uint64_t* second = keys + half;
+        for (std::size_t i = 0; i < half; ++i) {
+            ++c[((keys[i] >> low) & mask) * 2];
+            ++c[((second[i] >> low) & mask) * 2 + 1];
+        }
+        if (odd)
+            ++c[((keys[m - 1] >> low) & mask) * 2 + 1];
+        start_places(c, digits);
+        for (std::size_t i = 0; i < half; ++i) {
+            const std::uint64_t x = keys[i], y = second[i];
+            out[c[((x >> low) & mask) * 2]++] = double_of_word(x, flip);
+            out[c[((y >> low) & mask) * 2 + 1]++] = double_of_word(y, flip);
+        }
+        if (odd)
+            out[c[((keys[m - 1] >> low) & mask) * 2 + 1]++] = double_of_word(keys[m - 1], flip);
+    } else {
+        const int bits0 = window / 2, bits1 = window - bits0;
+        const std::size_t digits0 = std::size_t(1) << bits0, digits1 = std::size_t(1) << bits1;
+        const std::uint64_t mask0 = digits0 - 1, mask1 = digits1 - 1;
+        const int shift1 = low + bits0;
+        std::uint32_t* c0 = r.counts;
+        std::uint32_t* c1 = r.counts + 2 * digits0;
+        std::fill_n(c0, 2 * (digits0 + digits1), 0u);
+        // The second digit's count with the first digit's top bit below it.
+        auto count = [&](std::uint64_t x, std::size_t h) {
+            ++c0[((x >> low) & mask0) * 2 + h];
+            ++c1[(x >> (shift1 - 1)) & (2 * digits1 - 1)];
+        };
+        const std::uint64_t* second = keys + half;
+        for (std::size_t i = 0; i < half; ++i) {
+            count(keys[i], 0);
+            count(second[i], 1);
+        }
+        if (odd)
+            count(keys[m - 1], 1);
+        std::size_t lower = 0;
+        for (std::size_t b = 0; b < digits1; ++b)
+            lower += c1[2 * b];
+        start_places(c0, digits0);
+        start_places(c1, digits1);
+        for (std::size_t i = 0; i < half; ++i) {
+            const std::uint64_t x = keys[i], y = second[i];
+            spare[c0[((x >> low) & mask0) * 2]++] = x;
+            spare[c0[((y >> low) & mask0) * 2 + 1]++] = y;
+        }
+        if (odd)
+            spare[c0[((keys[m - 1] >> low) & mask0) * 2 + 1]++] = keys[m - 1];
+        auto place = [&](std::uint64_t x) { return ((x >> shift1) & mask1) * 2; };
+        const std::size_t both = std::min(lower, m - lower);
+        const std::uint64_t* upper = spare + lower;
+        for (std::size_t i = 0; i < both; ++i) {
+            const std::uint64_t x = spare[i], y = upper[i];
+            out[c1[place(x)]++] = double_of_word(x, flip);
+            out[c1[place(y) + 1]++] = double_of_word(y, flip);
+        }
+        for (std::size_t i = both; i < lower; ++i)
+            out[c1[place(spare[i])]++] = double_of_word(spare[i], flip);
+        for (std::size_t i = both; i < m - lower; ++i)
+            out[c1[place(upper[i]) + 1]++] = double_of_word(upper[i], flip);
+    }
+    if (low == 0)
+        return;
+    // Below the window keys may still be out of order: each run of keys with
+    // the same window around a descent is put in order once.
+    auto word = [&](std::size_t i) { return word_of_double(out[i], flip); };
+    std::uint64_t before = word(0);
+    for (std::size_t i = 1; i < m; ++i) {
+        const std::uint64_t k = word(i);
+        if (k >= before) {
+            before = k;
+            continue;
+        }
+        const std::uint64_t w = k >> low;
+        std::size_t from = i - 1, to = i + 1;
+        while (from > 0 && word(from - 1) >> low == w)
+            --from;
+        while (to < m && word(to) >> low == w)
+            ++to;
+        r.run.resize(to - from);
+        for (std::size_t j = from; j < to; ++j)
+            r.run[j - from] = word(j);
+        if (to - from <= insertion_run)
+            insertion_sort<std::uint64_t, ascending_order>(r.run.data(), to - from);
+        else
+            sorter(r.run.data(), to - from, hwy::SortAscending());
+        for (std::size_t j = from; j < to; ++j)
+            out[j] = double_of_word(r.run[j - from], flip);
+        i = to;
+        if (to < m)
+            before = word(to);
+    }
+}
+
+} // namespace
+
+bool key_sorter::sort_doubles_into(const double* src, double* dst, std::size_t n, bool ascending) const
+{
+    if (n < double_buckets_floor || n >= (std::size_t(1) << 32))
+        return false;
+    const std::uint64_t flip = ascending ? 0 : ~std::uint64_t(0);
+    int length_bits = 1;
+    while ((std::size_t(1) << length_bits) < n)
+        ++length_bits;
+    const int lead = std::clamp(length_bits - 3, double_lead_bits_least, double_lead_bits_most);
+    const int shift = 64 - lead;
+    const std::size_t buckets = std::size_t(1) << lead;
+    // Each thread takes two consecutive pieces of the input, read at once as
+    // radix_sort reads its halves, with counts of its own for each piece
+    // (c[t][2b + h]); the buckets are then shared.
+    const int threads = key_sort_team(n, sizeof(double));
+    const std::size_t pieces = 2 * static_cast<std::size_t>(threads);
+    auto piece_start = [&](std::size_t j) { return n * j / pieces; };
+    scratch<std::uint32_t> count_room(2 * buckets * static_cast<std::size_t>(threads));
+    std::uint32_t* const counts = count_room.data();
+    auto counts_of = [&](int t) { return counts + 2 * buckets * static_cast<std::size_t>(t); };
+    // body(x, h) for the words of thread t's two pieces, h the piece.
+    auto read_pieces = [&](int t, auto body) {
+        const std::size_t a = piece_start(2 * std::size_t(t)), m = piece_start(2 * std::size_t(t) + 1),
+                          e = piece_start(2 * std::size_t(t) + 2);
+        const std::size_t both = std::min(m - a, e - m);
+        const double* first = src + a;
+        const double* second = src + m;
+        for (std::size_t i = 0; i < both; ++i) {
+            body(word_of_double(first[i], flip), 0);
+            body(word_of_double(second[i], flip), 1);
+        }
+        for (std::size_t i = both; i < m - a; ++i)
+            body(word_of_double(first[i], flip), 0);
+        for (std::size_t i = both; i < e - m; ++i)
+            body(word_of_double(second[i], flip), 1);
+    };
+    share_tasks(threads, threads, [&](int t) {
+        std::uint32_t* const c = counts_of(t);
+        std::fill_n(c, 2 * buckets, 0u);
+        read_pieces(t, [c, shift](std::uint64_t x, int h) { ++c[(x >> shift) * 2 + h]; });
+    });
+    // NaN and infinities: every exponent bit set, the words' leading 12 bits all zeros or all ones.
+    const std::size_t edge = 2 * (std::size_t(1) << (lead - 12));
+    for (int t = 0; t < threads; ++t)
+        for (std::size_t b = 0; b < edge; ++b)
+            if (counts_of(t)[b] != 0 || counts_of(t)[2 * buckets - 1 - b] != 0)
+                return false;
+    // The places where each piece's words of each bucket go, and where each bucket ends.
+    scratch<std::uint32_t> end_room(buckets);
+    std::uint32_t* const ends = end_room.data();
+    std::uint32_t sum = 0;
+    for (std::size_t b = 0; b < buckets; ++b) {
+        for (int t = 0; t < threads; ++t)
+            for (std::size_t h = 0; h < 2; ++h) {
+                std::uint32_t& c = counts_of(t)[2 * b + h];
+                const std::uint32_t count = c;
+                c = sum;
+                sum += count;
+            }
+        ends[b] = sum;
+    }
+    scratch<std::uint64_t> key_room(n);
+    std::uint64_t* const keys = key_room.data();
+    share_tasks(threads, threads, [&](int t) {
+        std::uint32_t* const c = counts_of(t);
+        read_pieces(t, [c, shift, keys](std::uint64_t x, int h) { keys[c[(x >> shift) * 2 + h]++] = x; });
+    });
+    // The buckets cut into runs of about equal numbers of words, a few a thread.
+    const std::size_t tasks = threads > 1 ? 4 * static_cast<std::size_t>(threads) : 1;
+    std::vector<std::size_t> first_bucket(tasks + 1, buckets);
+    first_bucket[0] = 0;
+    for (std::size_t b = 0, k = 1; b < buckets && k < tasks; ++b)
+        while (k < tasks && ends[b] >= n * k / tasks)
+            first_bucket[k++] = b + 1;
+    share_tasks(static_cast<int>(tasks), threads, [&](int k) {
+        const std::size_t b0 = first_bucket[k], b1 = std::max(b0, first_bucket[k + 1]);
+        std::size_t largest = 0;
+        for (std::size_t b = b0; b < b1; ++b)
+            largest = std::max<std::size_t>(largest, ends[b] - (b == 0 ? 0 : ends[b - 1]));
+        if (largest == 0)
+            return;
+        scratch<std::uint64_t> spare(largest);
+        const auto room = std::make_unique_for_overwrite<bucket_room>();
+        // A sorter of its own on each helper: a sorter's buffers serve one sort at a time.
+        std::optional<hwy::Sorter> own;
+        if (threads > 1)
+            own.emplace();
+        const hwy::Sorter& sorter = own ? *own : impl_->sorter;
+        for (std::size_t b = b0; b < b1; ++b) {
+            const std::size_t from = b == 0 ? 0 : ends[b - 1], to = ends[b];
+            if (to > from)
+                sort_bucket(sorter, keys + from, to - from, shift - 1, dst + from, spare.data(), flip, *room);
+        }
+    });
+    return true;
+}
+
 
 } // namespace zenvol::frame

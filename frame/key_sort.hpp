@@ -5,6 +5,8 @@
 // mapping, and finite floating values. Words and wide keys of the lengths
 // where it wins, and native 8-byte integers, go to a radix sort of their
 // leading bits; the rest to the vector sort of the machine's widest unit.
+// Long arrays of doubles may instead be sorted from their source into
+// another array by their ordered bits (sort_doubles_into).
 //
 // A long array is sorted by the team where that pays: a run per thread, the
 // runs sorted at once and merged in rounds that every thread shares. Equal
@@ -36,6 +38,12 @@ public:
     // them -0: -0 comes before +0 ascending and after it descending. (The
     // vector sort keeps the number of zeros, not their signs.)
     template <class F> void sort_finite(F* values, std::size_t n, bool ascending, std::size_t negative_zeros) const;
+    // Doubles src[0, n) sorted into dst (which src does not overlap) by their
+    // ordered bit patterns, -0 before +0 ascending and after it descending, at
+    // the lengths where that beats copying and sorting by value, on the team
+    // from the team's length on. False, dst unwritten, at other lengths or
+    // where any value is NaN or infinite.
+    bool sort_doubles_into(const double* src, double* dst, std::size_t n, bool ascending) const;
 
 private:
     struct impl;

@@ -542,6 +542,10 @@ void sort_slice_into(const T* src, T* dst, long n, bool ascending, slice_scratch
 {
     if constexpr (is_floating_v<T> && M != method::magnitude) {
         if (n >= keyed_floor) {
+            // Doubles by their bits, read from the source: no copy first.
+            if constexpr (std::is_same_v<T, double>)
+                if (s.sorter.sort_doubles_into(src, dst, static_cast<std::size_t>(n), ascending))
+                    return;
             if (std::size_t negative_zeros; all_finite(src, n, negative_zeros, dst))
                 s.sorter.sort_finite(dst, static_cast<std::size_t>(n), ascending, negative_zeros);
             else

@@ -4,9 +4,11 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "frame/key_sort.hpp"
@@ -168,6 +170,98 @@ TEST(RadixKeySort, MatchesTheStandardSort)
             native(uint64{});
         }
     omp_set_num_threads(saved);
+}
+
+// Doubles sorted into another array by their bits: the result is the
+// standard sort's by ordered bit patterns (-0 before +0 ascending, after it
+// descending), for values that tie, cluster in one bucket of leading bits
+// (which the sort then cuts again), are subnormal or spread over every
+// exponent, on both sides of the length it starts from and of the lengths at
+// which its leading bits grow, on one thread and (from the team's length on)
+// on a team; NaN or an infinity anywhere leaves the output to the other sorts.
+TEST(DoubleBitsSort, MatchesTheStandardSortByBits)
+{
+    std::mt19937_64 g(17);
+    auto bits = [](double x) {
+        std::uint64_t b;
+        std::memcpy(&b, &x, sizeof b);
+        return (b >> 63) ? ~b : b | (std::uint64_t(1) << 63);
+    };
+    auto from_bits = [](std::uint64_t b) {
+        double x;
+        std::memcpy(&x, &b, sizeof x);
+        return x;
+    };
+    std::normal_distribution<double> normal;
+    const std::vector<std::pair<const char*, std::function<double(std::size_t)>>> kinds = {
+        {"normal", [&](std::size_t) { return normal(g); }},
+        {"ties and zeros", [&](std::size_t) {
+             static const double pool[] = {0.0, -0.0, 1.0, -1.0, 2.0, 0.5, -3.25};
+             return g() % 3 ? pool[g() % 7] : normal(g);
+         }},
+        // One bucket of leading bits at every length: its keys differ only in the fraction's low bits.
+        {"one bucket", [&](std::size_t) { return 1.0 + std::ldexp(double(g() % (1u << 30)), -52); }},
+        {"subnormal", [&](std::size_t) { return from_bits(g() >> 12) * (g() % 2 ? 1 : -1); }},
+        {"any exponent", [&](std::size_t) {
+             const double x = from_bits(g());
+             return std::isfinite(x) ? x : 0.0;
+         }},
+        {"few values", [&](std::size_t) { return double(g() % 5) - 2; }},
+        {"descending", [&](std::size_t i) { return -double(i); }},
+    };
+    // The team of `threads` on cores taken to be free, until the end of the scope.
+    struct team_of {
+        int saved = omp_get_max_threads();
+        explicit team_of(int threads)
+        {
+            omp_set_num_threads(threads);
+            frame::pin_free_cores(threads);
+        }
+        ~team_of()
+        {
+            frame::pin_free_cores(0);
+            omp_set_num_threads(saved);
+        }
+    };
+    frame::key_sorter sorter;
+    for (const auto& [name, draw] : kinds)
+        for (std::size_t n : {std::size_t(7999), std::size_t(8000), std::size_t(8001), std::size_t(32769),
+                              std::size_t(65537), std::size_t(300007), std::size_t(600011),
+                              std::size_t(1) << 20}) {
+            if (n == (std::size_t(1) << 20) && std::string(name) != "one bucket")
+                continue; // the length at which one bucket is cut again
+            std::vector<double> values(n);
+            for (std::size_t i = 0; i < n; ++i)
+                values[i] = draw(i);
+            std::vector<std::uint64_t> want(n);
+            for (std::size_t i = 0; i < n; ++i)
+                want[i] = bits(values[i]);
+            std::sort(want.begin(), want.end());
+            for (int threads : {1, 5}) {
+                const team_of team(threads);
+                if (threads > 1 && frame::key_sort_team(n, 8) == 1)
+                    continue;
+                for (bool ascending : {true, false}) {
+                    std::vector<double> got(n, 7.0);
+                    const bool sorted = sorter.sort_doubles_into(values.data(), got.data(), n, ascending);
+                    ASSERT_EQ(sorted, n >= 8000) << name << ", " << n;
+                    if (!sorted)
+                        continue;
+                    for (std::size_t i = 0; i < n; ++i)
+                        ASSERT_EQ(bits(got[i]), ascending ? want[i] : want[n - 1 - i])
+                            << name << ", " << n << ", " << threads << " threads, ascending " << ascending
+                            << ", place " << i;
+                }
+            }
+            // NaN or an infinity at either end or in the middle: nothing is written.
+            for (double odd : {std::nan(""), -std::nan(""), HUGE_VAL, -HUGE_VAL})
+                for (std::size_t at : {std::size_t(0), n / 2, n - 1}) {
+                    std::vector<double> with = values, got(n, 7.0);
+                    with[at] = odd;
+                    ASSERT_FALSE(sorter.sort_doubles_into(with.data(), got.data(), n, true)) << name << ", " << n;
+                    ASSERT_TRUE(std::all_of(got.begin(), got.end(), [](double x) { return x == 7.0; }));
+                }
+        }
 }
 
 // A large block given back is lent again to the next request that fits, and

@@ -186,11 +186,12 @@ void BM_sparse_read_linear(benchmark::State& s)
 }
 
 // A(:,cols), cols random columns (repeats kept): per selected column
-// (bench/scipy_ref.py read times scipy on the same job).
+// (bench/scipy_ref.py read times scipy on the same job); range(1) as for A(idx).
 void BM_sparse_read_columns(benchmark::State& s)
 {
     lib();
     const long n = s.range(0);
+    zvbench::team_of team(s, 1);
     read(s, {sparse_square(), std::make_shared<zo_obj>(":", tc_char), random_index(n, 1000000)}, n);
 }
 
@@ -207,7 +208,7 @@ void BM_sparse_read_block(benchmark::State& s)
 BENCHMARK(BM_brace_read)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_struct_assign)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_sparse_read_linear)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_sparse_read_columns)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(zvbench::steady);
+BENCHMARK(BM_sparse_read_columns)->Apply(zvbench::team_decades);
 BENCHMARK(BM_sparse_read_block)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_read_random_index)->ArgsProduct({{100000, 1000000, 10000000}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_read_mask)->ArgsProduct({{100000, 1000000, 10000000}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -5,9 +5,13 @@
 #include <cmath>
 #include <memory>
 #include <unordered_map>
+#include <vector>
+
+#include <omp.h>
 
 #include "frame/dispatch.hpp"
 #include "frame/frame.hpp"
+#include "frame/team.hpp"
 #include "indexing/messages.hpp"
 #include "indexing/sparse_subscript_info.hpp"
 
@@ -37,53 +41,74 @@ template <class T> void read_all(const sparse_matrix<T>& a, triplets_of<T>& out)
 // compressed result is laid out directly (no triplets to sort): first the
 // result's column starts, summed from the selected columns' lengths, then
 // its rows and values. The result is made unwritten, each slot written once.
-// One thread: with other work on the cores a team lost to it at every size
-// measured (the gathers wait on memory, and from 1e7 columns on the result's
-// allocation outweighs them).
-template <class T>
-sparse_matrix<T>* read_columns(const sparse_matrix<T>& a, const sparse_subscript_info& info, long rows, long cols)
+//
+// Both passes are gathers (random columns of a large A miss the caches three
+// times each: the column start, then its rows and values), and threads that
+// wait on memory at once gain where one thread waits in turn. The columns are
+// cut into pieces by their count alone; the first pass sums each piece's
+// entries, the second copies each piece from the sum of the pieces before
+// it, so every column lands where one thread puts it. The pieces are claimed
+// as the threads run (frame::share_tasks): on a busy machine a helper that is
+// late finds them taken.
+constexpr long columns_per_piece = 4096;
+// Columns each thread of the team is given at least: a piece takes about a
+// tenth of a millisecond, a helper's wake a few microseconds. Random columns
+// of a 1e6-by-1e6 A on six cores, one thread to the team: 16384 columns 0.31
+// to 0.20 ms, 1e5 4.3 to 0.83, 1e7 440 to 86.
+constexpr long columns_per_thread = 2 * columns_per_piece;
+
+int columns_team(long n)
 {
-    const position_list& cp = info.col_positions;
-    const long n = static_cast<long>(cp.size());
-    if (a.rows() != rows || n != cols)
-        descriptor_misfit();
-    const long* jc = a.jc();
-    const long top = a.cols();
-    // Random columns of a large A miss the caches three times each (the
-    // column start, then its rows and values): the loops fetch the start
-    // `far` columns ahead and the entries `near` columns ahead, so that the
-    // misses overlap instead of following one another.
-    constexpr long far = 32, near = 12;
-    const long* ir = a.ir();
-    const T* pr = a.pr();
+    const long wanted = n / columns_per_thread;
+    if (wanted < 2)
+        return 1;
+    const int limit = std::min(frame::team_limit(omp_get_max_threads()), frame::free_cores());
+    return static_cast<int>(std::clamp<long>(wanted, 1, std::max(limit, 1)));
+}
+
+// The loops fetch the start `far` columns ahead and the entries `near`
+// columns ahead, so that the misses overlap instead of following one another.
+constexpr long far = 32, near = 12;
+
+// The entries of columns cp[from, to) of A (jc its column starts, top its
+// column count), each position checked.
+long entries_of_columns(const long* cp, long from, long to, long n, const long* jc, long top)
+{
     long total = 0;
-    for (long k = 0; k < n; ++k) {
+    for (long k = from; k < to; ++k) {
         if (k + far < n) {
-            const long q = cp[static_cast<std::size_t>(k + far)];
+            const long q = cp[k + far];
             if (q >= 0 && q < top)
                 __builtin_prefetch(jc + q);
         }
-        const long p = cp[static_cast<std::size_t>(k)];
+        const long p = cp[k];
         if (p < 0 || p >= top)
             descriptor_misfit();
         total += jc[p + 1] - jc[p];
     }
-    std::unique_ptr<sparse_matrix<T>> m(new sparse_matrix<T>(rows, cols, total, uninitialized));
-    long* rjc = m->jc();
-    long* rjce = m->jce();
-    long* rir = m->ir();
-    T* rpr = m->pr();
-    long d = 0;
-    rjc[0] = 0;
-    for (long k = 0; k < n; ++k) {
+    return total;
+}
+
+// Columns cp[from, to) copied into the result from its entry d on.
+template <class T>
+void copy_columns(const long* cp, long from, long to, long n, const sparse_matrix<T>& a, sparse_matrix<T>& m, long d)
+{
+    const long* jc = a.jc();
+    const long* ir = a.ir();
+    const T* pr = a.pr();
+    long* rjc = m.jc();
+    long* rjce = m.jce();
+    long* rir = m.ir();
+    T* rpr = m.pr();
+    for (long k = from; k < to; ++k) {
         if (k + far < n)
-            __builtin_prefetch(jc + cp[static_cast<std::size_t>(k + far)]);
+            __builtin_prefetch(jc + cp[k + far]);
         if (k + near < n) {
-            const long q = jc[cp[static_cast<std::size_t>(k + near)]];
+            const long q = jc[cp[k + near]];
             __builtin_prefetch(ir + q);
             __builtin_prefetch(pr + q);
         }
-        const long p = cp[static_cast<std::size_t>(k)];
+        const long p = cp[k];
         const long s = jc[p], len = jc[p + 1] - s;
         for (long j = 0; j < len; ++j) {
             rir[d + j] = ir[s + j];
@@ -93,6 +118,31 @@ sparse_matrix<T>* read_columns(const sparse_matrix<T>& a, const sparse_subscript
         rjc[k + 1] = d;
         rjce[k] = d;
     }
+}
+
+template <class T>
+sparse_matrix<T>* read_columns(const sparse_matrix<T>& a, const sparse_subscript_info& info, long rows, long cols)
+{
+    const long n = static_cast<long>(info.col_positions.size());
+    if (a.rows() != rows || n != cols)
+        descriptor_misfit();
+    const long* cp = info.col_positions.data();
+    const long pieces = std::clamp((n + columns_per_piece - 1) / columns_per_piece, 1L, 1L << 16);
+    const int team = columns_team(n);
+    auto piece_from = [&](long k) { return n * k / pieces; };
+    std::vector<long> before(static_cast<std::size_t>(pieces) + 1, 0);
+    frame::share_tasks(static_cast<int>(pieces), team, [&](int k) {
+        before[static_cast<std::size_t>(k) + 1] =
+            entries_of_columns(cp, piece_from(k), piece_from(k + 1), n, a.jc(), a.cols());
+    });
+    for (long k = 0; k < pieces; ++k)
+        before[static_cast<std::size_t>(k) + 1] += before[static_cast<std::size_t>(k)];
+    std::unique_ptr<sparse_matrix<T>> m(
+        new sparse_matrix<T>(rows, cols, before[static_cast<std::size_t>(pieces)], uninitialized));
+    m->jc()[0] = 0;
+    frame::share_tasks(static_cast<int>(pieces), team, [&](int k) {
+        copy_columns(cp, piece_from(k), piece_from(k + 1), n, a, *m, before[static_cast<std::size_t>(k)]);
+    });
     return m.release();
 }
 

@@ -4,8 +4,11 @@
 // takes its extent across the named columns or rows from the value.
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
 #include <random>
 
+#include "frame/team.hpp"
 #include "indexing/messages.hpp"
 #include "indexing/sparse_subscript_info.hpp"
 
@@ -109,6 +112,40 @@ TEST(SparseRead, LinesAndPositionsMatchPlainReference)
     const std::vector<double> got = dense_of(*linear);
     for (std::size_t k = 0; k < p.size(); ++k)
         ASSERT_EQ(got[k], dense[static_cast<std::size_t>(p[k] - 1)]);
+}
+
+// A(:,c) by one thread and by a team of four on free cores, on both sides of
+// the column counts where the pieces and the team change: each selected
+// column's entries in order, the result compressed.
+TEST(SparseRead, ColumnsByOneThreadAndByATeamMatchThePlainCopy)
+{
+    std::mt19937 gen(13);
+    W a = sparse_random(20, 3000, 0.12, gen);
+    const auto& am = a->get<sparse_matrix<double>>();
+    for (long n : {0L, 1L, 4095L, 4096L, 4097L, 16383L, 16384L, 16385L, 50001L}) {
+        const std::vector<long> c = random_indices(n, 3000, gen);
+        for (int threads : {1, 4}) {
+            const int saved = omp_get_max_threads();
+            omp_set_num_threads(threads);
+            frame::pin_free_cores(threads);
+            const W b = read({a, colon(), numbers(c)});
+            frame::pin_free_cores(0);
+            omp_set_num_threads(saved);
+            const auto& m = b->get<sparse_matrix<double>>();
+            ASSERT_EQ(m.dims(), (dim_vec{20, n}));
+            ASSERT_EQ(m.jc()[0], 0);
+            for (long k = 0; k < n; ++k) {
+                const long p = c[static_cast<std::size_t>(k)] - 1, s = am.jc()[p], len = am.jc()[p + 1] - s;
+                ASSERT_EQ(m.jce()[k], m.jc()[k + 1]) << n << " column " << k;
+                ASSERT_EQ(m.jc()[k + 1] - m.jc()[k], len) << n << " column " << k << " threads " << threads;
+                for (long j = 0; j < len; ++j) {
+                    ASSERT_EQ(m.ir()[m.jc()[k] + j], am.ir()[s + j]);
+                    ASSERT_EQ(m.pr()[m.jc()[k] + j], am.pr()[s + j]);
+                }
+            }
+            ASSERT_EQ(m.size(), m.nnz());
+        }
+    }
 }
 
 TEST(SparseRead, ModeOutsideTheKnownOnesIsRefused)

@@ -2,12 +2,12 @@
 // number of threads; other builtins call sort directly with one input and
 // fresh slots. (The keyed sorters' check against the comparison sort is in
 // sort_keyed_*_test.cpp.)
-#include <dlfcn.h>
 #include <omp.h>
 
 #include "frame/loops.hpp"
 #include "sort/dense.hpp"
 #include "sort/sort_reference.hpp"
+#include "support/library_team.hpp"
 
 namespace {
 
@@ -44,49 +44,17 @@ TEST_F(SortTest, ThreadsChangeNothingAroundTheParallelFloor)
     }
 }
 
-// A function of the library under test by its symbol: the tests load the
-// library as the host does, apart from their own code.
-template <class F> F* library_function(void* handle, const char* symbol)
-{
-    return handle ? reinterpret_cast<F*>(dlsym(handle, symbol)) : nullptr;
-}
-
-// A team of `threads` whatever other work the machine runs: the sort's team
-// is sized to the free cores, so on a busy machine the team would not run.
-class team_of_threads {
+// A team of `threads` that the sort's team rules see as free cores; it tells
+// the threads the library sorts n keys of `width` bytes on now.
+class team_of_threads : public zvtest::library_team {
 public:
-    explicit team_of_threads(int threads)
-        : saved_(omp_get_max_threads()),
-          handle_(dlopen(zv::library::default_path().c_str(), RTLD_NOW | RTLD_NOLOAD)),
-          pin_(library_function<void(int)>(handle_, "_ZN6zenvol5frame14pin_free_coresEi"))
-    {
-        omp_set_num_threads(threads);
-        if (pin_)
-            pin_(threads);
-    }
-    ~team_of_threads()
-    {
-        if (pin_)
-            pin_(0);
-        if (handle_)
-            dlclose(handle_);
-        omp_set_num_threads(saved_);
-    }
-    team_of_threads(const team_of_threads&) = delete;
-    team_of_threads& operator=(const team_of_threads&) = delete;
-
-    bool pinned() const { return pin_ != nullptr; }
-    // The threads the library sorts n keys of `width` bytes on now.
+    explicit team_of_threads(int threads) : library_team(threads) {}
     int key_sort_team(std::size_t n, std::size_t width) const
     {
-        auto* team = library_function<int(std::size_t, std::size_t)>(handle_, "_ZN6zenvol5frame13key_sort_teamEmm");
+        auto* team =
+            zvtest::library_function<int(std::size_t, std::size_t)>(handle(), "_ZN6zenvol5frame13key_sort_teamEmm");
         return team ? team(n, width) : 0;
     }
-
-private:
-    int saved_;
-    void* handle_;
-    void (*pin_)(int);
 };
 
 // A long vector's keys are cut into runs sorted apart and merged: B (signed

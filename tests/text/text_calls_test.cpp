@@ -4,8 +4,6 @@
 // block transfer.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <omp.h>
 
 #include <cstdio>
 #include <random>
@@ -13,6 +11,7 @@
 #include "concat/blt.hpp"
 #include "queries/values.hpp"
 #include "print.hpp"
+#include "support/library_team.hpp"
 
 using namespace qt;
 
@@ -132,36 +131,6 @@ TEST_F(TextCalls, ThreadedNumberReadingMatchesOneTextAtATime)
     }
 }
 
-// A team of four for the library's loops, whatever other work the machine
-// runs: its loops take as many threads as cores are free.
-class team_of_four {
-public:
-    team_of_four()
-        : saved_(omp_get_max_threads()),
-          handle_(dlopen(zv::library::default_path().c_str(), RTLD_NOW | RTLD_NOLOAD)),
-          pin_(handle_ ? reinterpret_cast<void (*)(int)>(dlsym(handle_, "_ZN6zenvol5frame14pin_free_coresEi"))
-                       : nullptr)
-    {
-        omp_set_num_threads(4);
-        if (pin_)
-            pin_(4);
-    }
-    ~team_of_four()
-    {
-        if (pin_)
-            pin_(0);
-        if (handle_)
-            dlclose(handle_);
-        omp_set_num_threads(saved_);
-    }
-    team_of_four(const team_of_four&) = delete;
-    team_of_four& operator=(const team_of_four&) = delete;
-
-private:
-    int saved_;
-    void* handle_;
-    void (*pin_)(int);
-};
 
 TEST_F(TextCalls, ThreadedTextLoopsMatchOneTextAtATime)
 {
@@ -188,7 +157,7 @@ TEST_F(TextCalls, ThreadedTextLoopsMatchOneTextAtATime)
     for (const job& j : jobs) {
         W many;
         {
-            const team_of_four team;
+            const zvtest::library_team team(4);
             Ins in{all};
             in.insert(in.end(), j.extra.begin(), j.extra.end());
             many = call1(j.name, in);

@@ -18,30 +18,34 @@ namespace zenvol::frame {
 
 namespace {
 
-// Keys from which a team of `threads` sorts, by key width: below them one
-// thread's vector sort beats sorting runs on the team and merging them.
-// Measured with bench/sort_bench on the 8-core machine, quiet, on all cores
-// and pinned to two: 8- and 16-byte keys gain from 1e6 on either way (1e7
-// doubles, [B, I]: 237 ms on one thread, 93 on eight, 175 on two). A vector
-// sort of 4-byte keys is so quick that the merge rounds cost more than two
-// threads save (1e7 int32 B: 38 ms on one thread, 43 on two) but less than
-// four or more do (48 to 24 on eight). 2-byte keys were not measured. With
-// other work on the cores a team that cannot run costs one thread's time plus
-// the merges: the floors are for a machine whose cores are free. On the
-// 15-core machine (AVX2) with four cores free, where runs of wide keys take
-// the radix sort, four threads still win from 1e6 on (ns per element, one
-// thread to four: doubles 16.5 to 7.6, [B, I] 25.5 to 16.8, [B, I] of int32
-// 21 to 10.5; at 1e7 19.3 to 8.9, 35.6 to 20.9, 27 to 10.8).
-std::size_t team_floor(std::size_t width, int threads)
+// Keys from which a team sorts, by key width, and the keys each thread
+// takes at least. The team's sample sort (team_sort) crosses the keys twice
+// before each thread sorts a range of its own, and wins from a few ten
+// thousand keys on. Measured with bench/sort_bench on the 15-core machine
+// (AVX2), five cores pinned, one thread against five, ns per element:
+// doubles 8.5 to 5.4 at 1e5, 10.7 to 4.5 at 1e6, 10.6 to 3.6 at 1e7; [B, I]
+// of doubles 16.0 to 10.6, 20.0 to 11.2, 22.5 to 12.1; int32 B 5.1 to 4.4,
+// 6.3 to 3.9, 7.5 to 3.7; [B, I] of int32 10.6 to 6.9, 16.6 to 7.1, 18.3 to
+// 7.2. (Runs sorted apart and merged in rounds, as before, won only from
+// 1e6 on, and 4-byte keys lost to one thread on fewer than four threads.)
+// 2-byte keys were not measured. A team that other work keeps off its cores
+// costs one thread's time and the passes: the team is the cores left free.
+std::size_t team_floor(std::size_t width)
 {
     constexpr std::size_t never = std::numeric_limits<std::size_t>::max();
-    switch (width) {
-    case 2: return never;
-    case 4: return threads >= 4 ? std::size_t(1) << 19 : never;
-    default: return std::size_t(1) << 19;
-    }
+    return width == 2 ? never : std::size_t(1) << 15;
 }
-constexpr std::size_t run_floor = std::size_t(1) << 16;
+constexpr std::size_t thread_keys = std::size_t(1) << 14;
+// The sample sort's ranges: a few a thread, so that threads that finish
+// early take more (the range of a key is kept in a byte); the sample's keys
+// a range; the bits of the table of digits by which keys find their range;
+// and how much longer than its share the sample may show a range, for the
+// table to be used.
+constexpr int sample_parts_most = 255;
+constexpr int sample_parts_per_thread = 4;
+constexpr std::size_t sample_per_part = 64;
+constexpr int sample_digit_bits = 16;
+constexpr std::size_t sample_longest_part = 3;
 // The radix sort's lengths (see radix_pays).
 constexpr std::size_t radix_wide_floor = std::size_t(1) << 11;
 constexpr std::size_t radix_word_floor = std::size_t(1) << 11;
@@ -51,7 +55,10 @@ constexpr int sort_team_cap = 8;
 
 struct ascending_order {
     template <class K> bool operator()(const K& x, const K& y) const { return x < y; }
-    bool operator()(const wide_key& x, const wide_key& y) const { return x.hi < y.hi || (x.hi == y.hi && x.lo < y.lo); }
+    bool operator()(const wide_key& x, const wide_key& y) const
+    {
+        return (x.hi < y.hi) | ((x.hi == y.hi) & (x.lo < y.lo));
+    }
 };
 struct descending_order {
     template <class K> bool operator()(const K& x, const K& y) const { return y < x; }
@@ -407,100 +414,178 @@ void sort_run(const hwy::Sorter& sorter, K* keys, std::size_t n, K* spare, bool 
         std::copy(keys, keys + n, spare);
 }
 
-// How many keys of [a, a + na) come first when d keys of the merge of
-// [a, a + na) and [b, b + nb) are taken (ties from a first).
-template <class K, class Before>
-std::size_t merge_split(const K* a, std::size_t na, const K* b, std::size_t nb, std::size_t d, Before before)
+// keys[0, n) sorted on the team by a sample sort. Splitters taken from a
+// sorted sample cut the keys into `parts` ranges of about equal size; each
+// thread counts the keys of a piece of its own by range and scatters them
+// to their range's places in spare, and the threads then claim the ranges
+// and sort each back into keys. Every key crosses memory twice before its
+// range is sorted (a merge of sorted runs crosses it once a round). Keys equal to
+// a splitter all go to one range (a range of many equal keys is merely
+// longer), and equal keys are equal bits: the result is one thread's.
+template <class K, class Before> void team_sort(K* keys, std::size_t n, int parts, int threads)
 {
-    std::size_t lo = d > nb ? d - nb : 0, hi = std::min(d, na);
-    while (lo < hi) {
-        const std::size_t mid = lo + (hi - lo) / 2;
-        if (!before(b[d - mid - 1], a[mid]))
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
-}
-
-// A merge without branches on the keys: random keys would mispredict half of them.
-template <class K, class Before>
-void merge_part(const K* a, std::size_t na, const K* b, std::size_t nb, K* out, Before before)
-{
-    std::size_t i = 0, j = 0;
-    while (i < na && j < nb) {
-        const K x = a[i], y = b[j];
-        const bool take_b = before(y, x);
-        *out++ = take_b ? y : x;
-        i += !take_b;
-        j += take_b;
-    }
-    out = std::copy(a + i, a + na, out);
-    std::copy(b + j, b + nb, out);
-}
-
-// Output places [from, to) of one round: the pairs of runs of src between
-// consecutive bounds merged into dst (a last run without a partner copied).
-template <class K, class Before>
-void merge_round_share(const K* src, K* dst, const std::vector<std::size_t>& bounds, std::size_t from,
-                       std::size_t to, Before before)
-{
-    const std::size_t runs = bounds.size() - 1;
-    for (std::size_t p = 0; 2 * p < runs; ++p) {
-        const std::size_t s = bounds[2 * p], m = bounds[std::min(2 * p + 1, runs)],
-                          e = bounds[std::min(2 * p + 2, runs)];
-        if (e <= from || s >= to)
-            continue;
-        const std::size_t d0 = std::max(from, s) - s, d1 = std::min(to, e) - s;
-        const K* a = src + s;
-        const K* b = src + m;
-        const std::size_t na = m - s, nb = e - m;
-        const std::size_t i0 = merge_split(a, na, b, nb, d0, before), i1 = merge_split(a, na, b, nb, d1, before);
-        merge_part(a + i0, i1 - i0, b + (d0 - i0), (d1 - i1) - (d0 - i0), dst + s + d0, before);
-    }
-}
-
-// keys[0, n) cut into `runs` runs sorted at once, then merged round by round,
-// each round's output cut into pieces that the threads claim.
-template <class K, class Before> void team_sort(K* keys, std::size_t n, int runs, int threads)
-{
-    scratch<K> spare(n);
-    std::vector<std::size_t> bounds;
-    for (int k = 0; k <= runs; ++k)
-        bounds.push_back(n * static_cast<std::size_t>(k) / static_cast<std::size_t>(runs));
-    int rounds = 0;
-    for (int r = runs; r > 1; r = (r + 1) / 2)
-        ++rounds;
-    // The runs are sorted where the last round lands in keys.
-    K* const first = rounds % 2 ? spare.data() : keys;
-    share_tasks(runs, threads, [&](int k) {
-        if (first != keys)
-            std::copy(keys + bounds[k], keys + bounds[k + 1], first + bounds[k]);
+    const Before before;
+    parts = std::clamp(parts, 1, sample_parts_most);
+    if (parts == 1 || n < 2 * static_cast<std::size_t>(parts)) {
         const hwy::Sorter sorter;
-        sort_run<K, Before>(sorter, first + bounds[k], bounds[k + 1] - bounds[k]);
-    });
-    K* src = first;
-    K* dst = first == keys ? spare.data() : keys;
-    for (int r = 0; r < rounds; ++r) {
-        share_range(static_cast<long>(n), static_cast<long>(run_floor / 2), threads, [&](long from, long to) {
-            merge_round_share(src, dst, bounds, static_cast<std::size_t>(from), static_cast<std::size_t>(to),
-                              Before{});
-        });
-        std::vector<std::size_t> next;
-        for (std::size_t k = 0; k < bounds.size(); k += 2)
-            next.push_back(bounds[k]);
-        if (bounds.size() % 2 == 0)
-            next.push_back(bounds.back());
-        bounds = std::move(next);
-        std::swap(src, dst);
+        sort_run<K, Before>(sorter, keys, n);
+        return;
     }
+    const std::size_t ranges = static_cast<std::size_t>(parts);
+    // The sample's places are drawn from the length, so that a result never
+    // depends on anything but the keys (and keys in a pattern that repeats
+    // at some stride are not sampled at that stride).
+    const std::size_t taken = std::min(n, sample_per_part * ranges);
+    std::vector<K> sample(taken);
+    std::uint64_t state = n;
+    for (std::size_t i = 0; i < taken; ++i) {
+        state += 0x9e3779b97f4a7c15ull;
+        std::uint64_t z = state;
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        sample[i] = keys[(z ^ (z >> 31)) % n];
+    }
+    std::sort(sample.begin(), sample.end(), before);
+    // The splitters, padded to one less than a power of two by the last one,
+    // so that the search below takes the same steps for every key, without
+    // branches: random keys would mispredict half of them. A key at or after
+    // the last splitter counts the copies too, and is put back in the last range.
+    std::size_t steps = 1;
+    while (steps < ranges)
+        steps *= 2;
+    std::vector<K> split(steps - 1);
+    for (std::size_t k = 1; k < steps; ++k)
+        split[k - 1] = sample[std::min(k, ranges - 1) * taken / ranges];
+    const std::size_t last = ranges - 1;
+    // Four keys at a time: each search is a chain of dependent loads, and
+    // four chains run side by side.
+    auto ranges_of = [&, s = split.data()](const K* x, std::uint8_t* r, std::size_t m) {
+        std::size_t j = 0;
+        for (; j + 4 <= m; j += 4) {
+            std::size_t i0 = 0, i1 = 0, i2 = 0, i3 = 0;
+            for (std::size_t step = steps / 2; step != 0; step >>= 1) {
+                i0 += step & (std::size_t(0) - std::size_t(!before(x[j], s[i0 + step - 1])));
+                i1 += step & (std::size_t(0) - std::size_t(!before(x[j + 1], s[i1 + step - 1])));
+                i2 += step & (std::size_t(0) - std::size_t(!before(x[j + 2], s[i2 + step - 1])));
+                i3 += step & (std::size_t(0) - std::size_t(!before(x[j + 3], s[i3 + step - 1])));
+            }
+            r[j] = static_cast<std::uint8_t>(std::min(i0, last));
+            r[j + 1] = static_cast<std::uint8_t>(std::min(i1, last));
+            r[j + 2] = static_cast<std::uint8_t>(std::min(i2, last));
+            r[j + 3] = static_cast<std::uint8_t>(std::min(i3, last));
+        }
+        for (; j < m; ++j) {
+            std::size_t i = 0;
+            for (std::size_t step = steps / 2; step != 0; step >>= 1)
+                i += step & (std::size_t(0) - std::size_t(!before(x[j], s[i + step - 1])));
+            r[j] = static_cast<std::uint8_t>(std::min(i, last));
+        }
+    };
+    // Keys that sort by their leading bits find their range quicker by a
+    // table of the digits of the sample's span: the keys of a digit all go to
+    // the range of its first key, so the table does only where the sample
+    // shows no range much longer than it ought to be (one value held by
+    // many keys, or a span that a few outliers stretch, keeps the search).
+    std::vector<std::uint8_t> digit_range;
+    std::uint64_t digit_low = 0, digit_last = 0;
+    int digit_shift = 0;
+    auto digit_of = [&](std::uint64_t w) {
+        return std::min((std::max(w, digit_low) - digit_low) >> digit_shift, digit_last);
+    };
+    constexpr bool by_words =
+        std::is_integral_v<K> || (std::is_same_v<K, wide_key> && std::is_same_v<Before, ascending_order>);
+    if constexpr (by_words) {
+        using words = radix_words<K, Before>;
+        const std::uint64_t low = words::get(sample.front(), 0), high = words::get(sample.back(), 0);
+        if (high > low) {
+            const int span_bits = 64 - __builtin_clzll(high - low);
+            digit_low = low;
+            digit_shift = std::max(0, span_bits - sample_digit_bits);
+            digit_last = (high - low) >> digit_shift;
+            // Digit d goes to the range after the splitters of lower digits.
+            digit_range.resize(digit_last + 1);
+            std::size_t from = 0;
+            for (std::size_t k = 0; k + 1 < ranges; ++k) {
+                const std::size_t d = digit_of(words::get(split[k], 0));
+                if (d >= from) {
+                    std::fill(digit_range.begin() + long(from), digit_range.begin() + long(d) + 1, std::uint8_t(k));
+                    from = d + 1;
+                }
+            }
+            std::fill(digit_range.begin() + long(from), digit_range.end(), std::uint8_t(ranges - 1));
+            std::vector<std::size_t> sampled(ranges, 0);
+            for (const K& x : sample)
+                ++sampled[digit_range[digit_of(words::get(x, 0))]];
+            if (*std::max_element(sampled.begin(), sampled.end()) > sample_longest_part * taken / ranges)
+                digit_range.clear();
+        }
+    }
+    auto ranges_by_digit = [&](const K* x, std::uint8_t* r, std::size_t m) {
+        if constexpr (by_words) {
+            const std::uint8_t* table = digit_range.data();
+            for (std::size_t j = 0; j < m; ++j)
+                r[j] = table[digit_of(radix_words<K, Before>::get(x[j], 0))];
+        }
+    };
+    const std::size_t pieces = static_cast<std::size_t>(threads);
+    auto piece_start = [&](std::size_t t) { return n * t / pieces; };
+    scratch<std::uint8_t> range_room(n);
+    std::uint8_t* const range = range_room.data();
+    std::vector<std::size_t> places(pieces * ranges, 0);
+    // Each thread counts and places on the stack: threads' counts side by side
+    // would share cache lines.
+    share_tasks(threads, threads, [&](int t) {
+        std::size_t c[sample_parts_most] = {};
+        const std::size_t from = piece_start(std::size_t(t)), end = piece_start(std::size_t(t) + 1);
+        if (!digit_range.empty())
+            ranges_by_digit(keys + from, range + from, end - from);
+        else
+            ranges_of(keys + from, range + from, end - from);
+        for (std::size_t i = from; i < end; ++i)
+            ++c[range[i]];
+        std::copy(c, c + ranges, places.data() + static_cast<std::size_t>(t) * ranges);
+    });
+    std::vector<std::size_t> bounds(ranges + 1);
+    std::size_t sum = 0;
+    for (std::size_t r = 0; r < ranges; ++r) {
+        bounds[r] = sum;
+        for (std::size_t t = 0; t < pieces; ++t) {
+            const std::size_t c = places[t * ranges + r];
+            places[t * ranges + r] = sum;
+            sum += c;
+        }
+    }
+    bounds[ranges] = sum;
+    scratch<K> spare(n);
+    K* const to = spare.data();
+    share_tasks(threads, threads, [&](int t) {
+        std::size_t at[sample_parts_most];
+        std::copy_n(places.data() + static_cast<std::size_t>(t) * ranges, ranges, at);
+        for (std::size_t i = piece_start(std::size_t(t)), e = piece_start(std::size_t(t) + 1); i < e; ++i)
+            to[at[range[i]]++] = keys[i];
+    });
+    // The longest ranges first, so that no thread is left with a long one at the end.
+    std::vector<int> order(ranges);
+    for (std::size_t r = 0; r < ranges; ++r)
+        order[r] = static_cast<int>(r);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return bounds[a + 1] - bounds[a] > bounds[b + 1] - bounds[b];
+    });
+    share_tasks(parts, threads, [&](int k) {
+        const std::size_t r = static_cast<std::size_t>(order[static_cast<std::size_t>(k)]);
+        const std::size_t from = bounds[r], m = bounds[r + 1] - from;
+        if (m == 0)
+            return;
+        const hwy::Sorter sorter;
+        sort_run<K, Before>(sorter, to + from, m, keys + from, true);
+    });
 }
 
 template <class K, class Before> void sort_keys_on_team(const hwy::Sorter& sorter, K* keys, std::size_t n)
 {
     const int team = key_sort_team(n, sizeof(K));
     if (team > 1)
-        team_sort<K, Before>(keys, n, team, team);
+        team_sort<K, Before>(keys, n, sample_parts_per_thread * team, team);
     else
         sort_run<K, Before>(sorter, keys, n);
 }
@@ -513,9 +598,9 @@ int key_sort_team(std::size_t n, std::size_t width)
     // caller after its own, and the merges come on top: the team is at most
     // the cores that are free.
     const int limit = std::min(team_limit(sort_team_cap), free_cores());
-    if (limit <= 1 || n < team_floor(width, limit))
+    if (limit <= 1 || n < team_floor(width))
         return 1;
-    return static_cast<int>(std::clamp<std::size_t>(n / run_floor, 1, static_cast<std::size_t>(std::max(limit, 1))));
+    return static_cast<int>(std::clamp<std::size_t>(n / thread_keys, 1, static_cast<std::size_t>(limit)));
 }
 
 struct key_sorter::impl {
@@ -542,24 +627,24 @@ template <class T> void key_sorter::operator()(T* keys, std::size_t n, bool asce
         sort_keys_on_team<T, descending_order>(impl_->sorter, keys, n);
 }
 
-template <class K> void sort_keys_in_runs(K* keys, std::size_t n, int runs, bool ascending)
+template <class K> void sort_keys_in_ranges(K* keys, std::size_t n, int ranges, bool ascending)
 {
-    runs = std::max(1, runs);
+    ranges = std::max(1, ranges);
     const int threads = std::min(team_limit(sort_team_cap), free_cores());
     if constexpr (std::is_same_v<K, wide_key>)
-        team_sort<K, ascending_order>(keys, n, runs, threads);
+        team_sort<K, ascending_order>(keys, n, ranges, threads);
     else if (ascending)
-        team_sort<K, ascending_order>(keys, n, runs, threads);
+        team_sort<K, ascending_order>(keys, n, ranges, threads);
     else
-        team_sort<K, descending_order>(keys, n, runs, threads);
+        team_sort<K, descending_order>(keys, n, ranges, threads);
 }
-template void sort_keys_in_runs(wide_key*, std::size_t, int, bool);
-template void sort_keys_in_runs(int16*, std::size_t, int, bool);
-template void sort_keys_in_runs(int32*, std::size_t, int, bool);
-template void sort_keys_in_runs(int64*, std::size_t, int, bool);
-template void sort_keys_in_runs(uint16*, std::size_t, int, bool);
-template void sort_keys_in_runs(uint32*, std::size_t, int, bool);
-template void sort_keys_in_runs(uint64*, std::size_t, int, bool);
+template void sort_keys_in_ranges(wide_key*, std::size_t, int, bool);
+template void sort_keys_in_ranges(int16*, std::size_t, int, bool);
+template void sort_keys_in_ranges(int32*, std::size_t, int, bool);
+template void sort_keys_in_ranges(int64*, std::size_t, int, bool);
+template void sort_keys_in_ranges(uint16*, std::size_t, int, bool);
+template void sort_keys_in_ranges(uint32*, std::size_t, int, bool);
+template void sort_keys_in_ranges(uint64*, std::size_t, int, bool);
 
 template void key_sorter::operator()(int16*, std::size_t, bool) const;
 template void key_sorter::operator()(int32*, std::size_t, bool) const;

@@ -8,11 +8,12 @@
 // Long arrays of doubles may instead be sorted from their source into
 // another array by their ordered bits (sort_doubles_into).
 //
-// A long array is sorted by the team where that pays: a run per thread, the
-// runs sorted at once and merged in rounds that every thread shares. Equal
-// keys are equal bits, so the result does not depend on the team. The team
-// and the length from which it is used are tuning figures measured per key
-// width (key_sort.cpp).
+// A long array is sorted by the team where that pays: splitters drawn from
+// a sample cut the keys into ranges, the threads share the passes that put
+// each key in its range, then claim ranges and sort each. Equal keys are
+// equal bits, so the result does not depend on the team. The team and the
+// length from which it is used are tuning figures measured per key width
+// (key_sort.cpp).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -55,10 +56,10 @@ private:
 // and 1 inside a parallel region.
 int key_sort_team(std::size_t n, std::size_t width);
 
-// The team's sort of keys cut into `runs` runs, whatever their number: what
-// key_sorter does from the team's length on (the tests compare it with one
-// thread's sort). K: std::uint64_t, wide_key (ascending only) or a native
-// integer type.
-template <class K> void sort_keys_in_runs(K* keys, std::size_t n, int runs, bool ascending);
+// The team's sort of keys cut into `ranges` ranges, whatever their number
+// (at most 255 are used): what key_sorter does from the team's length on
+// (the tests compare it with one thread's sort). K: std::uint64_t, wide_key
+// (ascending only) or a native integer type.
+template <class K> void sort_keys_in_ranges(K* keys, std::size_t n, int ranges, bool ascending);
 
 } // namespace zenvol::frame

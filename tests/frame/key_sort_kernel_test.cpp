@@ -20,12 +20,26 @@ using namespace zenvol;
 
 namespace {
 
-template <class K> K draw_key(std::mt19937_64& g)
+// Keys of three kinds: many equal words (ranges found by search), spread
+// words (ranges found by the table of leading digits), and a cluster of
+// close keys with a few far outliers (a span the table cannot cut evenly).
+enum class spread { duplicates, wide, clustered };
+template <class K> K draw_key(std::mt19937_64& g, spread kind = spread::duplicates)
 {
-    if constexpr (std::is_same_v<K, frame::wide_key>)
-        return K{g() % 5, g() % 7}; // many equal words: ties of hi, whole duplicates
-    else
-        return static_cast<K>(g() % 3 == 0 ? g() % 4 : g()); // duplicates beside spread values
+    if constexpr (std::is_same_v<K, frame::wide_key>) {
+        switch (kind) {
+        case spread::duplicates: return K{g() % 5, g() % 7}; // ties of hi, whole duplicates
+        case spread::wide: return K{g() % 8 == 0 ? 42 : g(), g()}; // an eighth tie in hi
+        case spread::clustered: return K{g() % 1000 == 0 ? g() : g() % 4096, g() % 5};
+        }
+    } else {
+        switch (kind) {
+        case spread::duplicates: return static_cast<K>(g() % 3 == 0 ? g() % 4 : g()); // beside spread values
+        case spread::wide: return static_cast<K>(g());
+        case spread::clustered: return static_cast<K>(g() % 1000 == 0 ? g() : 100 + g() % 4096);
+        }
+    }
+    return K{};
 }
 
 template <class K> bool before(const K& x, const K& y)
@@ -47,28 +61,31 @@ template <class K> class TeamKeySort : public ::testing::Test {};
 using key_types = ::testing::Types<std::uint64_t, frame::wide_key, int32, int16, uint32, int64>;
 TYPED_TEST_SUITE(TeamKeySort, key_types);
 
-// Every number of runs (more runs than threads too, odd and even rounds,
-// runs of no key) gives the standard sort's result in both directions.
-TYPED_TEST(TeamKeySort, RunsMergedAsOneSort)
+// Every number of ranges (more than threads too, more than a byte holds,
+// ranges of no key), keys of each kind, give the standard sort's result in
+// both directions.
+TYPED_TEST(TeamKeySort, RangesSortedAsOneSort)
 {
     using K = TypeParam;
     std::mt19937_64 g(11);
     const int saved = omp_get_max_threads();
     omp_set_num_threads(4);
-    for (std::size_t n : {std::size_t(0), std::size_t(1), std::size_t(5), std::size_t(1000), std::size_t(30011)})
-        for (int runs : {1, 2, 3, 4, 5, 8, 9})
-            for (bool ascending : {true, false}) {
-                if (std::is_same_v<K, frame::wide_key> && !ascending)
-                    continue;
-                std::vector<K> keys(n);
-                for (K& k : keys)
-                    k = draw_key<K>(g);
-                std::vector<K> expected = keys;
-                std::sort(expected.begin(), expected.end(),
-                          [&](const K& x, const K& y) { return ascending ? before(x, y) : before(y, x); });
-                frame::sort_keys_in_runs(keys.data(), n, runs, ascending);
-                ASSERT_TRUE(same(keys, expected)) << n << " keys, " << runs << " runs, ascending " << ascending;
-            }
+    for (spread kind : {spread::duplicates, spread::wide, spread::clustered})
+        for (std::size_t n : {std::size_t(0), std::size_t(1), std::size_t(5), std::size_t(1000), std::size_t(30011)})
+            for (int ranges : {1, 2, 3, 4, 5, 8, 9, 300})
+                for (bool ascending : {true, false}) {
+                    if (std::is_same_v<K, frame::wide_key> && !ascending)
+                        continue;
+                    std::vector<K> keys(n);
+                    for (K& k : keys)
+                        k = draw_key<K>(g, kind);
+                    std::vector<K> expected = keys;
+                    std::sort(expected.begin(), expected.end(),
+                              [&](const K& x, const K& y) { return ascending ? before(x, y) : before(y, x); });
+                    frame::sort_keys_in_ranges(keys.data(), n, ranges, ascending);
+                    ASSERT_TRUE(same(keys, expected)) << n << " keys of kind " << int(kind) << ", " << ranges
+                                                      << " ranges, ascending " << ascending;
+                }
     omp_set_num_threads(saved);
 }
 

@@ -7,7 +7,8 @@
 #include "concat/blt.hpp"
 #include "frame/classes.hpp"
 
-// PREFIX is empty in the lists and extern for everyone else.
+// PREFIX is extern for the declarations below and empty in the lists
+// (ZV_BLT_DENSE_MEMBERS, which pastes it into a name, takes define there).
 #define ZV_BLT_MEMBER(PREFIX, D, S)                                                           \
     PREFIX template void blt<D, S>(matrix<D> & dst, long row, long col, const matrix<S>& src); \
     PREFIX template void blt_detail::copy_columns<D, S>(D * dst, long dst_ld, const S* src, long src_ld, long n, long m);

@@ -8,6 +8,17 @@
 
 namespace unique_reference {
 
+// C of a call with fewer outputs: the same size and bits as the full call's C.
+template <class T> ::testing::AssertionResult same_c(const matrix<T>& got, const matrix<T>& c)
+{
+    if (got.dims() != c.dims())
+        return ::testing::AssertionFailure() << "C has other dimensions (" << got.numel() << " elements, not " << c.numel() << ")";
+    for (long k = 0; k < c.numel(); ++k)
+        if (!same_bits<T>(got[k], c[k]))
+            return ::testing::AssertionFailure() << "C differs at " << k;
+    return ::testing::AssertionSuccess();
+}
+
 template <class T> void elements_match_the_ordered_maps()
 {
     std::mt19937_64 g(11);
@@ -28,17 +39,11 @@ template <class T> void elements_match_the_ordered_maps()
             ASSERT_EQ(doubles(out[2]), ref.ic) << n << " mode " << mode;
             // C and ia without ic (the stable order then numbers no element): the same C and ia.
             const Outs two = run_unique(dense<T>({n, 1}, x), words, 2);
-            const auto& c2 = two[0]->get<matrix<T>>();
-            ASSERT_EQ(c2.dims(), c.dims()) << n << " mode " << mode;
-            for (long k = 0; k < c.numel(); ++k)
-                ASSERT_TRUE(same_bits<T>(c2[k], c[k])) << n << " mode " << mode << " at " << k;
+            ASSERT_TRUE(same_c(two[0]->get<matrix<T>>(), c)) << n << " mode " << mode;
             ASSERT_EQ(doubles(two[1]), ref.ia) << n << " mode " << mode;
             // C alone (integers sort without positions then): the same C.
             const Outs alone = run_unique(dense<T>({n, 1}, x), words, 1);
-            const auto& c1 = alone[0]->get<matrix<T>>();
-            ASSERT_EQ(c1.dims(), c.dims()) << n << " mode " << mode;
-            for (long k = 0; k < c.numel(); ++k)
-                ASSERT_TRUE(same_bits<T>(c1[k], c[k])) << n << " mode " << mode << " at " << k;
+            ASSERT_TRUE(same_c(alone[0]->get<matrix<T>>(), c)) << n << " mode " << mode;
         }
     }
 }

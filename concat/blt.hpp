@@ -6,8 +6,9 @@
 //
 // One template serves every member: the fourteen dense classes among
 // themselves, and the same-class members of cells (W), strings and
-// calendarDuration elements. concat/blt.cpp instantiates the whole family;
-// other subsystems reach it through its declaration in concat/concat.hpp.
+// calendarDuration elements. concat/blt_family.hpp lists the family and the
+// files that instantiate it; other subsystems reach it through its
+// declaration in concat/concat.hpp.
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "concat/blt.hpp"
+#include "concat/blt_family.hpp"
 #include "concat/layout.hpp"
 #include "concat/messages.hpp"
 #include "frame/dispatch.hpp"

@@ -44,7 +44,7 @@ W sparse_concat(int kind, long rows, long cols, const block_offsets& offsets, co
 // for the pages both have, clipped to dst, each element converted to dst's
 // class; nothing outside the block is written. Members: the fourteen dense
 // classes among themselves, and cells, strings and calendarDuration elements
-// each with their own class (concat/blt.cpp instantiates every one).
+// each with their own class (concat/blt_family.hpp lists them all).
 template <class D, class S> void blt(matrix<D>& dst, long row, long col, const matrix<S>& src);
 
 } // namespace zenvol

@@ -1,81 +1,22 @@
-// unique against plain references written as the set engine's orders read:
-// ordered maps of positions for the element kernels, a lexicographic row
-// sort for the dense row kernels and the ordered row list for the sparse
-// ones, on random data with duplicates, NaN, signed zeros and complex ties.
-// Also what direct callers rely on: which slots get new values.
+// unique of the floating classes against plain references written as the
+// set engine's orders read: ordered maps of positions, on random data with
+// duplicates, NaN, signed zeros and complex ties (the other element classes:
+// unique_integer_text_kernel_test.cpp; rows: unique_rows_kernel_test.cpp;
+// sparse operands: unique_sparse_kernel_test.cpp). Also what direct callers
+// rely on: which slots get new values.
 #include "sets/set_values.hpp"
-#include "sets/unique_reference.hpp"
+#include "sets/unique_elements_check.hpp"
 
 using namespace zenvol;
 using namespace unique_reference;
 
 namespace {
 
-template <class T> class UniqueElements : public ::testing::Test {};
-TYPED_TEST_SUITE(UniqueElements, element_classes);
+template <class T> class UniqueFloatElements : public ::testing::Test {};
+using float_classes = ::testing::Types<double, single, complex_double, complex_single>;
+TYPED_TEST_SUITE(UniqueFloatElements, float_classes);
 
-TYPED_TEST(UniqueElements, MatchTheOrderedMaps)
-{
-    std::mt19937_64 g(11);
-    for (long n : {1L, 2L, 7L, 300L, 20000L}) {
-        std::vector<TypeParam> x(static_cast<std::size_t>(n));
-        for (std::size_t i = 0; i < x.size(); ++i)
-            x[i] = draw<TypeParam>(g);
-        for (int mode = 0; mode < 3; ++mode) {
-            const bool sorted = mode != 2, first = mode != 1;
-            const std::vector<const char*> words = mode_words(mode, false);
-            const Outs out = run_unique(dense<TypeParam>({n, 1}, x), words);
-            const ref_result ref = ref_elements(x, sorted, first);
-            const auto& c = out[0]->get<matrix<TypeParam>>();
-            ASSERT_EQ(c.numel(), long(ref.c_pos.size())) << n << " mode " << mode;
-            for (long k = 0; k < c.numel(); ++k)
-                ASSERT_TRUE(same_bits<TypeParam>(c[k], x[std::size_t(ref.c_pos[std::size_t(k)])])) << n << " mode " << mode << " at " << k;
-            ASSERT_EQ(doubles(out[1]), ref.ia) << n << " mode " << mode;
-            ASSERT_EQ(doubles(out[2]), ref.ic) << n << " mode " << mode;
-            // C and ia without ic (the stable order then numbers no element): the same C and ia.
-            const Outs two = run_unique(dense<TypeParam>({n, 1}, x), words, 2);
-            const auto& c2 = two[0]->get<matrix<TypeParam>>();
-            ASSERT_EQ(c2.dims(), c.dims()) << n << " mode " << mode;
-            for (long k = 0; k < c.numel(); ++k)
-                ASSERT_TRUE(same_bits<TypeParam>(c2[k], c[k])) << n << " mode " << mode << " at " << k;
-            ASSERT_EQ(doubles(two[1]), ref.ia) << n << " mode " << mode;
-            // C alone (integers sort without positions then): the same C.
-            const Outs alone = run_unique(dense<TypeParam>({n, 1}, x), words, 1);
-            const auto& c1 = alone[0]->get<matrix<TypeParam>>();
-            ASSERT_EQ(c1.dims(), c.dims()) << n << " mode " << mode;
-            for (long k = 0; k < c.numel(); ++k)
-                ASSERT_TRUE(same_bits<TypeParam>(c1[k], c[k])) << n << " mode " << mode << " at " << k;
-        }
-    }
-}
-
-// Long inputs, whose numbering of the elements the team shares: the maps again.
-template <class T> void long_input_matches_the_maps(std::mt19937_64& g)
-{
-    const long n = 140001;
-    std::vector<T> x(static_cast<std::size_t>(n));
-    for (auto& v : x)
-        v = draw<T>(g);
-    const testing_values::pinned_team team(4);
-    for (int mode = 0; mode < 3; ++mode) {
-        const Outs out = run_unique(dense<T>({1, n}, x), mode_words(mode, false));
-        const ref_result ref = ref_elements(x, mode != 2, mode != 1);
-        const auto& c = out[0]->get<matrix<T>>();
-        ASSERT_EQ(c.numel(), long(ref.c_pos.size())) << "mode " << mode;
-        for (long k = 0; k < c.numel(); ++k)
-            ASSERT_TRUE(same_bits<T>(c[k], x[std::size_t(ref.c_pos[std::size_t(k)])])) << "mode " << mode << " at " << k;
-        ASSERT_EQ(doubles(out[1]), ref.ia) << "mode " << mode;
-        ASSERT_EQ(doubles(out[2]), ref.ic) << "mode " << mode;
-    }
-}
-
-TEST(UniqueElementsOnATeam, MatchTheOrderedMaps)
-{
-    std::mt19937_64 g(12);
-    long_input_matches_the_maps<double>(g);
-    long_input_matches_the_maps<int32>(g);
-    long_input_matches_the_maps<std::string>(g);
-}
+TYPED_TEST(UniqueFloatElements, MatchTheOrderedMaps) { elements_match_the_ordered_maps<TypeParam>(); }
 
 // ---- slots of direct callers -----------------------------------------------------------------
 
@@ -142,6 +83,5 @@ TEST(UniqueSlots, ErrorsLeaveTheSlotsAlone)
     EXPECT_EQ(out[1].get(), before[1].get());
     EXPECT_EQ(out[0]->type, before[0]->type);
 }
-
 
 } // namespace

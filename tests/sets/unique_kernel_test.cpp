@@ -4,6 +4,7 @@
 // ones, on random data with duplicates, NaN, signed zeros and complex ties.
 // Also what direct callers rely on: which slots get new values.
 #include "sets/set_values.hpp"
+#include "sets/teams.hpp"
 #include "sets/unique_reference.hpp"
 
 using namespace zenvol;
@@ -49,10 +50,11 @@ TYPED_TEST(UniqueElements, MatchTheOrderedMaps)
     }
 }
 
-// Long inputs, whose numbering of the elements the team shares: the maps again.
-template <class T> void long_input_matches_the_maps(std::mt19937_64& g)
+// Long inputs, whose sort keys, runs, C and numbering of the elements the
+// team shares from item_team_from elements on: the maps again, on either
+// side of that length and well above it.
+template <class T> void long_input_matches_the_maps(std::mt19937_64& g, long n)
 {
-    const long n = 140001;
     std::vector<T> x(static_cast<std::size_t>(n));
     for (auto& v : x)
         v = draw<T>(g);
@@ -72,9 +74,11 @@ template <class T> void long_input_matches_the_maps(std::mt19937_64& g)
 TEST(UniqueElementsOnATeam, MatchTheOrderedMaps)
 {
     std::mt19937_64 g(12);
-    long_input_matches_the_maps<double>(g);
-    long_input_matches_the_maps<int32>(g);
-    long_input_matches_the_maps<std::string>(g);
+    for (long n : {sets::item_team_from - 1, sets::item_team_from + 1, 140001L}) {
+        long_input_matches_the_maps<double>(g, n);
+        long_input_matches_the_maps<int32>(g, n);
+        long_input_matches_the_maps<std::string>(g, n);
+    }
 }
 
 // ---- slots of direct callers -----------------------------------------------------------------

@@ -139,11 +139,8 @@ common_list common_values(std::int64_t na, AAt a_at, std::int64_t nb, BAt b_at, 
     if constexpr (std::is_same_v<T, std::string>)
         return common_texts(na, a_at, nb, b_at, sorted);
     list_runs ra, rb;
-    // Lists whose sorts each run on one thread are sorted at once on two;
-    // longer ones are sorted one after the other, each by the sort's team.
-    const bool at_once = item_team(long(na + nb)) > 1 &&
-                         frame::key_sort_team(std::size_t(std::max(na, nb)), sizeof(frame::wide_key)) == 1;
-    if (at_once) {
+    // Short lists are sorted at once, one on each of two threads.
+    if (sort_at_once(long(na), long(nb))) {
         frame::share_tasks(2, 2, [&](int k) {
             if (k == 0)
                 runs_of_list<T>(na, a_at, ra);

@@ -96,9 +96,7 @@ inline std::pair<setxor_part, setxor_part> setxor_differences(const V& a, const 
                                                               const Ins& args, bool at_once_allowed)
 {
     const long na = a->base()->numel(), nb = b->base()->numel();
-    const bool at_once = at_once_allowed && item_team(na + nb) > 1 &&
-                         frame::key_sort_team(std::size_t(std::max(na, nb)), sizeof(frame::wide_key)) == 1;
-    if (!at_once) {
+    if (!at_once_allowed || !sort_at_once(na, nb)) {
         setxor_part pa = setxor_difference(a, common, args);
         return {std::move(pa), setxor_difference(b, common, args)};
     }

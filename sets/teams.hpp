@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "frame/key_sort.hpp"
 #include "frame/team.hpp"
 
 namespace zenvol::sets {
@@ -30,6 +31,15 @@ inline int item_team(long n)
 template <class Body> void share_items(long n, Body&& body)
 {
     frame::share_range(n, item_grain, item_team(n), body);
+}
+
+// Whether two lists of na and nb items are sorted at once, one on each of
+// two threads: where the team runs and each sort would run on one thread
+// alone (longer lists are sorted one after the other, each on the sort's team).
+inline bool sort_at_once(long na, long nb)
+{
+    return item_team(na + nb) > 1 &&
+           frame::key_sort_team(std::size_t(std::max(na, nb)), sizeof(frame::wide_key)) == 1;
 }
 
 // A pass in two rounds over the same pieces, for a pass whose pieces write

@@ -180,8 +180,7 @@ template <class T> bool sorted_union_at_once(int code, const matrix<T>& a, const
 {
     using O = order<T>;
     const long na = a.numel(), nb = b.numel();
-    if (na == 0 || nb == 0 || item_team(na + nb) < 2 ||
-        frame::key_sort_team(std::size_t(std::max(na, nb)), sizeof(frame::wide_key)) != 1)
+    if (na == 0 || nb == 0 || !sort_at_once(na, nb))
         return false;
     const T* pa = a.data();
     const T* pb = b.data();

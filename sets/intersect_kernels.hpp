@@ -139,8 +139,18 @@ common_list common_values(std::int64_t na, AAt a_at, std::int64_t nb, BAt b_at, 
     if constexpr (std::is_same_v<T, std::string>)
         return common_texts(na, a_at, nb, b_at, sorted);
     list_runs ra, rb;
-    runs_of_list<T>(na, a_at, ra);
-    runs_of_list<T>(nb, b_at, rb);
+    // Short lists are sorted at once, one on each of two threads.
+    if (sort_at_once(long(na), long(nb))) {
+        frame::share_tasks(2, 2, [&](int k) {
+            if (k == 0)
+                runs_of_list<T>(na, a_at, ra);
+            else
+                runs_of_list<T>(nb, b_at, rb);
+        });
+    } else {
+        runs_of_list<T>(na, a_at, ra);
+        runs_of_list<T>(nb, b_at, rb);
+    }
     const std::int64_t ga = ra.r.count(), gb = rb.r.count();
     out.reserve(std::size_t(std::min(ga, gb)));
     std::int64_t i = 0, j = 0;

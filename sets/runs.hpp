@@ -11,6 +11,7 @@
 #include "frame/team.hpp"
 #include "frame/scratch.hpp"
 #include "sets/orders.hpp"
+#include "sets/teams.hpp"
 
 namespace zenvol::sets {
 
@@ -48,21 +49,43 @@ template <class T, class ValueAt> void count_into_runs(std::int64_t n, ValueAt v
 }
 
 // The items of sorted words and where their runs start: word_item(t) is the
-// item of word t, same_key(t) whether word t has the key of word t - 1.
+// item of word t, same_key(t) whether word t has the key of word t - 1. The
+// starts are counted per piece first, so that each piece writes its own at
+// the runs the pieces before it hold.
 template <class Item, class Same> void runs_of_words(std::int64_t n, value_runs& r, Item word_item, Same same_key)
 {
-    frame::share_pass(long(n), [&](long from, long to) {
+    share_items(long(n), [&](long from, long to) {
         for (long t = from; t < to; ++t)
             r.items[std::size_t(t)] = word_item(t);
     });
     std::int64_t* starts = r.starts.data();
-    std::int64_t runs = 0;
-    for (std::int64_t t = 0; t < n; ++t) {
-        starts[runs] = t;
-        runs += t == 0 || !same_key(t);
-    }
-    r.runs = runs;
-    starts[runs] = n;
+    const item_pieces pieces{long(n)};
+    frame::scratch<std::int64_t> before(std::size_t(pieces.pieces()) + 1);
+    std::fill(before.begin(), before.end(), std::int64_t(0));
+    if (pieces.pieces() > 1)
+        pieces.run([&](long k, long from, long to) {
+            std::int64_t runs = 0;
+            for (long t = from; t < to; ++t)
+                runs += t == 0 || !same_key(t);
+            before[std::size_t(k) + 1] = runs;
+        });
+    for (long k = 1; k <= pieces.pieces(); ++k)
+        before[std::size_t(k)] += before[std::size_t(k) - 1];
+    pieces.run([&](long k, long from, long to) {
+        // Only a run's first word writes (a store to a slot of its own
+        // otherwise, not a branch): the starts of the next piece's runs
+        // follow this piece's.
+        std::int64_t runs = before[std::size_t(k)], idle;
+        for (long t = from; t < to; ++t) {
+            const bool first = t == 0 || !same_key(t);
+            *(first ? starts + runs : &idle) = t;
+            runs += first;
+        }
+        if (pieces.pieces() == 1)
+            before[1] = runs;
+    });
+    r.runs = before[std::size_t(pieces.pieces())];
+    starts[r.runs] = n;
 }
 
 // value_at(i) gives item i (0 <= i < n), never a NaN.
@@ -80,7 +103,7 @@ template <class T, class ValueAt> void sort_into_runs(std::int64_t n, ValueAt va
         if (O::key_bits <= 32 && n < (std::int64_t(1) << 32)) {
             frame::scratch<std::uint64_t> w(static_cast<std::size_t>(n));
             std::uint64_t* pw = w.data();
-            frame::share_pass(long(n), [&](long from, long to) {
+            share_items(long(n), [&](long from, long to) {
                 for (long i = from; i < to; ++i)
                     pw[i] = (O::key(value_at(i)) << 32) | std::uint64_t(i);
             });
@@ -91,7 +114,7 @@ template <class T, class ValueAt> void sort_into_runs(std::int64_t n, ValueAt va
         } else {
             frame::scratch<frame::wide_key> w(static_cast<std::size_t>(n));
             frame::wide_key* pw = w.data();
-            frame::share_pass(long(n), [&](long from, long to) {
+            share_items(long(n), [&](long from, long to) {
                 for (long i = from; i < to; ++i)
                     pw[i] = frame::wide_key{std::uint64_t(i), O::key(value_at(i))};
             });

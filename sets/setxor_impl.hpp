@@ -4,7 +4,9 @@
 // the element-mode join and the final order. A worker compares nothing
 // itself: intersect, setdiff (once per operand), unique and sort do.
 #include <algorithm>
+#include <exception>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "concat/concat.hpp"
@@ -16,6 +18,7 @@
 #include "sets/messages.hpp"
 #include "sets/set_operands.hpp"
 #include "sets/setxor_workers.hpp"
+#include "sets/teams.hpp"
 #include "sort/sort.hpp"
 #include "zenvol/helpers.hpp"
 #include "zenvol/numeric_cast.hpp"
@@ -82,6 +85,34 @@ inline setxor_part setxor_difference(const V& operand, const V& common, const In
     Outs slots{fresh, fresh};
     builtin_setdiff(in, slots);
     return {slots[0], slots[1]};
+}
+
+// The parts of A and B outside the intersection. Operands whose sorts each
+// run on one thread are taken apart at once on two (numeric classes without
+// 'rows': their setdiff touches nothing the other reads); longer ones one
+// after the other, each setdiff on the whole team. A failure of A's part is
+// the one reported, as when A's part comes first.
+inline std::pair<setxor_part, setxor_part> setxor_differences(const V& a, const V& b, const V& common,
+                                                              const Ins& args, bool at_once_allowed)
+{
+    const long na = a->base()->numel(), nb = b->base()->numel();
+    if (!at_once_allowed || !sort_at_once(na, nb)) {
+        setxor_part pa = setxor_difference(a, common, args);
+        return {std::move(pa), setxor_difference(b, common, args)};
+    }
+    setxor_part parts[2];
+    std::exception_ptr failed[2];
+    frame::share_tasks(2, 2, [&](int k) {
+        try {
+            parts[k] = setxor_difference(k == 0 ? a : b, common, args);
+        } catch (...) {
+            failed[k] = std::current_exception();
+        }
+    });
+    for (const std::exception_ptr& f : failed)
+        if (f)
+            std::rethrow_exception(f);
+    return {std::move(parts[0]), std::move(parts[1])};
 }
 
 // ---- casts -------------------------------------------------------------------------------
@@ -373,8 +404,8 @@ template <int K> void setxor_typed(Ins& args, Outs& out, setxor_options& options
         }
     }
     const W common = setxor_intersection(args, rows);
-    const setxor_part pa = setxor_difference(a, common, args);
-    const setxor_part pb = setxor_difference(b, common, args);
+    constexpr bool numeric = family == setxor_family::dense || family == setxor_family::integer;
+    const auto [pa, pb] = setxor_differences(a, b, common, args, numeric && !rows);
     const W part_a = setxor_part_in_class<K>(pa.values), part_b = setxor_part_in_class<K>(pb.values);
     out[0] = rows ? setxor_stack<K>(part_a, part_b) : setxor_join<K>(part_a, part_b, a, b);
     if constexpr (family == setxor_family::integer) {

@@ -17,8 +17,10 @@
 #include "frame/classes.hpp"
 #include "frame/frame.hpp"
 #include "sets/float_words.hpp"
+#include "sets/intersect_kernels.hpp"
 #include "sets/messages.hpp"
 #include "sets/sets.hpp"
+#include "sets/teams.hpp"
 #include "zenvol/numeric_cast.hpp"
 #include "zenvol/sparse.hpp"
 
@@ -167,6 +169,71 @@ template <class T> W sorted_distinct(int code, const W& x, bool as_row)
 // Entries of I above nA name elements (rows) of B; ia and ib keep I's order.
 void split_positions(const zo_obj& positions, long na, bool as_rows, Outs& out);
 
+// [C, ia, ib] in sorted order, first occurrences, for operands whose sorts
+// each run on one thread: A and B are sorted into runs at once on two
+// threads, where unique of their join sorts them as one list on one, and
+// the two lists of runs are merged. The same results: each value of both
+// comes from A (A's elements come first in the join), a value's first
+// element in A or B is its run's first item, and the NaNs follow in storage
+// order, A's before B's. False (nothing written) for other operands.
+template <class T> bool sorted_union_at_once(int code, const matrix<T>& a, const matrix<T>& b, bool as_row, Outs& out)
+{
+    using O = order<T>;
+    const long na = a.numel(), nb = b.numel();
+    if (na == 0 || nb == 0 || !sort_at_once(na, nb))
+        return false;
+    const T* pa = a.data();
+    const T* pb = b.data();
+    list_runs ra, rb;
+    frame::share_tasks(2, 2, [&](int k) {
+        if (k == 0)
+            runs_of_list<T>(na, [&](std::int64_t i) -> const T& { return pa[i]; }, ra);
+        else
+            runs_of_list<T>(nb, [&](std::int64_t i) -> const T& { return pb[i]; }, rb);
+    });
+    const std::int64_t ga = ra.r.count(), gb = rb.r.count();
+    // emit(from_a, place) for each entry of C in its order.
+    auto merge = [&](auto&& emit) {
+        std::int64_t i = 0, j = 0;
+        while (i < ga || j < gb) {
+            const int c = i == ga ? 1 : j == gb ? -1 : element_compare<T>(pa[ra.first(i)], pb[rb.first(j)]);
+            if (c <= 0) {
+                emit(true, ra.first(i++));
+                j += c == 0;
+            } else {
+                emit(false, rb.first(j++));
+            }
+        }
+        if constexpr (O::has_nan) {
+            for (long p = 0; p < na && ra.r.starts[std::size_t(ga)] < na; ++p)
+                if (O::is_nan(pa[p]))
+                    emit(true, p);
+            for (long p = 0; p < nb && rb.r.starts[std::size_t(gb)] < nb; ++p)
+                if (O::is_nan(pb[p]))
+                    emit(false, p);
+        }
+    };
+    long ka = 0, kb = 0;
+    merge([&](bool from_a, std::int64_t) { ++(from_a ? ka : kb); });
+    auto shape = [](long k, bool row) { return row ? dim_vec{1, k} : dim_vec{k, 1}; };
+    auto* c = new matrix<T>(shape(ka + kb, as_row), uninitialized);
+    W c_value = std::make_shared<zo_obj>(code, c);
+    matrix<double>*ia_m = nullptr, *ib_m = nullptr;
+    W ia = index_value(ka, 1, ia_m), ib = index_value(kb, 1, ib_m);
+    T* pc = c->data();
+    double* pia = ia_m->data();
+    double* pib = ib_m->data();
+    merge([&](bool from_a, std::int64_t p) {
+        *pc++ = from_a ? pa[p] : pb[p];
+        *(from_a ? pia++ : pib++) = double(p + 1);
+    });
+    out[0] = std::move(c_value);
+    out[1] = std::move(ia);
+    if (out.size() >= 3)
+        out[2] = std::move(ib);
+    return true;
+}
+
 } // namespace union_detail
 
 template <int R> void union_kernel(const Ins& in, Outs& out, union_options& options)
@@ -182,6 +249,14 @@ template <int R> void union_kernel(const Ins& in, Outs& out, union_options& opti
     const payload_base& a = *operands[0]->base();
     const payload_base& b = *operands[1]->base();
     const long na = rows ? a.rows() : a.numel();
+    const bool one_row_each = a.rows() == 1 && b.rows() == 1;
+    if constexpr (frame::is_dense_class(R) && union_detail::sorts_as_keys<element_t<R>>) {
+        using T = element_t<R>;
+        if (!rows && in.size() == 2 && out.size() >= 2 &&
+            union_detail::sorted_union_at_once<T>(R, operands[0]->get<matrix<T>>(), operands[1]->get<matrix<T>>(),
+                                                  one_row_each, out))
+            return;
+    }
     W x;
     if (rows)
         x = union_detail::join_rows(operands);
@@ -190,7 +265,6 @@ template <int R> void union_kernel(const Ins& in, Outs& out, union_options& opti
     else
         x = union_detail::join_elements<element_t<R>>(R, operands);
 
-    const bool one_row_each = a.rows() == 1 && b.rows() == 1;
     if constexpr (frame::is_dense_class(R) && union_detail::sorts_as_keys<element_t<R>>) {
         if (!rows && in.size() == 2 && out.size() == 1) {
             out[0] = union_detail::sorted_distinct<element_t<R>>(R, x, one_row_each);

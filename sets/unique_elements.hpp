@@ -137,14 +137,16 @@ void unique_sorted_stable(const matrix<T>& a, matrix<T>& c, W& ia, W& ic, const 
         // The element of each run a few runs ahead is fetched while this one
         // is copied: the runs' first items lie anywhere in A.
         constexpr std::int64_t ahead = 32;
-        for (std::int64_t k = 0; k < g; ++k) {
-            if (k + ahead < g)
-                __builtin_prefetch(&x[pos(items[starts[k + ahead]])]);
-            const std::int64_t b = starts[k], e = starts[k + 1];
-            pc[k] = x[pos(items[b])];
-            if (pia)
-                pia[k] = double(pos(items[first ? b : e - 1]) + 1);
-        }
+        share_items(long(g), [&](long from, long to) {
+            for (std::int64_t k = from; k < to; ++k) {
+                if (k + ahead < to)
+                    __builtin_prefetch(&x[pos(items[starts[k + ahead]])]);
+                const std::int64_t b = starts[k], e = starts[k + 1];
+                pc[k] = x[pos(items[b])];
+                if (pia)
+                    pia[k] = double(pos(items[first ? b : e - 1]) + 1);
+            }
+        });
         for (std::size_t j = 0; j < nan_pos.size(); ++j) {
             pc[g + std::int64_t(j)] = x[nan_pos[j]];
             if (pia)

@@ -14,6 +14,7 @@
 #include "sets/intersect_kernels.hpp"
 #include "sets/sets.hpp"
 #include "reference_orders.hpp"
+#include "set_values.hpp"
 
 using namespace zenvol;
 using set_reference::ref_less;
@@ -164,25 +165,37 @@ TEST(IntersectElements, CharAndStringsMatchOrderedMaps)
     compare_with_reference<std::string>(10);
 }
 
-// Long lists take the sort paths that short ones do not (wide keys, many runs).
+// Long lists take the sort paths that short ones do not (wide keys, many
+// runs); from item_team_from items on, both lists are sorted at once and
+// their runs cut in pieces by a team. One thread and a team of four, on
+// either side of that length and above it.
 TEST(IntersectElements, LongListsMatchOrderedMaps)
 {
     std::mt19937 g(11);
     std::uniform_int_distribution<int> v(-3000, 3000);
-    std::vector<double> a(20000), b(15000);
-    for (double& x : a)
-        x = v(g) == 0 ? NAN : v(g) * 0.5;
-    for (double& x : b)
-        x = v(g) * 0.5;
-    for (bool sorted : {true, false}) {
-        std::vector<double> c, rc;
-        sets::index_lists idx(2);
-        ref_result r;
-        sets::intersect_elements<double>(a, b, c, idx, sorted, 2);
-        ref_intersect(a, b, rc, r, sorted, 2);
-        EXPECT_EQ(c, rc);
-        EXPECT_EQ(std::vector<double>(idx[0].begin(), idx[0].end()), r.ia);
-        EXPECT_EQ(std::vector<double>(idx[1].begin(), idx[1].end()), r.ib);
+    const long from = sets::item_team_from;
+    for (const auto& [na, nb] : {std::pair{20000L, 15000L}, std::pair{from / 2, from / 2 - 1},
+                                 std::pair{from / 2, from / 2}, std::pair{70001L, 40000L}}) {
+        std::vector<double> a(static_cast<std::size_t>(na)), b(static_cast<std::size_t>(nb));
+        for (double& x : a)
+            x = v(g) == 0 ? NAN : v(g) * 0.5;
+        for (double& x : b)
+            x = v(g) == 1 ? -0.0 : v(g) * 0.5;
+        for (int threads : {1, 4}) {
+            const testing_values::pinned_team team(threads);
+            for (bool sorted : {true, false}) {
+                std::vector<double> c, rc;
+                sets::index_lists idx(2);
+                ref_result r;
+                sets::intersect_elements<double>(a, b, c, idx, sorted, 2);
+                ref_intersect(a, b, rc, r, sorted, 2);
+                ASSERT_EQ(c.size(), rc.size()) << na << " " << threads << " " << sorted;
+                for (std::size_t k = 0; k < c.size(); ++k)
+                    ASSERT_TRUE(same_bits(c[k], rc[k])) << na << " " << threads << " " << sorted << " at " << k;
+                EXPECT_EQ(std::vector<double>(idx[0].begin(), idx[0].end()), r.ia) << na << " " << threads;
+                EXPECT_EQ(std::vector<double>(idx[1].begin(), idx[1].end()), r.ib) << na << " " << threads;
+            }
+        }
     }
 }
 

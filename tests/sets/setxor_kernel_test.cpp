@@ -3,12 +3,14 @@
 // a plain scan on random data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <random>
 
 #include "set_values.hpp"
 #include "sets/setxor_impl.hpp"
+#include "sets/teams.hpp"
 
 using namespace zenvol;
 using zenvol::testing_values::make_value;
@@ -185,6 +187,55 @@ TEST(SetxorHelpers, FloatCAloneIsTheFullCallsC)
     std::mt19937 g(12);
     expect_c_alone_as_full_call<double>(g);
     expect_c_alone_as_full_call<float>(g);
+}
+
+// From item_team_from elements of A and B together, the parts of A and B
+// outside the intersection are made at once on a team: the same C, ia and
+// ib as on one thread, with NaN, both zeros and many duplicates, on either
+// side of that length, sorted and stable.
+template <class T> void expect_team_as_one_thread(std::mt19937& g)
+{
+    const long from = sets::item_team_from;
+    for (const auto& [na, nb] : {std::pair{from / 2, from / 2 - 1}, std::pair{from / 2, from / 2},
+                                 std::pair{60001L, 50000L}}) {
+        std::vector<T> av(static_cast<std::size_t>(na)), bv(static_cast<std::size_t>(nb));
+        auto draw = [&](long shift) {
+            const unsigned k = g() % 500;
+            if constexpr (std::is_floating_point_v<T>)
+                if (k < 2)
+                    return k == 0 ? std::numeric_limits<T>::quiet_NaN() : -T(0);
+            return static_cast<T>(shift + long(g() % 5000));
+        };
+        for (auto& x : av)
+            x = draw(0);
+        for (auto& x : bv)
+            x = draw(2500);
+        for (const char* order : {"sorted", "stable"}) {
+            Outs runs[2];
+            for (int threads : {1, 4}) {
+                const testing_values::pinned_team team(threads);
+                Ins in{make_value<T>(av, 1, na), make_value<T>(bv, nb, 1), std::make_shared<zo_obj>(order, tc_char)};
+                runs[threads == 4] = frame::fresh_slots(3);
+                builtin_setxor(in, runs[threads == 4]);
+            }
+            const auto &c1 = runs[0][0]->get<matrix<T>>(), &c4 = runs[1][0]->get<matrix<T>>();
+            ASSERT_EQ(c1.dims(), c4.dims()) << na << " " << order;
+            ASSERT_EQ(std::memcmp(c1.data(), c4.data(), sizeof(T) * static_cast<std::size_t>(c1.numel())), 0)
+                << na << " " << order;
+            for (int k = 1; k <= 2; ++k) {
+                const auto &p1 = runs[0][k]->get<matrix<double>>(), &p4 = runs[1][k]->get<matrix<double>>();
+                ASSERT_EQ(p1.dims(), p4.dims()) << na << " " << order << " slot " << k;
+                EXPECT_TRUE(std::equal(p1.begin(), p1.end(), p4.begin())) << na << " " << order << " slot " << k;
+            }
+        }
+    }
+}
+
+TEST(SetxorOnATeam, MatchesOneThread)
+{
+    std::mt19937 g(13);
+    expect_team_as_one_thread<double>(g);
+    expect_team_as_one_thread<int32>(g);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // ib through unique), and for integers that of a plain reference.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
@@ -15,6 +16,7 @@
 #include "frame/frame.hpp"
 #include "sets/set_values.hpp"
 #include "sets/sets.hpp"
+#include "sets/teams.hpp"
 
 using namespace zenvol;
 using zenvol::testing_values::make_value;
@@ -109,6 +111,60 @@ TYPED_TEST(UnionAloneFloatC, MatchesTheFullCallBitForBit)
             EXPECT_EQ(alone[0]->base()->dims(), full[0]->base()->dims()) << n << " round " << round;
         }
     }
+}
+
+// From item_team_from elements of A and B together, a team sorts A and B at
+// once and merges their runs: the same C (bit for bit), ia and ib, and the
+// same shapes, as one thread's unique of the join, with NaN, both zeros and
+// many duplicates, on either side of that length, rows and columns.
+template <class T> void expect_team_union_as_one_thread(std::mt19937_64& g)
+{
+    const long from = sets::item_team_from;
+    auto draw = [&](long n, long shift) {
+        std::vector<T> v(static_cast<std::size_t>(n));
+        for (T& x : v) {
+            const auto r = g() % 400;
+            if constexpr (std::is_floating_point_v<T>)
+                if (r < 3) {
+                    x = r == 0 ? std::numeric_limits<T>::quiet_NaN() : r == 1 ? -T(0) : T(0);
+                    continue;
+                }
+            x = static_cast<T>(shift + long(g() % 3000));
+        }
+        return v;
+    };
+    for (const auto& [na, nb] : {std::pair{from / 2, from / 2 - 1}, std::pair{from / 2, from / 2},
+                                 std::pair{60001L, 50000L}}) {
+        const std::vector<T> a = draw(na, 0), b = draw(nb, 1500);
+        for (bool b_column : {false, true})
+            for (std::size_t slots : {2, 3}) {
+                Outs runs[2];
+                for (int threads : {1, 4}) {
+                    const testing_values::pinned_team team(threads);
+                    Ins in{make_value<T>(a, 1, na), b_column ? make_value<T>(b, nb, 1) : make_value<T>(b, 1, nb)};
+                    runs[threads == 4] = frame::fresh_slots(slots);
+                    builtin_union(in, runs[threads == 4]);
+                }
+                const std::vector<T> c1 = union_elements<T>(runs[0][0]), c4 = union_elements<T>(runs[1][0]);
+                ASSERT_EQ(c1.size(), c4.size()) << na << " " << b_column << " " << slots;
+                EXPECT_EQ(std::memcmp(c1.data(), c4.data(), c1.size() * sizeof(T)), 0) << na << " " << b_column;
+                for (std::size_t k = 0; k < slots; ++k)
+                    EXPECT_EQ(runs[0][k]->base()->dims(), runs[1][k]->base()->dims()) << na << " slot " << k;
+                for (std::size_t k = 1; k < slots; ++k) {
+                    const auto &p1 = runs[0][k]->get<matrix<double>>(), &p4 = runs[1][k]->get<matrix<double>>();
+                    ASSERT_EQ(p1.numel(), p4.numel()) << na << " slot " << k;
+                    EXPECT_TRUE(std::equal(p1.begin(), p1.end(), p4.begin())) << na << " " << b_column << " slot " << k;
+                }
+            }
+    }
+}
+
+TEST(UnionOnATeam, MatchesOneThread)
+{
+    std::mt19937_64 g(9);
+    expect_team_union_as_one_thread<double>(g);
+    expect_team_union_as_one_thread<single>(g);
+    expect_team_union_as_one_thread<int32>(g);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // unique of the integer classes, char, logical and strings against the
 // ordered maps of positions, on random data with duplicates and the ends of
-// each range; and long inputs (doubles, int32, strings), whose numbering of
-// the elements the team shares (the floating classes: unique_kernel_test.cpp).
+// each range; and long inputs (doubles, int32, strings), whose sort keys,
+// runs and numbering of the elements the team shares (the floating classes: unique_kernel_test.cpp).
 #include "sets/set_values.hpp"
+#include "sets/teams.hpp"
 #include "sets/unique_elements_check.hpp"
 
 using namespace zenvol;
@@ -16,10 +17,11 @@ TYPED_TEST_SUITE(UniqueIntegerTextElements, integer_text_classes);
 
 TYPED_TEST(UniqueIntegerTextElements, MatchTheOrderedMaps) { elements_match_the_ordered_maps<TypeParam>(); }
 
-// Long inputs, whose numbering of the elements the team shares: the maps again.
-template <class T> void long_input_matches_the_maps(std::mt19937_64& g)
+// Long inputs, whose sort keys, runs, C and numbering of the elements the
+// team shares from item_team_from elements on: the maps again, on either
+// side of that length and well above it.
+template <class T> void long_input_matches_the_maps(std::mt19937_64& g, long n)
 {
-    const long n = 140001;
     std::vector<T> x(static_cast<std::size_t>(n));
     for (auto& v : x)
         v = draw<T>(g);
@@ -39,9 +41,11 @@ template <class T> void long_input_matches_the_maps(std::mt19937_64& g)
 TEST(UniqueElementsOnATeam, MatchTheOrderedMaps)
 {
     std::mt19937_64 g(12);
-    long_input_matches_the_maps<double>(g);
-    long_input_matches_the_maps<int32>(g);
-    long_input_matches_the_maps<std::string>(g);
+    for (long n : {sets::item_team_from - 1, sets::item_team_from + 1, 140001L}) {
+        long_input_matches_the_maps<double>(g, n);
+        long_input_matches_the_maps<int32>(g, n);
+        long_input_matches_the_maps<std::string>(g, n);
+    }
 }
 
 } // namespace

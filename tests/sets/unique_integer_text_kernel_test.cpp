@@ -1,7 +1,8 @@
 // unique of the integer classes, char, logical and strings against the
 // ordered maps of positions, on random data with duplicates and the ends of
 // each range; and long inputs (doubles, int32, strings), whose sort keys,
-// runs and numbering of the elements the team shares (the floating classes: unique_kernel_test.cpp).
+// runs and numbering of the elements the team shares (the floating classes:
+// unique_kernel_test.cpp).
 #include "sets/set_values.hpp"
 #include "sets/teams.hpp"
 #include "sets/unique_elements_check.hpp"

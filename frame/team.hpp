@@ -43,13 +43,16 @@ template <class Body> void share_range(long n, long grain, int threads, Body bod
 }
 
 // A pass over the keys of a sort (a loop bound by memory): shared from
-// pass_floor elements on, by at most pass_cap threads. On the shared machine
-// the passes of a 1e7 sort ran no faster shared than on one thread.
-inline constexpr long pass_floor = long(1) << 24;
+// pass_floor elements on, by at most pass_cap threads within the free cores.
+// The passes that make the keys of [B, I] and write B and I, shared from 2^16
+// rather than from 2^24 (15-core machine, quiet, default team, ns per
+// element at 1e5, 1e6, 1e7): doubles 10.3 to 8.3, 9.7 to 6.8, 8.5 to 7.1;
+// int32 7.4 to 6.7, 6.3 to 4.6, 5.4 to 4.5.
+inline constexpr long pass_floor = long(1) << 16;
 inline constexpr int pass_cap = 4;
 template <class Body> void share_pass(long n, Body body)
 {
-    share_range(n, pass_floor / 4, n >= pass_floor ? team_limit(pass_cap) : 1, body);
+    share_range(n, pass_floor / 4, n >= pass_floor ? std::min(team_limit(pass_cap), free_cores()) : 1, body);
 }
 
 } // namespace zenvol::frame

@@ -511,7 +511,8 @@ public:
         prepare();
         // (row of A, group of B) for every match, then laid out by row.
         std::vector<std::pair<long, long>> found;
-        sweep([&](long k, long i, const window& w) { match_row<true>(k, w, [&](long g) { found.emplace_back(i, g); }); });
+        sweep([&](long k, long i, const window& w) { match_row<true>(k, w, [&](long g) { found.emplace_back(i, g); }); },
+              0, ra_);
         tol_matches m;
         m.start.assign(static_cast<std::size_t>(ra_) + 1, 0);
         for (const auto& [i, g] : found)
@@ -528,12 +529,18 @@ public:
 
     // The match first in B's sortrows order of each row of A: its 1-based
     // row of B, 0 for none.
+    // Each row's answer is its own: pieces of A's order are swept on the team,
+    // each from a fresh search.
     void find_first(double* locb)
     {
         prepare();
-        sweep([&](long k, long i, const window& w) {
-            const long g = match_row<false>(k, w, [](long) {});
-            locb[i] = g < 0 ? 0.0 : double(members_[group_start_[g]] + 1);
+        sets::share_items(ra_, [&](long from, long to) {
+            sweep(
+                [&](long k, long i, const window& w) {
+                    const long g = match_row<false>(k, w, [](long) {});
+                    locb[i] = g < 0 ? 0.0 : double(members_[group_start_[g]] + 1);
+                },
+                from, to);
         });
     }
 
@@ -651,13 +658,15 @@ private:
                 a_order_[k] = static_cast<long>(positions[k]) - 1;
         }
         a_rows_ = allocate_payload<double>(ra_ * cols_);
-        for (long k = 0; k < ra_; ++k)
-            for (long c = 0; c < cols_; ++c)
-                a_rows_[k * cols_ + c] = a_[a_order_[k] + c * ra_];
+        sets::share_items(ra_, [&](long from, long to) {
+            for (long k = from; k < to; ++k)
+                for (long c = 0; c < cols_; ++c)
+                    a_rows_[k * cols_ + c] = a_[a_order_[k] + c * ra_];
+        });
         if (tested_.size() < 2)
             return;
         bool wide = false;
-        sweep([&](long, long, const window& w) { wide = wide || w.size > narrow; });
+        sweep([&](long, long, const window& w) { wide = wide || w.size > narrow; }, 0, ra_);
         if (wide)
             for (std::size_t k = 1; k < tested_.size(); ++k)
                 index_column(k);
@@ -683,13 +692,13 @@ private:
     }
 
     // body(k, i, window) for the k-th row i of A in the order of its first
-    // tested column. One thread: with other work on the cores a team lost to
-    // it at every size measured.
-    template <class Body> void sweep(Body body) const
+    // tested column, k in [from, to): the run found for a row is where the
+    // search for the next starts, so each call searches afresh only once.
+    template <class Body> void sweep(Body body, long from, long to) const
     {
         window last;
         double last_x = 0;
-        for (long k = 0; k < ra_; ++k) {
+        for (long k = from; k < to; ++k) {
             const double x = tested_.empty() ? 0.0 : at_a(k, tested_.front());
             // The run only moves forward while x rises.
             const bool onward = last.column >= 0 && x >= last_x;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "library.hpp"
+#include "support/library_team.hpp"
 #include "support/values.hpp"
 
 using namespace zenvol;
@@ -155,6 +156,44 @@ TEST(IsmembertolRows, LongRunsMatchThePlainScan)
                           {std::make_shared<zo_obj>(tol), zvtest::text("DataScale"), std::make_shared<zo_obj>(1.0)}),
                   "")
             << "tolerance " << tol;
+}
+
+// Rows of A long enough that pieces of them are swept on the team, each
+// piece's first row searched afresh: LIA and LocB are one thread's.
+TEST(IsmembertolRows, ATeamFindsWhatOneThreadFinds)
+{
+    zv::library lib;
+    std::mt19937 gen(7);
+    std::vector<double> pool{NAN, -0.0};
+    for (int k = 0; k < 400; ++k)
+        pool.push_back(k * 0.25);
+    const W b = tol_sample_rows(20000, 2, pool, gen);
+    const W a = tol_sample_rows(70001, 2, pool, gen, b);
+    const Ins in{a, b, std::make_shared<zo_obj>(0.25), zvtest::text("DataScale"), std::make_shared<zo_obj>(1.0),
+                 zvtest::text("ByRows"), std::make_shared<zo_obj>(true)};
+    Outs one, many;
+    {
+        zvtest::library_team single_thread(1);
+        one = zv::call("ismembertol", in, 2);
+    }
+    {
+        zvtest::library_team four(4);
+        ASSERT_TRUE(four.pinned());
+        many = zv::call("ismembertol", in, 2);
+    }
+    const auto& lia1 = one[0]->get<matrix<logical>>();
+    const auto& lia4 = many[0]->get<matrix<logical>>();
+    const auto& locb1 = one[1]->get<matrix<double>>();
+    const auto& locb4 = many[1]->get<matrix<double>>();
+    ASSERT_EQ(lia1.numel(), lia4.numel());
+    long found = 0;
+    for (long i = 0; i < lia1.numel(); ++i) {
+        ASSERT_EQ(lia1[i], lia4[i]) << "row " << i + 1;
+        ASSERT_EQ(locb1[i], locb4[i]) << "row " << i + 1;
+        found += lia1[i] != 0;
+    }
+    EXPECT_GT(found, 0);
+    EXPECT_LT(found, lia1.numel());
 }
 
 } // namespace

@@ -469,14 +469,46 @@ struct session::impl {
             const node* b = &n;
             for (; b->k == kind::field; b = b->base.get())
                 path.insert(path.begin(), b);
-            Ins in{base_value(*b)};
+            W v = base_value(*b);
             builtin_fn fn = required("getfield", "field access s.f");
+            Ins names;
             for (const node* f : path)
-                in.push_back(field_name(*f));
-            return value_from(fn, "getfield", in);
+                names.push_back(field_name(*f));
+            for (std::size_t i = 0; i < names.size();) {
+                Ins in{v};
+                const zo_obj* at = v.get();
+                do
+                    in.push_back(names[i++]);
+                while (i < names.size() && field_run_goes_on(at, in.back()->as_string()));
+                v = value_from(fn, "getfield", in);
+            }
+            return v;
         }
         }
         fail("cannot evaluate this expression");
+    }
+
+    static bool is_tabular(const zo_obj& v) { return v.type == tc_table || v.type == tc_timetable; }
+
+    // The value of field name of a one-element struct; null otherwise.
+    static const zo_obj* scalar_struct_field(const zo_obj* v, const std::string& name)
+    {
+        if (!v || v->type != tc_struct || v->base()->numel() != 1)
+            return nullptr;
+        const auto& st = v->get<structure>();
+        return st.isfield(name) ? st.get_field(name).get() : nullptr;
+    }
+
+    // One getfield or setfield call walks a path of field names through
+    // structures only: a table reads or takes one name, its variable, whose
+    // further names are a call of their own. Steps at along name; false when
+    // the run of one call ends with it.
+    static bool field_run_goes_on(const zo_obj*& at, const std::string& name)
+    {
+        if (at && is_tabular(*at))
+            return false;
+        at = scalar_struct_field(at, name);
+        return !(at && is_tabular(*at));
     }
 
     // The value being subscripted: one value, a list must hold exactly one.
@@ -778,10 +810,8 @@ struct session::impl {
     {
         const node& link = *chain[k];
         if (link.k == kind::field) {
-            std::size_t next = k;
             Ins names;
-            for (; next < chain.size() && chain[next]->k == kind::field; ++next)
-                names.push_back(field_name(*chain[next]));
+            const std::size_t next = field_run(target, chain, k, names);
             Ins in{target};
             in.insert(in.end(), names.begin(), names.end());
             if (next < chain.size()) {
@@ -851,11 +881,43 @@ struct session::impl {
         return holds_value(out[0]) ? out[0] : zo_obj::make_void(1);
     }
 
+    // The field names of chain[k..] that one setfield_inplace call takes: down
+    // through structures, and at a table one name alone. A table takes a
+    // variable (or a property) only whole, so what lies below it is assigned
+    // into the variable read out, which is then stored back whole.
+    std::size_t field_run(const W& target, const std::vector<const node*>& chain, std::size_t k, Ins& names)
+    {
+        std::size_t next = k;
+        const zo_obj* at = target.get();
+        for (;;) {
+            names.push_back(field_name(*chain[next++]));
+            if (!field_run_goes_on(at, names.back()->as_string()) || next == chain.size() ||
+                chain[next]->k != kind::field)
+                return next;
+        }
+    }
+
+    // T.name on a left side that indexes further: the variable or property as
+    // getfield reads it, or undefined when the table has no such variable.
+    static W table_part(const W& table, const V& name)
+    {
+        const std::string text = name->as_string();
+        const auto& t = table->get<tabular_base>();
+        // The properties that setfield assigns besides the variables.
+        const bool property = text == "VariableNames" || text == (table->type == tc_table ? "RowNames" : "RowTimes");
+        if (!property && std::find(t.col_names().begin(), t.col_names().end(), text) == t.col_names().end())
+            return zo_obj::make_void(1);
+        Ins in{table, name};
+        return copy_of(*value_from(required("getfield", "field access s.f"), "getfield", in));
+    }
+
     // s.a.b on a left side that indexes further: the field's value, or undefined when it is missing.
     static W field_part(const W& target, const Ins& names)
     {
         W part = target;
         for (const V& n : names) {
+            if (is_tabular(*part))
+                return table_part(part, n);
             if (part->type != tc_struct)
                 return zo_obj::make_void(1);
             const auto& st = part->get<structure>();

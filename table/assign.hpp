@@ -10,8 +10,7 @@ namespace zenvol {
 // Writes value (one variable of the right-hand table) into the rows of the
 // variable the descriptor selects, converting it to the variable's class; a
 // complex value may make a real variable complex (the slot keeps its object).
-// subs points at the assignment's row subscript (nested tables resolve it again).
-void assign_table_variable(W& variable, V value, const V* subs, const table_subscript_info& info);
+void assign_table_variable(W& variable, V value, const table_subscript_info& info);
 
 // Gives a variable n rows of fresh content, keeping its class and its other
 // dimensions (a nested table keeps its variables and names).

@@ -98,16 +98,34 @@ void assign_handle_table_variable(zo_obj& variable, const zo_obj& value, const t
     variable = value;
 }
 
-// t2(rows,:) = value for a variable that is itself a table or timetable,
-// the outer row subscript resolved again against t2.
-void assign_nested_table_variable(W& variable, const V& value, const V* subs)
+V colon_subscript() { return std::make_shared<zo_obj>(":", tc_char); }
+
+// The rows the descriptor writes as a subscript of the variable itself: ':'
+// or a column of 1-based positions.
+V row_position_subscript(const table_subscript_info& info)
+{
+    if (writes_all_rows(info))
+        return colon_subscript();
+    const long n = static_cast<long>(info.row_positions.size());
+    auto* p = new matrix<double>(n, 1);
+    for (long k = 0; k < n; ++k)
+        (*p)[k] = static_cast<double>(info.row_positions[static_cast<std::size_t>(k)] + 1);
+    return std::make_shared<zo_obj>(tc_double, p);
+}
+
+// t2(rows,:) = value for a variable that is itself a table or timetable.
+// Its rows are the outer table's rows: the outer subscript, resolved against
+// the outer table (its row names or row times), reaches t2 as positions.
+void assign_nested_table_variable(W& variable, const V& value, const table_subscript_info& info)
 {
     if (value->type != tc_table && value->type != tc_timetable && !is_deletion_value(*value))
         refuse_variable_pair(value->type, variable->type);
+    const V rows = row_position_subscript(info), colon = colon_subscript();
     table_subscript_info inner;
     table_subscript_info_init(inner);
-    const Ins args{variable, subs[0], std::make_shared<zo_obj>(":", tc_char), value};
+    const Ins args{variable, rows, colon, value};
     build_table_subscript_info(inner, args, 0);
+    const V subs[] = {rows, colon};
     table_subsasgn(*variable, value, subs, inner, true);
 }
 
@@ -125,30 +143,22 @@ void assign_categorical_table_variable(W& variable, const V& value, const table_
     const long selected = all ? rows : static_cast<long>(info.row_positions.size());
     if (selected == 0 || width == 0)
         return;
-    V row_subscript = std::make_shared<zo_obj>(":", tc_char);
-    if (!all) {
-        auto* p = new matrix<double>(selected, 1);
-        for (long k = 0; k < selected; ++k)
-            (*p)[k] = static_cast<double>(info.row_positions[static_cast<std::size_t>(k)] + 1);
-        row_subscript = std::make_shared<zo_obj>(tc_double, p);
-    }
     V rhs = value;
     // One value row for several rows of a wide variable: that row repeated.
     if (!one_name && value_rows == 1 && selected != 1 && width != 1) {
-        Ins read{value, std::make_shared<zo_obj>(tc_double, new matrix<double>(selected, 1, 1.0)),
-                 std::make_shared<zo_obj>(":", tc_char)};
+        Ins read{value, std::make_shared<zo_obj>(tc_double, new matrix<double>(selected, 1, 1.0)), colon_subscript()};
         Outs out{std::make_shared<zo_obj>()};
         builtin_block(read, out);
         rhs = out[0];
     }
-    Ins write{variable, row_subscript, std::make_shared<zo_obj>(":", tc_char), rhs};
+    Ins write{variable, row_position_subscript(info), colon_subscript(), rhs};
     Outs none;
     builtin_block(write, none);
 }
 
 } // namespace
 
-void assign_table_variable(W& variable, V value, const V* subs, const table_subscript_info& info)
+void assign_table_variable(W& variable, V value, const table_subscript_info& info)
 {
     {
         working_target target(variable);
@@ -224,7 +234,7 @@ void assign_table_variable(W& variable, V value, const V* subs, const table_subs
             break;
         return assign_cell_table_variable(var, b, info);
     case tc_table:
-    case tc_timetable: return assign_nested_table_variable(variable, value, subs);
+    case tc_timetable: return assign_nested_table_variable(variable, value, info);
     case tc_datetime:
         if (b.type != tc_datetime)
             break;

@@ -89,8 +89,8 @@ void delete_from_table(zo_obj& target, const table_subscript_info& info)
 
 class table_assignment {
 public:
-    table_assignment(zo_obj& target, const V& value, const V* subs, const table_subscript_info& info)
-        : target_(target), value_(value->get<tabular_base>()), subs_(subs), info_(info),
+    table_assignment(zo_obj& target, const V& value, const table_subscript_info& info)
+        : target_(target), value_(value->get<tabular_base>()), info_(info),
           old_(target.get<tabular_base>()), slots_(static_cast<std::size_t>(info.width))
     {
         vr_ = value_.height();
@@ -205,7 +205,7 @@ private:
     W& slot(long k) { return slots_[static_cast<std::size_t>(k)]; }
     static W copy_of(const V& v) { return std::make_shared<zo_obj>(*v); }
     V value_variable(long j) const { return value_.column(one_element_ ? 0 : j); }
-    void write(W& variable, long j) { assign_table_variable(variable, value_variable(j), subs_, info_); }
+    void write(W& variable, long j) { assign_table_variable(variable, value_variable(j), info_); }
 
     // A new variable for value variable j: the value's class at the table's
     // height, written at the subscripted rows (every other row fresh).
@@ -266,7 +266,6 @@ private:
 
     zo_obj& target_;
     const tabular_base& value_;
-    const V* subs_;
     const table_subscript_info& info_;
     const tabular_base& old_;
     std::vector<W> slots_;
@@ -279,7 +278,9 @@ private:
 
 } // namespace
 
-void table_subsasgn(zo_obj& target, const V& value, const V* subs, const table_subscript_info& info,
+// The descriptor holds the rows as positions: the subscripts themselves are
+// not read again, not even by nested tables.
+void table_subsasgn(zo_obj& target, const V& value, const V* /*subs*/, const table_subscript_info& info,
                     bool target_exists)
 {
     target.copy_on_write();
@@ -291,7 +292,7 @@ void table_subsasgn(zo_obj& target, const V& value, const V* subs, const table_s
         target = *value;
         return;
     }
-    table_assignment assignment(target, value, subs, info);
+    table_assignment assignment(target, value, info);
     if (!assignment.fill()) {
         target = *value;
         return;

@@ -38,7 +38,7 @@ tabular_base::tabular_base(const tabular_base& o)
 void tabular_base::set_column(long k, const V& v)
 {
     if (k < 0 || k >= width())
-        throw std::invalid_argument("table variable index out of range");
+        throw std::invalid_argument(internal::host_text("表变量下标超出范围。"));
     vars_[static_cast<std::size_t>(k)] = std::make_shared<zo_obj>(*v);
 }
 

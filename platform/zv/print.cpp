@@ -228,6 +228,14 @@ std::string wrap(const char* fn, const std::string& body) { return std::string(f
 
 template <class T> std::string real_text(const matrix<T>& m, const char* wrapper)
 {
+    // reshape() would hand int64() doubles, which hold 53 bits: the class
+    // goes inside, around the row, where the reader takes the digits exactly.
+    if constexpr (std::is_same_v<T, int64> || std::is_same_v<T, uint64>)
+        if (wrapper && m.ndims() > 2 && m.numel() > 0)
+            return "reshape(" + wrap(wrapper, grid(dim_vec{1, m.numel()}, m.numel(), bracket_grid, [&](long i) {
+                                         return integer_text(m[i]);
+                                     })) +
+                   "," + size_vector(m.dims()) + ")";
     std::string body = numeric_body(m.dims(), m.numel(), [&](long i) {
         if constexpr (std::is_floating_point_v<T>)
             return text_of(m[i]);

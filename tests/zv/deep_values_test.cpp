@@ -158,6 +158,36 @@ TEST_F(DeepValues, InvariantCheckerWalksEveryLevel)
     EXPECT_EQ(fault, repeat("{}(1)", depth + 1) + ": no value object");
 }
 
+W nested_tables(long n)
+{
+    W t = std::make_shared<zo_obj>(1.0);
+    for (long k = 0; k < n; ++k)
+        t = std::make_shared<zo_obj>(tc_table, new table(std::vector<V>{t}));
+    return t;
+}
+
+TEST_F(DeepValues, TablesInTablesAreCutOnAFlatStackAndRefusedToJoinPastTheLimit)
+{
+    const W t = nested_tables(depth);
+    Outs r = zv::call("block", {t, std::make_shared<zo_obj>(1.0), std::make_shared<zo_obj>(":", tc_char)});
+    const zo_obj* at = r[0].get();
+    for (long k = 0; k < depth; ++k) {
+        ASSERT_EQ(at->type, tc_table) << "level " << k;
+        ASSERT_EQ(at->get<table>().height(), 1) << "level " << k;
+        at = at->get<table>().column(0).get();
+    }
+    EXPECT_EQ(at->get<matrix<double>>()[0], 1.0);
+    EXPECT_EQ(error_of("vertcat", {t, t}), "表中嵌套的表超过 200 层，无法垂直并置。");
+    // Within the limit the variables join at every level.
+    const W shallow = nested_tables(199);
+    r = zv::call("vertcat", {shallow, shallow});
+    at = r[0].get();
+    for (long k = 0; k < 199; ++k) {
+        ASSERT_EQ(at->get<table>().height(), 2) << "level " << k;
+        at = at->get<table>().column(0).get();
+    }
+}
+
 TEST_F(DeepValues, TablesObjectsAndHandlesNestedDeeplyAreReleasedOnAFlatStack)
 {
     W t = std::make_shared<zo_obj>(tc_table, new table(std::vector<V>{std::make_shared<zo_obj>(1.0)}));

@@ -166,7 +166,7 @@ W nested_tables(long n)
     return t;
 }
 
-TEST_F(DeepValues, TablesInTablesAreCutOnAFlatStackAndRefusedToJoinPastTheLimit)
+TEST_F(DeepValues, TablesInTablesAreCutAndFlippedOnAFlatStackAndRefusedToJoinPastTheLimit)
 {
     const W t = nested_tables(depth);
     Outs r = zv::call("block", {t, std::make_shared<zo_obj>(1.0), std::make_shared<zo_obj>(":", tc_char)});
@@ -178,6 +178,16 @@ TEST_F(DeepValues, TablesInTablesAreCutOnAFlatStackAndRefusedToJoinPastTheLimit)
     }
     EXPECT_EQ(at->get<matrix<double>>()[0], 1.0);
     EXPECT_EQ(error_of("vertcat", {t, t}), "表中嵌套的表超过 200 层，无法垂直并置。");
+    // flipud reverses the rows at every level.
+    W two = std::make_shared<zo_obj>(tc_double, new matrix<double>(2, 1));
+    two->get<matrix<double>>()[1] = 7;
+    for (long k = 0; k < depth; ++k)
+        two = std::make_shared<zo_obj>(tc_table, new table(std::vector<V>{two}));
+    r = zv::call("flipud", {two});
+    at = r[0].get();
+    for (long k = 0; k < depth; ++k)
+        at = at->get<table>().column(0).get();
+    EXPECT_EQ(at->get<matrix<double>>()[0], 7.0);
     // Within the limit the variables join at every level.
     const W shallow = nested_tables(199);
     r = zv::call("vertcat", {shallow, shallow});

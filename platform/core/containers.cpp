@@ -220,6 +220,14 @@ std::shared_ptr<payload_base> structure::clone() const
     return c;
 }
 
+// ---- objects -------------------------------------------------------------------
+
+object_base::~object_base()
+{
+    for (auto& property : values_)
+        element_release<W>::release(&property.second, 1);
+}
+
 // ---- object_meta -------------------------------------------------------------
 
 std::shared_ptr<object_method> object_meta::ctor() const

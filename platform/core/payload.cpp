@@ -308,6 +308,14 @@ const payload_shape& empty_shape() noexcept
 
 payload_base::~payload_base() = default;
 
+long payload_base::folded_cols() const
+{
+    const dim_vec& d = dims();
+    if (d.size() <= 2)
+        return d.size() < 2 ? 1 : d[1];
+    return dims_product(dim_vec(d.begin() + 1, d.end()));
+}
+
 long payload_base::pages() const
 {
     const dim_vec& d = dims();

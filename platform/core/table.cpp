@@ -27,6 +27,8 @@ W rows_of(const W& var, long n)
 
 } // namespace
 
+tabular_base::~tabular_base() { element_release<W>::release(vars_.data(), static_cast<long>(vars_.size())); }
+
 tabular_base::tabular_base(const tabular_base& o)
     : payload_base(), dims_(o.dims_), vars_(o.vars_), col_names_(o.col_names_), dim_names_(o.dim_names_)
 {

@@ -237,6 +237,14 @@ struct anonymous_function {
     node_ptr body;
     std::map<std::string, W> captured;
     bool plugins;
+
+    // A captured value may hold a handle that captured another: released
+    // as cell elements are, without recursion however long the chain.
+    ~anonymous_function()
+    {
+        for (auto& value : captured)
+            element_release<W>::release(&value.second, 1);
+    }
 };
 
 struct session::impl {

@@ -90,11 +90,11 @@ TEST(Limits, DeeplyNestedCellsAndStructsAreReleasedWithoutRecursion)
     for (int k = 0; k < 200000; ++k)
         inner = std::make_shared<zo_obj>(tc_variable_list, new VariableList({inner}));
     inner.reset();
-    // Built by statements, printed down to the reader's limit, released when the session goes.
+    // Built by statements, printed in full, released when the session goes.
     {
         zv::session s;
         s.run("A = {};" + repeat("A = {A};", 100000));
-        EXPECT_EQ(zv::print(*s.get("A")), repeat("{", 500) + "<nested deeper than 500 levels>" + repeat("}", 500));
+        EXPECT_EQ(zv::print(*s.get("A")), repeat("{", 100001) + repeat("}", 100001));
     }
 }
 

@@ -8,6 +8,9 @@ namespace zenvol {
 
 class tabular_base : public payload_base {
 public:
+    // Variables are released without recursion, as cell elements are: a
+    // table nested a million deep dies on a flat stack.
+    ~tabular_base() override;
     const dim_vec& dims() const override { return dims_; }
     long height() const { return dims_[0]; }
     long width() const { return static_cast<long>(vars_.size()); }

@@ -485,16 +485,18 @@ std::vector<iterator_match> regexp_iterate(const std::string& subject, regex_cac
 
 namespace {
 
-// One call of pcre2_substitute into out, grown to at least capacity for the
-// usual case (its storage is kept from one call to the next); a buffer too
-// small is regrown to the length PCRE2 asks for.
+// One call of pcre2_substitute into out, sized to capacity for the usual
+// case (its storage is kept from one call to the next); a buffer too small
+// is regrown to the length PCRE2 asks for.
 void substitute(regex_cache::entry& re, const char* subject, std::size_t length, std::size_t start,
                 std::uint32_t options, const std::string& replacement, std::size_t capacity, std::string& out)
 {
     options |= PCRE2_SUBSTITUTE_OVERFLOW_LENGTH | PCRE2_SUBSTITUTE_UNKNOWN_UNSET | PCRE2_SUBSTITUTE_UNSET_EMPTY;
     if ((options & PCRE2_SUBSTITUTE_MATCHED) == 0)
         prepare_for(re, length);
-    out.resize(std::max({capacity, out.capacity(), std::size_t(1)}));
+    // Only the guess is given: growing to the storage kept from a long text
+    // would write zeros over all of it for every short one.
+    out.resize(std::max(capacity, std::size_t(1)));
     for (;;) {
         PCRE2_SIZE out_length = out.size();
         const int rc = pcre2_substitute(re.code, reinterpret_cast<PCRE2_SPTR>(subject), length, start, options,

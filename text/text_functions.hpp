@@ -313,11 +313,18 @@ inline bool iequals_text(const std::string& text, const char* word)
     return true;
 }
 
-// Exactly one UTF-8 character (its byte length is what its lead byte announces).
+// Bytes of the character at byte b (below the length) as strlength counts
+// characters: a byte that starts no well-formed sequence is one of its own,
+// whatever length its lead byte announces.
+inline std::size_t char_bytes_at(std::string_view text, std::size_t b)
+{
+    return static_cast<std::size_t>(internal::utf8_char_bytes(text.data() + b, static_cast<long>(text.size() - b)));
+}
+
+// Exactly one character, as strlength counts them.
 inline bool is_one_character(const std::string& text)
 {
-    return !text.empty() &&
-           static_cast<long>(text.size()) == internal::byteCount(static_cast<unsigned char>(text[0]));
+    return !text.empty() && char_bytes_at(text, 0) == text.size();
 }
 
 } // namespace zenvol

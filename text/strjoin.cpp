@@ -1,5 +1,5 @@
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "frame/frame.hpp"
 #include "text/text_functions.hpp"
@@ -22,17 +22,49 @@ strjoin 把多个文本连接成一个文本。
 
 namespace {
 
-std::string join_with_delimiters(const std::vector<std::string>& texts, const std::vector<std::string>& delimiters)
+// The texts to join and the delimiters between them, read in place; one
+// delimiter serves every gap, else delimiter k - 1 stands before text k.
+struct join_parts {
+    const text_views& texts;
+    const text_views& delimiters;
+    std::string_view delimiter(long k) const { return delimiters[delimiters.size() == 1 ? 0 : k - 1]; }
+};
+
+// The length of the joined text, measured before any byte is written.
+std::size_t joined_size(const join_parts& p)
 {
-    std::string r;
-    if (texts.empty())
-        return r;
-    r = texts[0];
-    for (std::size_t k = 1; k < texts.size(); ++k) {
-        r += delimiters[delimiters.size() == 1 ? 0 : k - 1];
-        r += texts[k];
+    const long n = p.texts.size();
+    std::size_t bytes = 0;
+    for (long k = 0; k < n; ++k)
+        bytes += p.texts[k].size();
+    if (n < 2)
+        return bytes;
+    if (p.delimiters.size() == 1)
+        return bytes + static_cast<std::size_t>(n - 1) * p.delimiters[0].size();
+    for (long k = 1; k < n; ++k)
+        bytes += p.delimiter(k).size();
+    return bytes;
+}
+
+// Writes text 0, then each delimiter and text: every byte once, in place.
+void write_joined(const join_parts& p, char* to)
+{
+    const long n = p.texts.size();
+    if (n == 0)
+        return;
+    to = put_bytes(to, p.texts[0]);
+    if (p.delimiters.size() == 1 && p.delimiters[0].size() == 1) {
+        const char d = p.delimiters[0][0];
+        for (long k = 1; k < n; ++k) {
+            *to++ = d;
+            to = put_bytes(to, p.texts[k]);
+        }
+        return;
     }
-    return r;
+    for (long k = 1; k < n; ++k) {
+        to = put_bytes(to, p.delimiter(k));
+        to = put_bytes(to, p.texts[k]);
+    }
 }
 
 } // namespace
@@ -42,17 +74,28 @@ void builtin_strjoin(Ins& in, Outs& out)
     frame::check_counts(in, out, 1, 2, 1, 1);
     if (in[0]->type != tc_string && !in[0]->is_cell_of_char_vector())
         frame::user_error("第一个输入必须为字符串数组或字符向量元胞数组。");
-    const std::vector<std::string> texts = read_texts(in[0], "第一个参数不能转化为字符串数组。");
-    std::vector<std::string> delimiters{" "};
-    if (in.size() == 2) {
-        if (!internal::isCharArrayOrStringArrayOrCharCellArray(in[1]))
-            frame::user_error("分隔符必须为字符向量或字符串数组或字符向量元胞数组。");
-        delimiters = read_texts(in[1], "第二个参数不能转化为字符串数组。");
-    }
+    const text_views texts(in[0], "第一个参数不能转化为字符串数组。");
+    if (in.size() == 2 && !internal::isCharArrayOrStringArrayOrCharCellArray(in[1]))
+        frame::user_error("分隔符必须为字符向量或字符串数组或字符向量元胞数组。");
+    const V delimiter_value = in.size() == 2 ? in[1] : std::make_shared<zo_obj>(std::string(" "));
+    const text_views delimiters(delimiter_value, "第二个参数不能转化为字符串数组。");
     if (delimiters.size() != 1 && delimiters.size() + 1 != texts.size())
         frame::user_error("如果分隔符为字符串数组或字符向量元胞数组，则它必须是标量或者比第一个输入少一个元素。");
-    const std::string joined = join_with_delimiters(texts, delimiters);
-    out[0] = std::make_shared<zo_obj>(in[0]->type == tc_string ? zo_obj(joined) : char_row_value(joined));
+    const join_parts parts{texts, delimiters};
+    const std::size_t bytes = joined_size(parts);
+    if (in[0]->type == tc_string) {
+        auto m = make_payload<matrix<std::string>>(1L, 1L);
+        std::string& joined = (*m)[0];
+        joined.resize(bytes);
+        write_joined(parts, joined.data());
+        out[0] = std::make_shared<zo_obj>(tc_string, std::move(m));
+    } else if (bytes == 0) {
+        out[0] = std::make_shared<zo_obj>(char_row_value({}));
+    } else {
+        auto m = make_payload<matrix<char>>(1L, static_cast<long>(bytes), uninitialized);
+        write_joined(parts, m->data());
+        out[0] = std::make_shared<zo_obj>(tc_char, std::move(m));
+    }
 }
 
 } // namespace zenvol

@@ -1,11 +1,14 @@
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/frame.hpp"
 #include "indexing/indexing.hpp"
 #include "text/messages.hpp"
 #include "text/text_functions.hpp"
+#include "text/text_rows.hpp"
 #include "zenvol/helpers.hpp"
 
 namespace zenvol {
@@ -107,29 +110,104 @@ void parse_pad_args(const Ins& in, pad_args& a)
     a.fill = fourth;
 }
 
-std::string repeat_fill(const std::string& fill, long count)
-{
-    std::string s;
-    if (count < 1 || fill.empty())
-        return s;
-    s.reserve(fill.size() * static_cast<std::size_t>(count));
-    for (long k = 0; k < count; ++k)
-        s += fill;
-    return s;
-}
+// Fill characters before and after a text of `chars` characters to reach width.
+struct padding {
+    long before = 0, after = 0;
+};
 
-void pad_text(std::string& text, int side, long width, const std::string& fill)
+padding padding_for(long chars, long width, int side)
 {
-    const long length = internal::Utf8StringLength(text);
-    if (length >= width)
-        return;
-    const long k = width - length;
+    const long k = width > chars ? width - chars : 0;
     switch (side) {
-    case pad_right: text += repeat_fill(fill, k); break;
-    case pad_left: text.insert(0, repeat_fill(fill, k)); break;
-    case pad_both: text = repeat_fill(fill, k / 2) + text + repeat_fill(fill, k - k / 2); break;
+    case pad_right: return {0, k};
+    case pad_left: return {k, 0};
+    case pad_both: return {k / 2, k - k / 2};
     default: frame::user_error("不支持的 side 选项。");
     }
+}
+
+char* put_fill(char* to, std::string_view fill, long count)
+{
+    if (fill.size() == 1) {
+        std::memset(to, fill[0], static_cast<std::size_t>(count));
+        return to + count;
+    }
+    for (long k = 0; k < count; ++k)
+        to = put_bytes(to, fill);
+    return to;
+}
+
+// The text's padded form, written once to its place: fill, text, fill.
+struct padder {
+    int side;
+    std::string_view fill;
+
+    std::size_t bytes(std::string_view text, padding p) const
+    {
+        return text.size() + static_cast<std::size_t>(p.before + p.after) * fill.size();
+    }
+    void write(char* to, std::string_view text, padding p) const
+    {
+        to = put_fill(to, fill, p.before);
+        to = put_bytes(to, text);
+        put_fill(to, fill, p.after);
+    }
+    // The text padded into r (left empty or as it was).
+    void pad_into(std::string& r, std::string_view text, long width) const
+    {
+        const padding p = padding_for(char_count(text), width, side);
+        r.resize(bytes(text, p));
+        write(r.data(), text, p);
+    }
+};
+
+// The width of text i: the one width, or its partner in the widths' array.
+struct width_of {
+    const int32* widths;
+    long count;
+    const dim_vec& text_dims;
+    const dim_vec& width_dims;
+    long operator()(long i) const
+    {
+        if (count == 1)
+            return widths[0];
+        return widths[text_dims == width_dims ? i : partner_index(text_dims, width_dims, i)];
+    }
+};
+
+// Every text padded to its width, written into a result of the input's kind.
+template <class Width>
+void write_padded_texts(const V& value, const text_views& texts, const padder& pad, const Width& width, Outs& out)
+{
+    const long n = texts.size();
+    const dim_vec dims = internal::getTextDimVec(value);
+    if (value->type == tc_string) {
+        auto m = make_payload<matrix<std::string>>(dims);
+        std::string* r = m->data();
+        texts::split_texts(n, texts_per_thread, [&](long from, long to) {
+            for (long i = from; i < to; ++i)
+                pad.pad_into(r[i], texts[i], width(i));
+        });
+        frame::write_result(out, 0, zo_obj(tc_string, std::move(m)));
+        return;
+    }
+    if (value->type == tc_char) {
+        // Rows of a char array are padded to the longest again when written.
+        std::vector<std::string> rows(static_cast<std::size_t>(n));
+        for (long i = 0; i < n; ++i)
+            pad.pad_into(rows[static_cast<std::size_t>(i)], texts[i], width(i));
+        internal::StdStringVec2ZoObj(std::move(rows), tc_char, out[0], dims);
+        return;
+    }
+    text_values result(false, dims);
+    texts::split_texts(n, texts_per_thread, [&](long from, long to) {
+        std::string scratch;
+        for (long i = from; i < to; ++i) {
+            pad.pad_into(scratch, texts[i], width(i));
+            result.set(i, scratch);
+        }
+    });
+    frame::write_result(out, 0, result.take());
 }
 
 } // namespace
@@ -142,22 +220,20 @@ void builtin_pad(Ins& in, Outs& out)
     pad_args a;
     if (in.size() > 1)
         parse_pad_args(in, a);
-    std::vector<std::string> texts = read_texts(in[0], text_msg::not_string_array);
+    const text_views texts(in[0], text_msg::not_string_array);
     const dim_vec dims = internal::getTextDimVec(in[0]);
+    const padder pad{a.side, a.fill};
     if (a.widths) {
         const auto& w = a.widths->get<matrix<int32>>();
         if (!internal::check_dim_compatibility(dims, w.dims()))
             frame::user_error(bad_width_dims);
-        for (std::size_t i = 0; i < texts.size(); ++i)
-            pad_text(texts[i], a.side, w[partner_index(dims, w.dims(), static_cast<long>(i))], a.fill);
-    } else {
-        long width = 0;
-        for (const std::string& t : texts)
-            width = std::max(width, internal::Utf8StringLength(t));
-        for (std::string& t : texts)
-            pad_text(t, a.side, width, a.fill);
+        write_padded_texts(in[0], texts, pad, width_of{w.data(), w.numel(), dims, w.dims()}, out);
+        return;
     }
-    internal::StdStringVec2ZoObj(std::move(texts), in[0]->type, out[0], dims);
+    long width = 0;
+    for (long i = 0; i < texts.size(); ++i)
+        width = std::max(width, char_count(texts[i]));
+    write_padded_texts(in[0], texts, pad, [width](long) { return width; }, out);
 }
 
 } // namespace zenvol

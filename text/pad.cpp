@@ -126,10 +126,21 @@ padding padding_for(long chars, long width, int side)
     }
 }
 
-char* put_fill(char* to, std::string_view fill, long count)
+// Room after a padded text that put_fill may write over.
+constexpr std::size_t fill_slack = 16;
+
+// count fill characters; a one-byte fill of at most 16 is stored as one
+// block of 16, into the room the caller leaves after the text.
+[[gnu::always_inline]] inline char* put_fill(char* to, std::string_view fill, long count)
 {
     if (fill.size() == 1) {
-        std::memset(to, fill[0], static_cast<std::size_t>(count));
+        if (count <= static_cast<long>(fill_slack)) {
+            char block[fill_slack];
+            std::memset(block, fill[0], fill_slack);
+            std::memcpy(to, block, fill_slack);
+        } else {
+            std::memset(to, fill[0], static_cast<std::size_t>(count));
+        }
         return to + count;
     }
     for (long k = 0; k < count; ++k)
@@ -152,12 +163,18 @@ struct padder {
         to = put_bytes(to, text);
         put_fill(to, fill, p.after);
     }
-    // The text padded into r (left empty or as it was).
-    void pad_into(std::string& r, std::string_view text, long width) const
+    // The text padded to width: the text itself when it is wide enough, else
+    // its padded form in the caller's scratch, which keeps its size from one
+    // text to the next (texts padded to one width have one size).
+    std::string_view padded(std::string_view text, long width, std::string& scratch) const
     {
         const padding p = padding_for(char_count(text), width, side);
-        r.resize(bytes(text, p));
-        write(r.data(), text, p);
+        if (p.before == 0 && p.after == 0)
+            return text;
+        const std::size_t n = bytes(text, p);
+        scratch.resize(n + fill_slack);
+        write(scratch.data(), text, p);
+        return std::string_view(scratch.data(), n);
     }
 };
 
@@ -185,8 +202,9 @@ void write_padded_texts(const V& value, const text_views& texts, const padder& p
         auto m = make_payload<matrix<std::string>>(dims);
         std::string* r = m->data();
         texts::split_texts(n, texts_per_thread, [&](long from, long to) {
+            std::string scratch;
             for (long i = from; i < to; ++i)
-                pad.pad_into(r[i], texts[i], width(i));
+                r[i] = pad.padded(texts[i], width(i), scratch);
         });
         frame::write_result(out, 0, zo_obj(tc_string, std::move(m)));
         return;
@@ -194,18 +212,17 @@ void write_padded_texts(const V& value, const text_views& texts, const padder& p
     if (value->type == tc_char) {
         // Rows of a char array are padded to the longest again when written.
         std::vector<std::string> rows(static_cast<std::size_t>(n));
+        std::string scratch;
         for (long i = 0; i < n; ++i)
-            pad.pad_into(rows[static_cast<std::size_t>(i)], texts[i], width(i));
+            rows[static_cast<std::size_t>(i)] = pad.padded(texts[i], width(i), scratch);
         internal::StdStringVec2ZoObj(std::move(rows), tc_char, out[0], dims);
         return;
     }
     text_values result(false, dims);
     texts::split_texts(n, texts_per_thread, [&](long from, long to) {
         std::string scratch;
-        for (long i = from; i < to; ++i) {
-            pad.pad_into(scratch, texts[i], width(i));
-            result.set(i, scratch);
-        }
+        for (long i = from; i < to; ++i)
+            result.set(i, pad.padded(texts[i], width(i), scratch));
     });
     frame::write_result(out, 0, result.take());
 }

@@ -124,12 +124,7 @@ void BM_strcat(benchmark::State& s) { run_with(s, "strcat", {twenty_letter_strin
 
 void BM_string_of_double(benchmark::State& s) { zvbench::run(s, "string", doubles(s.range(0))); }
 void BM_str2double_of_strings(benchmark::State& s) { zvbench::run(s, "str2double", number_strings(s.range(0))); }
-void BM_char_of_cell(benchmark::State& s)
-{
-    const V c = cell_of_rows(s.range(0));
-    const zvbench::team_of team(s, 1);
-    zvbench::run(s, "char", c);
-}
+void BM_char_of_cell(benchmark::State& s) { zvbench::run(s, "char", cell_of_rows(s.range(0))); }
 void BM_strjoin_survey(benchmark::State& s)
 {
     zvbench::run(s, "strjoin", {survey_strings(s.range(0)), char_row(",")}, s.range(0));
@@ -145,7 +140,7 @@ void BM_pad_survey(benchmark::State& s)
 
 BENCHMARK(BM_string_of_double)->Arg(1000)->Arg(20000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_str2double_of_strings)->Arg(1000)->Arg(4096)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_char_of_cell)->Apply(zvbench::team_decades);
+BENCHMARK(BM_char_of_cell)->Apply(zvbench::decades);
 BENCHMARK(BM_strjoin_survey)->Apply(zvbench::decades);
 BENCHMARK(BM_pad_survey)->Apply(zvbench::team_decades);
 

@@ -6,7 +6,6 @@
 #include "frame/dispatch.hpp"
 #include "frame/frame.hpp"
 #include "frame/intrinsics.hpp"
-#include "frame/loops.hpp"
 #include "frame/scratch.hpp"
 #include "text/messages.hpp"
 #include "text/text.hpp"
@@ -215,29 +214,25 @@ template <bool Slack> void fill_tile_row(char* row, std::string_view t, long c0)
 
 // Texts as blank-padded rows of a char array of `pages` pages of r rows and
 // `width` columns: text j goes to row j mod r of page j / r, its byte k to
-// column k. Blocks of rows are shared by a team for large arrays.
+// column k. One thread: the walk that finds the texts takes as long as the
+// writing, and a team on the writing alone lost to one thread on two cores.
 template <bool Slack, class Text> void write_text_rows(char* out, long r, long pages, long width, const Text& text)
 {
     if (r == 0 || width == 0)
         return;
     const long blocks_per_page = (r + tile_rows - 1) / tile_rows;
-    const long blocks = blocks_per_page * pages;
-    const long block_bytes = std::min(r, tile_rows) * width;
-    const long grain = std::max(frame::piece_elements * 8 / block_bytes, 1L);
-    frame::split_on_team(blocks, frame::length_team(blocks * block_bytes / 8), grain, [&](long from, long to) {
-        alignas(16) char tile[tile_rows * tile_cols];
-        for (long b = from; b < to; ++b) {
-            const long page = b / blocks_per_page, first = (b % blocks_per_page) * tile_rows;
-            const long count = std::min(tile_rows, r - first);
-            const long text0 = page * r + first;
-            char* const base = out + page * r * width + first;
-            for (long c0 = 0; c0 < width; c0 += tile_cols) {
-                for (long i = 0; i < count; ++i)
-                    fill_tile_row<Slack>(tile + i * tile_cols, text(text0 + i), c0);
-                write_tile(tile, count, std::min(tile_cols, width - c0), base + c0 * r, r);
-            }
+    alignas(16) char tile[tile_rows * tile_cols];
+    for (long b = 0; b < blocks_per_page * pages; ++b) {
+        const long page = b / blocks_per_page, first = (b % blocks_per_page) * tile_rows;
+        const long count = std::min(tile_rows, r - first);
+        const long text0 = page * r + first;
+        char* const base = out + page * r * width + first;
+        for (long c0 = 0; c0 < width; c0 += tile_cols) {
+            for (long i = 0; i < count; ++i)
+                fill_tile_row<Slack>(tile + i * tile_cols, text(text0 + i), c0);
+            write_tile(tile, count, std::min(tile_cols, width - c0), base + c0 * r, r);
         }
-    });
+    }
 }
 
 // Columns of a string array become pages: string j goes to row j mod r of

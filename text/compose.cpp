@@ -222,8 +222,13 @@ void builtin_compose(Ins& in, Outs& out)
             result.set(i, e.text);
         }
     };
-    // String data may raise an error, which must be the first element's.
-    if (any_strings)
+    // String data may raise an error, which must be the first element's. The
+    // char rows of a cell come from the small blocks of the thread that makes
+    // them and go back to the lists of the thread that frees them: made by
+    // helpers, each call's rows were fresh memory to them (50 MB a call for
+    // 1e6 texts), and the team lost to one thread. A string array's short
+    // texts need no blocks.
+    if (any_strings || kind != tc_string)
         compose_elements(0, total);
     else
         texts::split_texts(total, texts_per_thread, compose_elements);

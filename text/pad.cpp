@@ -218,12 +218,13 @@ void write_padded_texts(const V& value, const text_views& texts, const padder& p
         internal::StdStringVec2ZoObj(std::move(rows), tc_char, out[0], dims);
         return;
     }
+    // One thread makes a cell's rows: made by helpers, their small blocks
+    // would go back to the caller's lists when the cell is freed, and the
+    // helpers' next rows would be fresh memory.
     text_values result(false, dims);
-    texts::split_texts(n, texts_per_thread, [&](long from, long to) {
-        std::string scratch;
-        for (long i = from; i < to; ++i)
-            result.set(i, pad.padded(texts[i], width(i), scratch));
-    });
+    std::string scratch;
+    for (long i = 0; i < n; ++i)
+        result.set(i, pad.padded(texts[i], width(i), scratch));
     frame::write_result(out, 0, result.take());
 }
 

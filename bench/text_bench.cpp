@@ -127,7 +127,9 @@ void BM_str2double_of_strings(benchmark::State& s) { zvbench::run(s, "str2double
 void BM_char_of_cell(benchmark::State& s) { zvbench::run(s, "char", cell_of_rows(s.range(0))); }
 void BM_strjoin_survey(benchmark::State& s)
 {
-    zvbench::run(s, "strjoin", {survey_strings(s.range(0)), char_row(",")}, s.range(0));
+    const V strings = survey_strings(s.range(0));
+    const zvbench::team_of team(s, 1);
+    zvbench::run(s, "strjoin", {strings, char_row(",")}, s.range(0));
 }
 void BM_pad_survey(benchmark::State& s)
 {
@@ -141,7 +143,7 @@ void BM_pad_survey(benchmark::State& s)
 BENCHMARK(BM_string_of_double)->Arg(1000)->Arg(20000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_str2double_of_strings)->Arg(1000)->Arg(4096)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_char_of_cell)->Apply(zvbench::decades);
-BENCHMARK(BM_strjoin_survey)->Apply(zvbench::decades);
+BENCHMARK(BM_strjoin_survey)->Apply(zvbench::team_decades);
 BENCHMARK(BM_pad_survey)->Apply(zvbench::team_decades);
 
 BENCHMARK(BM_contains)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -1,7 +1,11 @@
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/frame.hpp"
+#include "frame/loops.hpp"
+#include "frame/team.hpp"
 #include "text/text_functions.hpp"
 #include "text/text_rows.hpp"
 #include "zenvol/helpers.hpp"
@@ -30,42 +34,75 @@ struct join_parts {
     std::string_view delimiter(long k) const { return delimiters[delimiters.size() == 1 ? 0 : k - 1]; }
 };
 
-// The length of the joined text, measured before any byte is written.
-std::size_t joined_size(const join_parts& p)
+// The bytes of texts [from, to) with the delimiter before each but text 0.
+std::size_t piece_size(const join_parts& p, long from, long to)
 {
-    const long n = p.texts.size();
     std::size_t bytes = 0;
-    for (long k = 0; k < n; ++k)
+    for (long k = from; k < to; ++k)
         bytes += p.texts[k].size();
-    if (n < 2)
+    const long gaps = to - std::max(from, 1L);
+    if (gaps <= 0)
         return bytes;
     if (p.delimiters.size() == 1)
-        return bytes + static_cast<std::size_t>(n - 1) * p.delimiters[0].size();
-    for (long k = 1; k < n; ++k)
+        return bytes + static_cast<std::size_t>(gaps) * p.delimiters[0].size();
+    for (long k = std::max(from, 1L); k < to; ++k)
         bytes += p.delimiter(k).size();
     return bytes;
 }
 
-// Writes text 0, then each delimiter and text: every byte once, in place.
-void write_joined(const join_parts& p, char* to)
+// Writes texts [from, to) from `at` on, each after its delimiter
+// (text 0 has none): every byte once, in place.
+void write_piece(const join_parts& p, long from, long to, char* at)
 {
-    const long n = p.texts.size();
-    if (n == 0)
-        return;
-    to = put_bytes(to, p.texts[0]);
+    long k = from;
+    if (k == 0 && k < to)
+        at = put_bytes(at, p.texts[k++]);
     if (p.delimiters.size() == 1 && p.delimiters[0].size() == 1) {
         const char d = p.delimiters[0][0];
-        for (long k = 1; k < n; ++k) {
-            *to++ = d;
-            to = put_bytes(to, p.texts[k]);
+        for (; k < to; ++k) {
+            *at++ = d;
+            at = put_bytes(at, p.texts[k]);
         }
         return;
     }
-    for (long k = 1; k < n; ++k) {
-        to = put_bytes(to, p.delimiter(k));
-        to = put_bytes(to, p.texts[k]);
+    for (; k < to; ++k) {
+        at = put_bytes(at, p.delimiter(k));
+        at = put_bytes(at, p.texts[k]);
     }
 }
+
+// The joined text measured, then written, piece by piece: the pieces are
+// shared by a team for many texts, each writing from where the sizes of the
+// pieces before it end.
+class joined_text {
+public:
+    explicit joined_text(const join_parts& p) : parts_(p), n_(p.texts.size())
+    {
+        const int team = frame::loop_team(n_);
+        threads_ = team;
+        pieces_ = team > 1 ? 4L * team : 1;
+        starts_.assign(static_cast<std::size_t>(pieces_ + 1), 0);
+        frame::share_tasks(static_cast<int>(pieces_), threads_, [&](int k) {
+            starts_[static_cast<std::size_t>(k + 1)] = piece_size(parts_, from(k), from(k + 1));
+        });
+        for (long k = 0; k < pieces_; ++k)
+            starts_[static_cast<std::size_t>(k + 1)] += starts_[static_cast<std::size_t>(k)];
+    }
+    std::size_t size() const { return starts_.back(); }
+    void write(char* to) const
+    {
+        frame::share_tasks(static_cast<int>(pieces_), threads_, [&](int k) {
+            write_piece(parts_, from(k), from(k + 1), to + starts_[static_cast<std::size_t>(k)]);
+        });
+    }
+
+private:
+    long from(long k) const { return n_ * k / pieces_; }
+    const join_parts& parts_;
+    long n_, pieces_ = 1;
+    int threads_ = 1;
+    std::vector<std::size_t> starts_;
+};
 
 } // namespace
 
@@ -82,18 +119,19 @@ void builtin_strjoin(Ins& in, Outs& out)
     if (delimiters.size() != 1 && delimiters.size() + 1 != texts.size())
         frame::user_error("如果分隔符为字符串数组或字符向量元胞数组，则它必须是标量或者比第一个输入少一个元素。");
     const join_parts parts{texts, delimiters};
-    const std::size_t bytes = joined_size(parts);
+    const joined_text joined(parts);
+    const std::size_t bytes = joined.size();
     if (in[0]->type == tc_string) {
         auto m = make_payload<matrix<std::string>>(1L, 1L);
-        std::string& joined = (*m)[0];
-        joined.resize(bytes);
-        write_joined(parts, joined.data());
+        std::string& text = (*m)[0];
+        text.resize(bytes);
+        joined.write(text.data());
         out[0] = std::make_shared<zo_obj>(tc_string, std::move(m));
     } else if (bytes == 0) {
         out[0] = std::make_shared<zo_obj>(char_row_value({}));
     } else {
         auto m = make_payload<matrix<char>>(1L, static_cast<long>(bytes), uninitialized);
-        write_joined(parts, m->data());
+        joined.write(m->data());
         out[0] = std::make_shared<zo_obj>(tc_char, std::move(m));
     }
 }

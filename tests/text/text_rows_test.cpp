@@ -86,18 +86,22 @@ template <class Check> void on_one_thread_and_a_team(Check check)
 TEST_F(TextRows, StrjoinWritesWhatAppendingDoes)
 {
     std::mt19937 gen(21);
-    const std::vector<std::string> texts = random_texts(gen, 5000, 24);
-    std::vector<std::string> gaps = random_texts(gen, 4999, 3);
+    const long n = 140000; // a team of two at least
+    const std::vector<std::string> texts = random_texts(gen, n, 24);
+    std::vector<std::string> gaps = random_texts(gen, n - 1, 3);
     const std::vector<std::vector<std::string>> delimiter_sets = {{" "}, {","}, {""}, {"中, "}, gaps};
+    const W strings = strings_of(texts), cells = cell_of(texts);
     for (const std::vector<std::string>& d : delimiter_sets) {
         std::string expected = texts[0];
         for (std::size_t k = 1; k < texts.size(); ++k)
             expected += d[d.size() == 1 ? 0 : k - 1] + texts[k];
         const W delimiters = d.size() == 1 ? str(d[0].c_str()) : cell_of(d);
-        EXPECT_EQ(text_of(call1("strjoin", {strings_of(texts), delimiters})), expected);
-        const W joined = call1("strjoin", {cell_of(texts), delimiters});
-        EXPECT_EQ(joined->type, tc_char);
-        EXPECT_EQ(text_of(joined), expected);
+        on_one_thread_and_a_team([&] {
+            EXPECT_EQ(text_of(call1("strjoin", {strings, delimiters})), expected);
+            const W joined = call1("strjoin", {cells, delimiters});
+            EXPECT_EQ(joined->type, tc_char);
+            EXPECT_EQ(text_of(joined), expected);
+        });
     }
     EXPECT_EQ(text_of(call1("strjoin", {strings_of({"", "", ""}), text(",")})), ",,");
 }

@@ -184,11 +184,12 @@ struct width_of {
     long count;
     const dim_vec& text_dims;
     const dim_vec& width_dims;
+    bool same_dims = text_dims == width_dims;
     long operator()(long i) const
     {
         if (count == 1)
             return widths[0];
-        return widths[text_dims == width_dims ? i : partner_index(text_dims, width_dims, i)];
+        return widths[same_dims ? i : partner_index(text_dims, width_dims, i)];
     }
 };
 

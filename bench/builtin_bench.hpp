@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <omp.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -166,6 +167,19 @@ inline void team_decades(benchmark::internal::Benchmark* b)
 {
     b->ArgsProduct({{100000, 1000000, 10000000}, {1, 0}})->ArgNames({"", "one"})->Unit(benchmark::kMillisecond);
     steady(b);
+}
+
+// The whole numbers of the text survey as a 1-by-n row: k = (1:n)*7919;
+// x = k - 1000003*double(int64(k/1000003 - 0.5)), so 0 to 1000002 in a
+// scrambled order, texts of one to seven digits (int64 rounds half away).
+inline zenvol::V survey_row(long n)
+{
+    auto m = std::make_shared<zenvol::matrix<double>>(zenvol::dim_vec{1, n});
+    for (long i = 0; i < n; ++i) {
+        const double k = static_cast<double>(i + 1) * 7919.0;
+        (*m)[i] = k - 1000003.0 * std::round(k / 1000003.0 - 0.5);
+    }
+    return std::make_shared<zenvol::zo_obj>(zenvol::tc_double, m);
 }
 
 // A fresh allocation and a memcpy of range(0) doubles: the floor of every

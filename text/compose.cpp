@@ -37,34 +37,28 @@ constexpr const char* dims_disagree = "矩阵维度必须一致。";
 constexpr const char* no_conversion = "无法从 '%1$s' 转换为 '%2$s'";
 constexpr const char* not_one_char = "无法将 'string' 元素转换为恰好是一个 'char' 类型的元素。";
 
-// The text of one result element under construction. Text from the format
-// is held back until data text follows it or the element is done, and then
-// unescaped: the final unescaping reaches the format's text only, never a
-// value's. Kept from one element to the next, so that its strings keep
-// their room.
+// The text of one result element under construction: the format's texts
+// and the values' texts in order, and at the end the final unescaping over
+// all of it, the values' texts included. Kept from one element to the next,
+// so that its strings keep their room.
 struct element_text {
-    std::string text, held;
+    std::string text, raw;
     std::size_t cursor = 0; // the next segment of the element's format
 
     void start()
     {
-        text.clear();
-        held.clear();
+        raw.clear();
         cursor = 0;
     }
-    void put_format_text(const std::string& s) { held += s; }
-    // Where a value's text goes: after the held format text, unescaped.
-    std::string& value_text()
-    {
-        flush();
-        return text;
-    }
+    void put_format_text(const std::string& s) { raw += s; }
+    std::string& value_text() { return raw; }
     void flush()
     {
-        if (!held.empty()) {
-            final_unescape(text, held);
-            held.clear();
-        }
+        text.clear();
+        if (raw.find_first_of("%\\") == std::string::npos)
+            text.append(raw);
+        else
+            final_unescape(text, raw);
     }
 };
 

@@ -79,13 +79,14 @@ W sparse_percent(long rows, long cols)
     return std::make_shared<zo_obj>(tc_sparse_double, std::make_shared<sparse_matrix<double>>(t, rows, cols));
 }
 
-// state.range(1): 1 for one thread, 0 for every processor.
+// state.range(1): 1 for one thread, 0 for the default team (omp_get_max_threads()).
 void run(benchmark::State& state, Ins in, std::size_t outputs, long elements)
 {
     lib();
     builtin_fn sort = lookup_builtin_function("sort");
     const int saved = omp_get_max_threads();
-    omp_set_num_threads(state.range(1) == 1 ? 1 : omp_get_num_procs());
+    omp_set_num_threads(state.range(1) == 1 ? 1 : saved);
+    const zvbench::faults_per_call faults;
     for (auto _ : state) {
         Outs out;
         for (std::size_t k = 0; k < outputs; ++k)
@@ -93,6 +94,7 @@ void run(benchmark::State& state, Ins in, std::size_t outputs, long elements)
         sort(in, out);
         benchmark::DoNotOptimize(out[0]->payload.get());
     }
+    faults.report(state);
     omp_set_num_threads(saved);
     per_element(state, elements);
 }

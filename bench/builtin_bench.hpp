@@ -157,10 +157,14 @@ inline bool keep_large_blocks_on_heap()
 // clock (the processor time of the calling thread leaves out its team).
 // ZV_BENCH_FIRST_CALL=1 times one call without a warm-up instead: run one
 // job per process (--benchmark_filter) for the cost of a first call.
+// ZV_BENCH_QUICK=1 shortens the warm-up and the timed runs, to sweep many
+// rows (the team against one thread on a few pinned cores) in a few minutes.
 inline void steady(benchmark::internal::Benchmark* b)
 {
     if (std::getenv("ZV_BENCH_FIRST_CALL"))
         b->Iterations(1)->UseRealTime();
+    else if (std::getenv("ZV_BENCH_QUICK"))
+        b->MinWarmUpTime(0.2)->MinTime(0.3)->UseRealTime();
     else
         b->MinWarmUpTime(1.0)->MinTime(2.0)->UseRealTime();
 }

@@ -373,10 +373,10 @@ std::vector<cpu_time> cpu_times(std::string_view stat)
             return;
         line.remove_prefix(3);
         const auto cpu = take_number(line);
-        // user nice system idle iowait irq softirq steal (guest time is in user's already)
-        std::uint64_t t[8] = {};
+        // user nice system idle iowait irq softirq (guest time is in user's already)
+        std::uint64_t t[7] = {};
         int got = 0;
-        for (; got < 8; ++got) {
+        for (; got < 7; ++got) {
             const auto v = take_number(line);
             if (!v)
                 break;
@@ -385,7 +385,7 @@ std::vector<cpu_time> cpu_times(std::string_view stat)
         if (!cpu || *cpu >= (1u << 20) || got < 4)
             return;
         const std::uint64_t idle = t[3] + t[4];
-        const std::uint64_t busy = t[0] + t[1] + t[2] + t[5] + t[6] + t[7];
+        const std::uint64_t busy = t[0] + t[1] + t[2] + t[5] + t[6];
         times.push_back({static_cast<int>(*cpu), busy, busy + idle});
     });
     return times;

@@ -50,8 +50,10 @@ double quota_of_cpu_max(std::string_view cpu_max);
 double quota_of_cfs(std::string_view quota_us, std::string_view period_us);
 
 // A processor's times since boot in /proc/stat ("cpu3 user nice system idle
-// iowait irq softirq steal ..."), in clock ticks: busy is every time but
-// idle and iowait (time stolen by a hypervisor is busy: the core is not ours).
+// iowait irq softirq steal ..."), in clock ticks, while it ran: busy is
+// every time but idle and iowait. Time that a hypervisor took is left out:
+// it slows every thread of the processor alike, the caller's too, and the
+// threads the system runs never show it.
 struct cpu_time {
     int cpu = 0;
     std::uint64_t busy = 0, total = 0;

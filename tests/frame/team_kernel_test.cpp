@@ -60,9 +60,9 @@ TEST(CoreTexts, CpuTimesOfStat)
 {
     const std::vector<cpu_time> t = cpu_times(stat_text);
     ASSERT_EQ(t.size(), 3u);
-    // busy: user nice system irq softirq steal (guest is in user already); idle and iowait apart
+    // busy: user nice system irq softirq (guest is in user already); idle and iowait apart; steal left out
     EXPECT_EQ(t[0].cpu, 0);
-    EXPECT_EQ(t[0].busy, 100u + 10 + 20 + 1 + 2 + 7);
+    EXPECT_EQ(t[0].busy, 100u + 10 + 20 + 1 + 2);
     EXPECT_EQ(t[0].total, t[0].busy + 500 + 30);
     EXPECT_EQ(t[1].cpu, 1);
     EXPECT_EQ(t[1].busy, 240u);

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <omp.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -128,6 +129,19 @@ inline zenvol::V uniform_doubles(long n, double low, double high, unsigned seed)
     std::uniform_real_distribution<double> d(low, high);
     for (double& x : *m)
         x = d(gen);
+    return std::make_shared<zenvol::zo_obj>(zenvol::tc_double, m);
+}
+
+// The survey's data: k = (1:n)*7919 (a 1-by-n row, sorted) and its
+// residues x = k - 1000003*double(int64(k/1000003 - 0.5)), which run through
+// [0, 1000003) in a scattered order and repeat from about 1.26e6 on.
+inline zenvol::V survey_row(long n, bool residues)
+{
+    auto m = std::make_shared<zenvol::matrix<double>>(zenvol::dim_vec{1, n});
+    for (long j = 0; j < n; ++j) {
+        const double k = static_cast<double>(j + 1) * 7919;
+        (*m)[j] = residues ? k - 1000003 * std::round(k / 1000003 - 0.5) : k;
+    }
     return std::make_shared<zenvol::zo_obj>(zenvol::tc_double, m);
 }
 

@@ -193,8 +193,10 @@ void finish_slice(const Keys& keys, K* k, long len, const packed_places& places,
     const long position_mask = (long(1) << std::bit_width(static_cast<unsigned long>(len))) - 1;
     const slice_out<Keys, K> out{keys, places, position_mask, ascending, flip};
     out.order_ties(k, len, texts, stride);
-    frame::split_among_team(
-        len, [&](long from, long to) { out.write(k, from, to, src, dst, idx, stride); }, frame::loop_kind::gathering);
+    // On the calling thread: values made on a helper would be freed on the
+    // caller, into the caller's lists of small blocks, and the helper would
+    // take fresh pages for every call.
+    out.write(k, 0, len, src, dst, idx, stride);
 }
 
 // A short slice by comparisons, its texts copied.

@@ -194,8 +194,10 @@ const exact_powers& exact()
         const __m256d kd = _mm256_sub_pd(kd_shifted, shift);
         __m256d r = _mm256_fmadd_pd(kd, nlo, _mm256_fmadd_pd(kd, nhi, ehi));
         // The table's two words of each lane in one load: gathers are slow.
-        alignas(32) long long at[4];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_and_si256(ki, low7));
+        const __m256i ix = _mm256_and_si256(ki, low7);
+        const __m128i ix_lo = _mm256_castsi256_si128(ix), ix_hi = _mm256_extracti128_si256(ix, 1);
+        const long long at[4] = {_mm_cvtsi128_si64(ix_lo), _mm_extract_epi64(ix_lo, 1), _mm_cvtsi128_si64(ix_hi),
+                                 _mm_extract_epi64(ix_hi, 1)};
         const __m256d even = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_load_pd(pairs[at[0]])),
                                                   _mm_load_pd(pairs[at[2]]), 1);
         const __m256d odd = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_load_pd(pairs[at[1]])),

@@ -72,7 +72,8 @@ template <class T> void check_random_patterns(std::mt19937_64& gen)
             Outs r = zv::call("swapbytes", {dense<T>({1, n}, v)});
             const auto& m = elements<T>(r[0]);
             ASSERT_EQ(m.numel(), n);
-            ASSERT_EQ(std::memcmp(m.data(), want.data(), want.size() * sizeof(T)), 0) << class_code_v<T> << " n=" << n;
+            ASSERT_TRUE(n == 0 || std::memcmp(m.data(), want.data(), want.size() * sizeof(T)) == 0)
+                << class_code_v<T> << " n=" << n;
         }
     }
 }

@@ -274,9 +274,12 @@ template <class T, method M, group P> void agree_on_long_vectors(unsigned seed)
     constexpr int C = class_code_v<T>;
     std::mt19937_64 gen(seed);
     std::vector<T> values = pool_of<T>::get();
-    if constexpr (std::is_floating_point_v<T>)
+    if constexpr (std::is_floating_point_v<T>) {
         for (int k = 0; k < 64; ++k)
             values.push_back(static_cast<T>(std::ldexp(static_cast<double>(gen() % 2000) - 1000, -8)));
+        values.push_back(std::numeric_limits<T>::denorm_min());
+        values.push_back(-std::numeric_limits<T>::denorm_min());
+    }
     std::uniform_int_distribution<std::size_t> any(0, values.size() - 1);
     int sorted_seen = 0, trials = 0;
     for (long n : {2047L, 2048L, 2049L, 4096L, 6151L}) {

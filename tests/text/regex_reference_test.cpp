@@ -291,8 +291,6 @@ TEST_F(RegexReference, ExtractBetweenMatchesTheStandardIterator)
     }
 }
 
-} // namespace
-
 // A subject of more matches than the lists' first storage holds: every match
 // and token is kept as the lists move to larger storage, on a first call and
 // on the next one, which finds them grown.
@@ -320,3 +318,5 @@ TEST_F(RegexReference, LongSubjectsKeepEveryMatchAndToken)
         EXPECT_EQ(std::vector<double>(s.begin(), s.end()), starts);
     }
 }
+
+} // namespace

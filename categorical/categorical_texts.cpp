@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstring>
 #include <string_view>
 
 #include "frame/first_seen.hpp"
@@ -13,39 +14,95 @@ namespace zenvol {
 namespace {
 
 // The blanks that internal::strtrim_space removes, " \t\n\v\f\r", tested inline.
-bool is_blank_byte(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+[[gnu::always_inline]] inline bool is_blank_byte(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-std::string_view without_blanks(std::string_view t)
+[[gnu::always_inline]] inline std::string_view without_blanks(const char* p, std::size_t n)
 {
-    std::size_t b = 0, e = t.size();
-    while (b < e && is_blank_byte(t[b]))
+    std::size_t b = 0;
+    while (b < n && is_blank_byte(p[b]))
         ++b;
-    while (e > b && is_blank_byte(t[e - 1]))
-        --e;
-    return t.substr(b, e - b);
+    while (n > b && is_blank_byte(p[n - 1]))
+        --n;
+    return std::string_view(p + b, n - b);
+}
+
+// A hash of a text's bytes, inline for the short texts that most categories
+// have (a call of the library's hash cost a tenth of the time); the table
+// spreads it again.
+[[gnu::always_inline]] inline std::uint64_t text_hash(std::string_view t)
+{
+    constexpr std::uint64_t k = 0x9E3779B97F4A7C15ull;
+    const char* p = t.data();
+    std::size_t n = t.size();
+    std::uint64_t h = n * k;
+    for (; n >= 8; n -= 8, p += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * k;
+        h ^= h >> 31;
+    }
+    std::uint64_t w = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        w |= std::uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
+    h = (h ^ w) * k;
+    return h ^ (h >> 29);
+}
+
+[[gnu::always_inline]] inline bool same_bytes(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    if (a.size() > 16)
+        return std::memcmp(a.data(), b.data(), a.size()) == 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+// The trimmed text of a cell's element; is_row cleared for one that is no
+// char row. The shape is read without the virtual call.
+[[gnu::always_inline]] inline std::string_view cell_text(const W& element, bool& is_row)
+{
+    const zo_obj* e = element.get();
+    if (!e || e->type != tc_char) {
+        is_row = false;
+        return std::string_view();
+    }
+    const auto& m = e->get<matrix<char>>();
+    const dim_vec& d = m.matrix<char>::dims();
+    if (d.size() != 2 || d[0] > 1) {
+        is_row = false;
+        return std::string_view();
+    }
+    return without_blanks(m.data(), static_cast<std::size_t>(m.numel()));
 }
 
 // The categories of n texts, text(i, is_row) the trimmed text of element i
-// (is_row cleared for a cell element that is no char row): each text is
-// hashed where it lies, with no copy, and the distinct ones are sorted.
-template <class Text> void number_texts(long n, Text&& text, std::vector<std::string>& names, int64* codes)
+// (is_row cleared for a cell element that is no char row), ahead(i) a
+// prefetch for the elements after i: each text is hashed where it lies, with
+// no copy, and the distinct ones are sorted.
+template <class Text, class Ahead>
+void number_texts(long n, Text&& text, Ahead&& ahead, std::vector<std::string>& names, int64* codes)
 {
+    struct key {
+        std::uint64_t word;
+        std::string_view text;
+    };
     std::atomic<bool> not_rows{false};
-    auto word = [&](long i, bool& usable) -> std::uint64_t {
+    auto key_of = [&](long i, bool& usable) {
+        ahead(i);
         bool row = true;
         const std::string_view t = text(i, row);
         if (!row)
             not_rows.store(true, std::memory_order_relaxed);
         usable = row && !t.empty();
-        return usable ? std::hash<std::string_view>{}(t) : 0;
+        return key{usable ? text_hash(t) : 0, t};
     };
-    auto same = [&](long i, long j) {
-        bool row = true;
-        return text(i, row) == text(j, row);
-    };
+    auto same = [](const key& a, const key& b) { return same_bytes(a.text, b.text); };
     frame::first_seen_numbering numbering;
     // The limit is never reached: n texts hold at most n keys.
-    numbering.number(n, static_cast<std::size_t>(std::min<long>(n, INT32_MAX)), false, category_team(n), word, same,
+    numbering.number(n, static_cast<std::size_t>(std::min<long>(n, INT32_MAX)), false, category_team(n), key_of, same,
                      codes);
     if (not_rows.load())
         frame::user_error(categorical_msg::cell_not_char_rows);
@@ -66,36 +123,34 @@ template <class Text> void number_texts(long n, Text&& text, std::vector<std::st
         code[static_cast<std::size_t>(order[k])] = static_cast<int64>(k) + 1;
         names.emplace_back(distinct[static_cast<std::size_t>(order[k])]);
     }
-    numbering.renumber(codes, code);
+    numbering.renumber(codes, codes, code);
 }
 
 } // namespace
 
 void hashed_text_categories(const V& data, std::vector<std::string>& names, int64* codes)
 {
+    const long n = data->base()->numel();
     if (data->type == tc_string) {
         const std::string* s = data->get<matrix<std::string>>().data();
         number_texts(
-            data->base()->numel(), [s](long i, bool&) { return without_blanks(s[i]); }, names, codes);
+            n, [s](long i, bool&) { return without_blanks(s[i].data(), s[i].size()); }, [](long) {}, names, codes);
         return;
     }
+    // Each element is three reads apart from its bytes (value, payload, room):
+    // the value of an element far ahead and the payload of one nearer are
+    // fetched while this one is hashed.
     const W* cells = data->get<cell_array>().data();
+    auto ahead = [cells, n](long i) {
+        constexpr long value_ahead = 32, payload_ahead = 16;
+        if (i + value_ahead < n)
+            __builtin_prefetch(cells[i + value_ahead].get());
+        if (i + payload_ahead < n)
+            if (const zo_obj* e = cells[i + payload_ahead].get())
+                __builtin_prefetch(e->payload.get());
+    };
     number_texts(
-        data->base()->numel(),
-        [cells](long i, bool& is_row) {
-            const zo_obj* e = cells[i].get();
-            if (!e || e->type != tc_char) {
-                is_row = false;
-                return std::string_view();
-            }
-            const auto& m = e->get<matrix<char>>();
-            if (m.ndims() != 2 || m.rows() > 1) {
-                is_row = false;
-                return std::string_view();
-            }
-            return without_blanks(std::string_view(m.data(), static_cast<std::size_t>(m.numel())));
-        },
-        names, codes);
+        n, [cells](long i, bool& is_row) { return cell_text(cells[i], is_row); }, ahead, names, codes);
 }
 
 void sorted_text_categories(const V& data, std::vector<std::string>& names, std::vector<int64>& codes)

@@ -151,26 +151,35 @@ template <class T> std::uint64_t number_word(const T& x)
 inline int category_team(long n) { return frame::loop_team(n); }
 
 // Up to how many distinct values real data are hashed: the table of more
-// would leave the caches, where unique's sort wins.
+// would leave the caches, where unique's sort wins. Their numbers then fit
+// 16 bits.
+inline constexpr std::size_t category_hash_most = 65535;
 inline std::size_t category_hash_limit(long n)
 {
-    return static_cast<std::size_t>(std::clamp<long>(n / 64, 256, long(1) << 16));
+    return static_cast<std::size_t>(std::clamp<long>(n / 64, 256, category_hash_most));
 }
 
 // The distinct values of real data by hashing, when they are few: the
 // ascending values (first occurrence of each, -0 and 0 one value) and the
-// 1-based code of every element, 0 for NaN, in codes[0, numel). False, with
-// codes partly written, when the data hold more than `limit` distinct values.
+// 1-based code of every element, 0 for NaN, in codes[0, numel). False when
+// the data hold more than `limit` (at most category_hash_most) distinct
+// values. The first pass writes 16-bit numbers to scratch and only the
+// second writes the codes: at 1e7 elements the passes are bound by memory.
 template <class T>
 bool hashed_categories(const matrix<T>& data, std::size_t limit, std::vector<T>& values, int64* codes, int threads)
 {
+    struct key {
+        std::uint64_t word;
+    };
     const T* x = data.data();
-    auto word = [x](long i, bool& usable) {
+    auto key_of = [x](long i, bool& usable) {
         usable = !number_is_nan(x[i]);
-        return usable ? number_word(x[i]) : 0;
+        return key{usable ? number_word(x[i]) : 0};
     };
     frame::first_seen_numbering numbering;
-    if (!numbering.number(data.numel(), limit, true, threads, word, [](long, long) { return true; }, codes))
+    frame::scratch<std::uint16_t> ids(static_cast<std::size_t>(data.numel()));
+    if (!numbering.number(data.numel(), std::min(limit, category_hash_most), true, threads, key_of,
+                          [](const key&, const key&) { return true; }, ids.data()))
         return false;
     const std::vector<long>& first = numbering.first();
     std::vector<int32> order(first.size());
@@ -183,7 +192,7 @@ bool hashed_categories(const matrix<T>& data, std::size_t limit, std::vector<T>&
         code[static_cast<std::size_t>(order[k])] = static_cast<int64>(k) + 1;
         values[k] = x[first[static_cast<std::size_t>(order[k])]];
     }
-    numbering.renumber(codes, code);
+    numbering.renumber(ids.data(), codes, code);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "frame/scratch.hpp"
@@ -102,44 +103,62 @@ private:
 class first_seen_numbering {
 public:
     // ids[i] the 1-based number of item i's key within its piece, 0 for an
-    // item without a key; first() then lists the distinct keys. word(i, usable)
-    // gives item i's word and clears usable for an item without a key;
-    // same(i, j) tells whether items i and j have one key (asked only where
-    // the words do not decide, i < j). False, ids partly written, when the
-    // list holds more than `limit` distinct keys.
-    template <class Word, class Same>
-    bool number(long n, std::size_t limit, bool words_decide, int threads, Word&& word, Same&& same,
-                std::int64_t* ids)
+    // item without a key (Id holds numbers up to the limit); first() then
+    // lists the distinct keys. key(i, usable)
+    // gives item i's key, a value with its 64-bit `word`, and clears usable
+    // for an item without one; same(a, b) tells whether keys a and b (a met
+    // first) are one key, asked only where the words do not decide. False,
+    // ids partly written, when the list holds more than `limit` distinct keys.
+    template <class Key, class Same, class Id>
+    bool number(long n, std::size_t limit, bool words_decide, int threads, Key&& key, Same&& same, Id* ids)
     {
+        using K = decltype(key(0L, std::declval<bool&>()));
         const long pieces = threads > 1 ? std::clamp(n / min_piece, 1L, 4L * threads) : 1;
         bounds_.resize(static_cast<std::size_t>(pieces) + 1);
         for (long p = 0; p <= pieces; ++p)
             bounds_[static_cast<std::size_t>(p)] = n * p / pieces;
+        // Each piece's distinct keys as met, and the items where they stand.
+        std::vector<std::vector<K>> local_keys(static_cast<std::size_t>(pieces));
         std::vector<std::vector<long>> local_first(static_cast<std::size_t>(pieces));
         std::atomic<bool> too_many{false};
         auto number_piece = [&](int p) {
             const long from = bounds_[static_cast<std::size_t>(p)], to = bounds_[static_cast<std::size_t>(p) + 1];
+            std::vector<K>& keys = local_keys[static_cast<std::size_t>(p)];
             std::vector<long>& firsts = local_first[static_cast<std::size_t>(p)];
             first_seen_table table(limit);
-            for (long i = from; i < to; ++i) {
-                if ((i & 4095) == 0 && too_many.load(std::memory_order_relaxed))
-                    return;
-                bool usable = true;
-                const std::uint64_t w = word(i, usable);
-                if (!usable) {
-                    ids[i] = 0;
-                    continue;
+            for (long i = from; i < to;) {
+                // Keys met before, in a loop without calls; a new key leaves it.
+                K k{};
+                bool found = false;
+                for (; i < to; ++i) {
+                    bool usable = true;
+                    k = key(i, usable);
+                    if (!usable) {
+                        ids[i] = 0;
+                        continue;
+                    }
+                    const std::int32_t e = table.find(k.word, words_decide, [&](std::int32_t m) {
+                        return same(keys[static_cast<std::size_t>(m)], k);
+                    });
+                    if (e < 0) {
+                        found = true;
+                        break;
+                    }
+                    ids[i] = static_cast<Id>(e + 1);
                 }
-                const std::int32_t k = table.number(w, words_decide, [&](std::int32_t e) {
-                    return same(firsts[static_cast<std::size_t>(e)], i);
-                });
-                if (k < 0) {
+                if (!found)
+                    break;
+                if (too_many.load(std::memory_order_relaxed))
+                    return;
+                const std::int32_t e = table.number(k.word, words_decide, [](std::int32_t) { return false; });
+                if (e < 0) {
                     too_many.store(true, std::memory_order_relaxed);
                     return;
                 }
-                if (static_cast<std::size_t>(k) == firsts.size())
-                    firsts.push_back(i);
-                ids[i] = k + 1;
+                keys.push_back(k);
+                firsts.push_back(i);
+                ids[i] = static_cast<Id>(e + 1);
+                ++i;
             }
         };
         if (pieces == 1)
@@ -151,18 +170,21 @@ public:
         // The pieces' keys in list order: each key's first piece, then its place there.
         first_.clear();
         keys_.assign(static_cast<std::size_t>(pieces), {});
+        std::vector<K> merged_keys;
         first_seen_table merged(limit);
-        for (std::size_t p = 0; p < local_first.size(); ++p)
-            for (long item : local_first[p]) {
-                bool usable = true;
-                const std::int32_t k = merged.number(word(item, usable), words_decide, [&](std::int32_t e) {
-                    return same(first_[static_cast<std::size_t>(e)], item);
+        for (std::size_t p = 0; p < local_keys.size(); ++p)
+            for (std::size_t j = 0; j < local_keys[p].size(); ++j) {
+                const K& k = local_keys[p][j];
+                const std::int32_t e = merged.number(k.word, words_decide, [&](std::int32_t m) {
+                    return same(merged_keys[static_cast<std::size_t>(m)], k);
                 });
-                if (k < 0)
+                if (e < 0)
                     return false;
-                if (static_cast<std::size_t>(k) == first_.size())
-                    first_.push_back(item);
-                keys_[p].push_back(k);
+                if (static_cast<std::size_t>(e) == first_.size()) {
+                    merged_keys.push_back(k);
+                    first_.push_back(local_first[p][j]);
+                }
+                keys_[p].push_back(e);
             }
         threads_ = threads;
         return true;
@@ -171,8 +193,9 @@ public:
     // The item where each distinct key first appears, keys in that order.
     const std::vector<long>& first() const { return first_; }
 
-    // ids[i] = code[the key of ids[i]] for every item numbered, 0 kept.
-    void renumber(std::int64_t* ids, const std::vector<std::int64_t>& code) const
+    // codes[i] = code[the key of ids[i]] for every item numbered, 0 for an
+    // item without a key; codes may be ids.
+    template <class Id> void renumber(const Id* ids, std::int64_t* codes, const std::vector<std::int64_t>& code) const
     {
         const std::size_t pieces = keys_.size();
         std::vector<std::vector<std::int64_t>> maps(pieces);
@@ -186,7 +209,7 @@ public:
             const std::int64_t* map = maps[static_cast<std::size_t>(p)].data();
             const long from = bounds_[static_cast<std::size_t>(p)], to = bounds_[static_cast<std::size_t>(p) + 1];
             for (long i = from; i < to; ++i)
-                ids[i] = map[ids[i]];
+                codes[i] = map[ids[i]];
         };
         if (pieces == 1)
             renumber_piece(0);

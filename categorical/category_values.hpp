@@ -150,21 +150,22 @@ template <class T> std::uint64_t number_word(const T& x)
 // a few nanoseconds an element beside a read and a write of eight bytes.
 inline int category_team(long n) { return frame::loop_team(n); }
 
-// Up to how many distinct values real data are hashed: the table of more
-// would leave the caches, where unique's sort wins. Their numbers then fit
-// 16 bits.
-inline constexpr std::size_t category_hash_most = 65535;
+// Up to how many distinct values real data are hashed: past a sixteenth of
+// the elements the table leaves the caches, and all but the longest data
+// end there. A hash of 1e7 doubles of 60000 distinct values took 190 ms,
+// unique's sort of 70000 a second.
 inline std::size_t category_hash_limit(long n)
 {
-    return static_cast<std::size_t>(std::clamp<long>(n / 64, 256, category_hash_most));
+    return static_cast<std::size_t>(std::clamp<long>(n / 16, 256, long(1) << 20));
 }
 
 // The distinct values of real data by hashing, when they are few: the
 // ascending values (first occurrence of each, -0 and 0 one value) and the
 // 1-based code of every element, 0 for NaN, in codes[0, numel). False when
-// the data hold more than `limit` (at most category_hash_most) distinct
-// values. The first pass writes 16-bit numbers to scratch and only the
-// second writes the codes: at 1e7 elements the passes are bound by memory.
+// the data hold more than `limit` distinct values. The first pass writes
+// numbers to scratch and only the second writes the codes: at 1e7 elements
+// the passes are bound by memory. The team's pieces keep tables of at most
+// 65535 keys each, in 16-bit numbers; more keys are numbered by one thread.
 template <class T>
 bool hashed_categories(const matrix<T>& data, std::size_t limit, std::vector<T>& values, int64* codes, int threads)
 {
@@ -172,27 +173,41 @@ bool hashed_categories(const matrix<T>& data, std::size_t limit, std::vector<T>&
         std::uint64_t word;
     };
     const T* x = data.data();
+    const long n = data.numel();
     auto key_of = [x](long i, bool& usable) {
         usable = !number_is_nan(x[i]);
         return key{usable ? number_word(x[i]) : 0};
     };
+    auto same = [](const key&, const key&) { return true; };
     frame::first_seen_numbering numbering;
-    frame::scratch<std::uint16_t> ids(static_cast<std::size_t>(data.numel()));
-    if (!numbering.number(data.numel(), std::min(limit, category_hash_most), true, threads, key_of,
-                          [](const key&, const key&) { return true; }, ids.data()))
-        return false;
-    const std::vector<long>& first = numbering.first();
-    std::vector<int32> order(first.size());
-    for (std::size_t k = 0; k < order.size(); ++k)
-        order[k] = static_cast<int32>(k);
-    std::sort(order.begin(), order.end(), [&](int32 a, int32 b) { return x[first[a]] < x[first[b]]; });
-    std::vector<int64> code(first.size());
-    values.resize(first.size());
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        code[static_cast<std::size_t>(order[k])] = static_cast<int64>(k) + 1;
-        values[k] = x[first[static_cast<std::size_t>(order[k])]];
+    auto finish = [&](const auto* ids) {
+        const std::vector<long>& first = numbering.first();
+        std::vector<int32> order(first.size());
+        for (std::size_t k = 0; k < order.size(); ++k)
+            order[k] = static_cast<int32>(k);
+        std::sort(order.begin(), order.end(), [&](int32 a, int32 b) { return x[first[a]] < x[first[b]]; });
+        std::vector<int64> code(first.size());
+        values.resize(first.size());
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            code[static_cast<std::size_t>(order[k])] = static_cast<int64>(k) + 1;
+            values[k] = x[first[static_cast<std::size_t>(order[k])]];
+        }
+        numbering.renumber(ids, codes, code);
+    };
+    constexpr std::size_t narrow = 65535;
+    if (threads > 1 || limit <= narrow) {
+        frame::scratch<std::uint16_t> ids(static_cast<std::size_t>(n));
+        if (numbering.number(n, std::min(limit, narrow), true, threads, key_of, same, ids.data())) {
+            finish(ids.data());
+            return true;
+        }
+        if (limit <= narrow)
+            return false;
     }
-    numbering.renumber(ids.data(), codes, code);
+    frame::scratch<std::uint32_t> ids(static_cast<std::size_t>(n));
+    if (!numbering.number(n, limit, true, 1, key_of, same, ids.data()))
+        return false;
+    finish(ids.data());
     return true;
 }
 
@@ -259,8 +274,10 @@ template <class T> struct number_categories {
                     names.push_back(part(static_cast<double>(x)));
             }
             // Distinct values may share a name (0+0i and -0+0i, or values
-            // equal to five digits): no default names then.
-            refuse_repeated_names(names);
+            // equal to five digits): no default names then. Distinct real
+            // integers have distinct decimal texts.
+            if (is_complex_v<T> || !integer_path)
+                refuse_repeated_names(names);
             return names;
         }
     }

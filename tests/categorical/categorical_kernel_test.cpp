@@ -152,6 +152,31 @@ TEST(categorical_codes, hashed_categories_give_up_on_many_values)
     }
 }
 
+// More distinct values than a piece of the team keeps (65535): one thread
+// numbers them, in 32-bit numbers.
+TEST(categorical_codes, hashed_categories_of_many_values_match_unique)
+{
+    std::mt19937_64 g(17);
+    const long n = 300000;
+    auto m = std::make_shared<matrix<double>>(dim_vec{1, n});
+    for (double& x : *m)
+        x = g() % 50 == 0 ? NAN : static_cast<double>(g() % 90000) - 45000.0;
+    const V data = std::make_shared<const zo_obj>(tc_double, m);
+    std::vector<double> slow;
+    std::vector<int64> slow_codes, first;
+    slow = number_categories<double>::unique_values(data, first, slow_codes);
+    drop_missing_categories(slow, slow_codes, first,
+                            [&](std::size_t, int64 at) { return std::isnan((*m)[static_cast<long>(at)]); });
+    for (int threads : {1, 4}) {
+        std::vector<double> fast;
+        std::vector<int64> fast_codes(static_cast<std::size_t>(n));
+        ASSERT_TRUE(hashed_categories(*m, 100000, fast, fast_codes.data(), threads));
+        EXPECT_EQ(fast, slow);
+        EXPECT_EQ(fast_codes, slow_codes) << threads << " threads";
+        EXPECT_FALSE(hashed_categories(*m, 80000, fast, fast_codes.data(), threads));
+    }
+}
+
 // A VALUESET lookup of long DATA, shared by a team, against the plain search.
 TEST(categorical_codes, hashed_lookup_on_a_team_matches_plain_search)
 {

@@ -8,6 +8,8 @@
 #include <sys/resource.h>
 #include <omp.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -35,11 +37,10 @@ inline void per_element(benchmark::State& state, long elements)
 // The team of a job while it runs: range(k) 1 for one thread, 0 for the
 // default team. Both forms in one run weigh the same other work on the
 // machine (--benchmark_enable_random_interleaving=true mixes them), e.g.
-// beside scripts/busy. The library sizes its teams to the cores the whole
-// machine leaves free: ZV_BENCH_FREE_CORES=n tells it n are free while the
-// default team runs, so that a team pinned to a few cores (taskset) is
-// measured beside other work on the others. Construct it once the library
-// is loaded.
+// beside scripts/busy. The library sizes its teams to the cores that the
+// process may use (its CPU set: pin it with taskset) and that other work
+// leaves free there. ZV_BENCH_FREE_CORES=n tells it n are free while the
+// default team runs instead. Construct it once the library is loaded.
 class team_of {
 public:
     team_of(const benchmark::State& state, int k) : saved_(omp_get_max_threads())
@@ -47,27 +48,36 @@ public:
         if (state.range(k) == 1)
             omp_set_num_threads(1);
         else if (const char* cores = std::getenv("ZV_BENCH_FREE_CORES"))
-            pin(std::atoi(cores));
+            pinned_ = pin(std::atoi(cores));
     }
     ~team_of()
     {
-        pin(0);
+        if (pinned_)
+            pin(0);
         omp_set_num_threads(saved_);
     }
     team_of(const team_of&) = delete;
     team_of& operator=(const team_of&) = delete;
 
 private:
-    static void pin(int cores)
+    // The loaded library's own count (a copy of the frame here would keep its
+    // own): a lookup that fails stops the run rather than time another team.
+    static bool pin(int cores)
     {
-        static void (*pin_free_cores)(int) = nullptr;
-        if (!pin_free_cores)
-            if (void* handle = dlopen(zv::library::default_path().c_str(), RTLD_NOW | RTLD_NOLOAD))
-                pin_free_cores = reinterpret_cast<void (*)(int)>(dlsym(handle, "_ZN6zenvol5frame14pin_free_coresEi"));
-        if (pin_free_cores)
-            pin_free_cores(cores);
+        static void (*const pin_free_cores)(int) = [] {
+            void* handle = dlopen(zv::library::default_path().c_str(), RTLD_NOW | RTLD_NOLOAD);
+            void* f = handle ? dlsym(handle, "_ZN6zenvol5frame14pin_free_coresEi") : nullptr;
+            if (!f) {
+                std::fprintf(stderr, "ZV_BENCH_FREE_CORES: the loaded library has no frame::pin_free_cores\n");
+                std::exit(2);
+            }
+            return reinterpret_cast<void (*)(int)>(f);
+        }();
+        pin_free_cores(cores);
+        return true;
     }
     int saved_;
+    bool pinned_ = false;
 };
 
 // The page faults of the process per iteration of the timed loop, as the
@@ -131,6 +141,20 @@ inline zenvol::V uniform_doubles(long n, double low, double high, unsigned seed)
     return std::make_shared<zenvol::zo_obj>(zenvol::tc_double, m);
 }
 
+// The survey's data: k = (1:n)*7919 (a 1-by-n row, sorted) and its
+// residues x = k - 1000003*double(int64(k/1000003 - 0.5)), which run through
+// [0, 1000003) in a scattered order and repeat from about 1.26e6 on (int64
+// rounds half away, as std::round does). As texts: one to seven digits.
+inline zenvol::V survey_row(long n, bool residues = true)
+{
+    auto m = std::make_shared<zenvol::matrix<double>>(zenvol::dim_vec{1, n});
+    for (long j = 0; j < n; ++j) {
+        const double k = static_cast<double>(j + 1) * 7919;
+        (*m)[j] = residues ? k - 1000003 * std::round(k / 1000003 - 0.5) : k;
+    }
+    return std::make_shared<zenvol::zo_obj>(zenvol::tc_double, m);
+}
+
 // Large results served from the heap and reused between iterations, as
 // numpy's come from its cached pages: otherwise every job pays the first
 // touch of fresh pages. Call once, before the first job.
@@ -148,10 +172,14 @@ inline bool keep_large_blocks_on_heap()
 // clock (the processor time of the calling thread leaves out its team).
 // ZV_BENCH_FIRST_CALL=1 times one call without a warm-up instead: run one
 // job per process (--benchmark_filter) for the cost of a first call.
+// ZV_BENCH_QUICK=1 shortens the warm-up and the timed runs, to sweep many
+// rows (the team against one thread on a few pinned cores) in a few minutes.
 inline void steady(benchmark::internal::Benchmark* b)
 {
     if (std::getenv("ZV_BENCH_FIRST_CALL"))
         b->Iterations(1)->UseRealTime();
+    else if (std::getenv("ZV_BENCH_QUICK"))
+        b->MinWarmUpTime(0.2)->MinTime(0.3)->UseRealTime();
     else
         b->MinWarmUpTime(1.0)->MinTime(2.0)->UseRealTime();
 }

@@ -1,6 +1,7 @@
 // Number-to-text formatting of large arrays: num2str (default precision and
 // a format), mat2str, compose('%d'), dec2hex. Compare with the number_text
-// job of bench/numpy_ref.py.
+// job of bench/numpy_ref.py, and compose('%d') of the survey's numbers with
+// its text_rows job.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -31,6 +32,17 @@ void BM_mat2str(benchmark::State& s) { zvbench::run(s, "mat2str", doubles(s.rang
 void BM_compose_d(benchmark::State& s) { zvbench::run(s, "compose", {text("%d"), integers(s.range(0))}, s.range(0)); }
 V string_text(const char* s) { return std::make_shared<zo_obj>(std::string(s)); }
 void BM_compose_d_string(benchmark::State& s) { zvbench::run(s, "compose", {string_text("%d"), integers(s.range(0))}, s.range(0)); }
+void BM_compose_d_survey(benchmark::State& s)
+{
+    zvbench::run(s, "compose", {text("%d"), zvbench::survey_row(s.range(0))}, s.range(0));
+}
+// A string format: a string array, made on a team.
+void BM_compose_d_survey_string(benchmark::State& s)
+{
+    const V x = zvbench::survey_row(s.range(0));
+    const zvbench::team_of team(s, 1);
+    zvbench::run(s, "compose", {string_text("%d"), x}, s.range(0));
+}
 void BM_dec2hex(benchmark::State& s) { zvbench::run(s, "dec2hex", integers(s.range(0))); }
 
 } // namespace
@@ -40,6 +52,8 @@ BENCHMARK(BM_num2str_format)->Arg(1000)->Arg(1000000)->UseRealTime()->Unit(bench
 BENCHMARK(BM_mat2str)->Arg(1000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_compose_d)->Arg(1000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_compose_d_string)->Arg(1000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_compose_d_survey)->Apply(zvbench::decades);
+BENCHMARK(BM_compose_d_survey_string)->Apply(zvbench::team_decades);
 BENCHMARK(BM_dec2hex)->Arg(1000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

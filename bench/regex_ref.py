@@ -5,9 +5,12 @@
 
 regexp 'match':    re.findall(r'\\d+', text) over the same 10 MB text
 regexp 'tokens':   re.findall(r'(\\w+)=(\\d+)', text)
-regexprep cells:   [re.sub(r'\\d+', '#', s) for s in cells], 1e5 texts
+regexprep cells:   [re.sub(r'\\d+', '#', s) for s in cells], 1e5 texts (also the
+                   job of the cells after a call over the 10 MB text)
 preservecase:      re.sub('ITEM', case-keeping function, text, flags=re.I)
 split:             re.split(',', text) of 1e5, 1e6 and 1e7 fields (and str.split)
+utf8:              'match', 'tokens' and the cells again with the words ïtém and nämé
+                   (per byte of their UTF-8 text, per element)
 
     /usr/bin/python3 bench/regex_ref.py --calls match|tokens
 
@@ -20,12 +23,12 @@ import time
 import timeit
 
 
-def record_text(size):
+def record_text(size, word="item"):
     parts, n, i = [], 0, 0
     while n < size:
-        p = f"item{i % 1000}={i * 7919 % 100000}; "
+        p = f"{word}{i % 1000}={i * 7919 % 100000}; "
         parts.append(p)
-        n += len(p)
+        n += len(p.encode())
         i += 1
     return ''.join(parts)
 
@@ -61,6 +64,12 @@ def main():
     cells = [f"name{i} value {i * 31 % 1000}" for i in range(100000)]
     print(f"regexprep 1e5 cells: {best(lambda: [digits.sub('#', s) for s in cells]) / 1e5 * 1e9:.1f} ns/element")
     print(f"preservecase 10MB:  {best(lambda: re.sub('ITEM', keep_case, text, flags=re.I)) / n * 1e9:.2f} ns/byte")
+    utf = record_text(10_000_000, "ïtém")
+    nb = len(utf.encode())
+    print(f"regexp match utf8 10MB:  {best(lambda: digits.findall(utf)) / nb * 1e9:.2f} ns/byte")
+    print(f"regexp tokens utf8 10MB: {best(lambda: pairs.findall(utf)) / nb * 1e9:.2f} ns/byte")
+    cells = [f"nämé{i} value {i * 31 % 1000}" for i in range(100000)]
+    print(f"regexprep utf8 1e5 cells: {best(lambda: [digits.sub('#', s) for s in cells]) / 1e5 * 1e9:.1f} ns/element")
     for n in (10**5, 10**6, 10**7):
         fields = ','.join(f"f{i % 10000}" for i in range(n))
         print(f"split {n:.0e} fields: re.split {best(lambda: re.split(',', fields)) / n * 1e9:.1f} ns/field,"

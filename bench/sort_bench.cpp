@@ -1,10 +1,9 @@
 // sort of large arrays as the host calls it: B alone and [B, I], vectors and
-// the columns of a 1000-row matrix, on one thread and on all processors.
+// the columns of a 1000-row matrix, on one thread and on the default team.
 #include <benchmark/benchmark.h>
 
-#include <omp.h>
-
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -79,13 +78,13 @@ W sparse_percent(long rows, long cols)
     return std::make_shared<zo_obj>(tc_sparse_double, std::make_shared<sparse_matrix<double>>(t, rows, cols));
 }
 
-// state.range(1): 1 for one thread, 0 for every processor.
+// state.range(1): 1 for one thread, 0 for the default team (zvbench::team_of).
 void run(benchmark::State& state, Ins in, std::size_t outputs, long elements)
 {
     lib();
     builtin_fn sort = lookup_builtin_function("sort");
-    const int saved = omp_get_max_threads();
-    omp_set_num_threads(state.range(1) == 1 ? 1 : omp_get_num_procs());
+    const zvbench::team_of team(state, 1);
+    const zvbench::faults_per_call faults;
     for (auto _ : state) {
         Outs out;
         for (std::size_t k = 0; k < outputs; ++k)
@@ -93,7 +92,7 @@ void run(benchmark::State& state, Ins in, std::size_t outputs, long elements)
         sort(in, out);
         benchmark::DoNotOptimize(out[0]->payload.get());
     }
-    omp_set_num_threads(saved);
+    faults.report(state);
     per_element(state, elements);
 }
 
@@ -117,7 +116,10 @@ W sparse_columns(long n) { return sparse_percent(10000, n / 10000); }
 // repetition's count serves the later ones). Both forms get the same.
 void steady(benchmark::internal::Benchmark* b)
 {
-    b->MinTime(0.5)->MinWarmUpTime(0.3)->Unit(benchmark::kMillisecond)->UseRealTime();
+    if (std::getenv("ZV_BENCH_QUICK"))
+        b->MinTime(0.3)->MinWarmUpTime(0.2)->Unit(benchmark::kMillisecond)->UseRealTime();
+    else
+        b->MinTime(0.5)->MinWarmUpTime(0.3)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 void sizes(benchmark::internal::Benchmark* b)
@@ -150,6 +152,18 @@ void one_thread(benchmark::internal::Benchmark* b)
     steady(b);
 }
 
+// sort(c), c = cellstr(string(x)) of the survey's residues, the cell made
+// once outside the timing (Python: sorted(list) of the same texts).
+void BM_sort_cellstr(benchmark::State& state)
+{
+    lib();
+    const long n = state.range(0);
+    const Outs texts = zv::call("string", {zvbench::survey_row(n, true)});
+    const Outs cell = zv::call("cellstr", {texts[0]});
+    const zvbench::team_of team(state, 1);
+    zvbench::run(state, "sort", Ins{cell[0]}, n);
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(BM_sort, double_vector, double_vector, 1)->Apply(sizes);
@@ -166,5 +180,7 @@ BENCHMARK_CAPTURE(BM_sort, string_vector, random_strings, 1)->Apply(text_sizes);
 BENCHMARK_CAPTURE(BM_sort, string_vector_index, random_strings, 2)->Apply(text_sizes);
 BENCHMARK_CAPTURE(BM_sort, sparse_columns, sparse_columns, 1)->Apply(one_thread);
 BENCHMARK_CAPTURE(BM_sort, sparse_columns_index, sparse_columns, 2)->Apply(one_thread);
+
+BENCHMARK(BM_sort_cellstr)->Apply(zvbench::team_decades);
 
 BENCHMARK_MAIN();

@@ -1,13 +1,16 @@
 // Text conversions of large arrays: string of doubles, str2double of string
-// arrays, char of a cell of char rows; and the text functions contains,
-// replace, strtrim, upper and strcat on string arrays of 20-character texts.
-// Compare with bench/numpy_ref.py text and text_functions.
+// arrays, char of a cell of char rows; the text functions contains,
+// replace, strtrim, upper and strcat on string arrays of 20-character texts;
+// strjoin and pad of the survey's number texts. Compare with
+// bench/numpy_ref.py text, text_functions and text_rows.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <map>
 #include <random>
 
 #include "builtin_bench.hpp"
+#include "zenvol/text_values.hpp"
 
 using namespace zenvol;
 
@@ -44,19 +47,40 @@ V number_strings(long n)
     return std::make_shared<zo_obj>(tc_string, m);
 }
 
-// Rows of 1 to 16 letters.
+// Rows of 1 to 16 letters, made once for each size.
 V cell_of_rows(long n)
 {
-    auto c = std::make_shared<cell_array>(dim_vec{n, 1});
+    static std::map<long, V> made;
+    V& c = made[n];
+    if (c)
+        return c;
+    auto cells = std::make_shared<cell_array>(dim_vec{n, 1});
     std::mt19937 gen(2);
+    std::string row;
     for (long k = 0; k < n; ++k) {
-        const long len = 1 + static_cast<long>(gen() % 16);
-        auto row = std::make_shared<matrix<char>>(dim_vec{1, len});
-        for (char& ch : *row)
+        row.assign(1 + gen() % 16, ' ');
+        for (char& ch : row)
             ch = static_cast<char>('a' + gen() % 26);
-        (*c)[k] = std::make_shared<zo_obj>(tc_char, row);
+        (*cells)[k] = make_char_row(row);
     }
-    return std::make_shared<zo_obj>(tc_cell, c);
+    c = std::make_shared<zo_obj>(tc_cell, cells);
+    return c;
+}
+
+// string(x) of the survey's numbers, made once for each size: the peer's
+// texts are made before its clock starts too.
+V survey_strings(long n)
+{
+    static std::map<long, V> made;
+    V& s = made[n];
+    if (!s) {
+        zvbench::lib();
+        Ins in{zvbench::survey_row(n)};
+        Outs out{std::make_shared<zo_obj>()};
+        lookup_builtin_function("string")(in, out);
+        s = out[0];
+    }
+    return s;
 }
 
 // n texts of 20 lower-case letters; blanks: two blanks at each end instead.
@@ -101,12 +125,26 @@ void BM_strcat(benchmark::State& s) { run_with(s, "strcat", {twenty_letter_strin
 void BM_string_of_double(benchmark::State& s) { zvbench::run(s, "string", doubles(s.range(0))); }
 void BM_str2double_of_strings(benchmark::State& s) { zvbench::run(s, "str2double", number_strings(s.range(0))); }
 void BM_char_of_cell(benchmark::State& s) { zvbench::run(s, "char", cell_of_rows(s.range(0))); }
+void BM_strjoin_survey(benchmark::State& s)
+{
+    const V strings = survey_strings(s.range(0));
+    const zvbench::team_of team(s, 1);
+    zvbench::run(s, "strjoin", {strings, char_row(",")}, s.range(0));
+}
+void BM_pad_survey(benchmark::State& s)
+{
+    const V strings = survey_strings(s.range(0));
+    const zvbench::team_of team(s, 1);
+    zvbench::run(s, "pad", {strings, std::make_shared<zo_obj>(12.0)}, s.range(0));
+}
 
 } // namespace
 
 BENCHMARK(BM_string_of_double)->Arg(1000)->Arg(20000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_str2double_of_strings)->Arg(1000)->Arg(4096)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_char_of_cell)->Arg(1000)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_char_of_cell)->Apply(zvbench::decades);
+BENCHMARK(BM_strjoin_survey)->Apply(zvbench::team_decades);
+BENCHMARK(BM_pad_survey)->Apply(zvbench::team_decades);
 
 BENCHMARK(BM_contains)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_replace)->Arg(100000)->Arg(1000000)->Arg(10000000)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -69,7 +69,7 @@ void cell_vcat(Ins& in, Outs& out, bool copy)
     for (std::size_t k = 0; k < in.size(); ++k) {
         if (in[k]->type != tc_cell)
             frame::user_error(cellstruct_msg::cell_type);
-        const long c = in[k]->base()->cols();
+        const long c = in[k]->base()->folded_cols();
         if (k > 0 && c != cols)
             frame::user_error(cellstruct_msg::vcat_columns);
         cols = c;

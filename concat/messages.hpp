@@ -44,6 +44,7 @@ inline constexpr const char* variable_names_repeat = "所有水平串联的表�
 inline constexpr const char* variable_names_differ = "所有垂直串联的表必须具有相同的变量名称。";
 inline constexpr const char* row_names_repeat = "所有垂直串联的表行名称不能重复。";
 inline constexpr const char* variable_failed = "垂直并置表的第 %d 列时发生错误。";
+inline constexpr const char* tables_nested_too_deeply = "表中嵌套的表超过 %d 层，无法垂直并置。";
 inline constexpr const char* row_time_kinds = "不支持将行时间为 duration 的时间表与行时间为 datetime 的时间表进行串联。";
 inline constexpr const char* row_times_reordered = "暂不支持需要按行时间重排序的 timetable 的并置操作。";
 

@@ -138,6 +138,17 @@ void check_kept_sizes(const layout& l, bool vertical)
     }
 }
 
+namespace {
+
+// Variables that are tables are joined by the whole engine in turn, a few
+// kilobytes of stack a level: past this depth the join is refused, with a
+// message of its own that every level above passes on unchanged.
+constexpr int most_nested_joins = 200;
+thread_local int nested_joins = 0;
+thread_local bool join_refused = false;
+
+} // namespace
+
 // The joins of one variable of every stacked table or timetable.
 W join_variable(const Ins& operands, long k)
 {
@@ -145,9 +156,23 @@ W join_variable(const Ins& operands, long k)
     for (const V& v : operands)
         columns.push_back(v->get<tabular_base>().column(k));
     Outs slot = frame::fresh_slots(1);
+    if (nested_joins >= most_nested_joins) {
+        join_refused = true;
+        frame::user_error(concat_msg::tables_nested_too_deeply, most_nested_joins);
+    }
+    struct level {
+        level() { ++nested_joins; }
+        ~level()
+        {
+            if (--nested_joins == 0)
+                join_refused = false;
+        }
+    } here;
     try {
         vertcat_values(columns, slot, true);
     } catch (...) {
+        if (join_refused)
+            throw;
         frame::user_error(concat_msg::variable_failed, static_cast<int>(k + 1));
     }
     return slot[0];

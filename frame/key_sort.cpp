@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include <time.h>
+
 #include "frame/scratch.hpp"
 #include "frame/team.hpp"
 #include "hwy/contrib/sort/vqsort.h"
@@ -33,9 +35,29 @@ namespace {
 std::size_t team_floor(std::size_t width)
 {
     constexpr std::size_t never = std::numeric_limits<std::size_t>::max();
-    return width == 2 ? never : std::size_t(1) << 15;
+    return width == 2 ? never : width == 4 ? std::size_t(1) << 18 : std::size_t(1) << 15;
 }
 constexpr std::size_t thread_keys = std::size_t(1) << 14;
+// 4-byte keys (the bucket sort): the keys a thread takes at least, and the
+// length and team from which a team's buckets beat the vector sort where the
+// vector sort beats them on one thread. Two cores pinned, int32 on two
+// threads against one, ns per element: 1e5 9.3 against 6.5, 1e6 6.8
+// against 10.5, 1e7 8.5 against 15.5 (a busy machine, AVX-512).
+constexpr std::size_t bucket_thread_keys = std::size_t(1) << 16;
+constexpr std::size_t vector_team_floor = std::size_t(1) << 19;
+// Words and wide keys (the sample sort): the length from which fewer than
+// four threads, or words on any team, beat one thread. Two cores pinned, two
+// threads against one, ns per element at 1e5, 1e6, 1e7: words 13.8 against
+// 9.4, 17.8 against 12.3, 19.9 against 15.3; wide keys 21.7 against 13.2,
+// 19.2 against 27.8, 27.5 against 34.7. Four cores, four threads: words
+// 12.4 against 10.2, 11.2 against 12.8, 13.2 against 16.7; wide keys 12.2
+// against 14.1 at 1e5 (a busy machine).
+constexpr std::size_t few_threads_floor = std::size_t(1) << 19;
+bool buckets_beat_vectors();
+// 4-byte keys from which the bucket sort is used (bucket_sort). Words and
+// wide keys go to the radix sort or are sorted in ranges on the team, which
+// beat buckets of them.
+constexpr std::size_t bucket_floor = std::size_t(1) << 10;
 // The sample sort's ranges: a few a thread, so that threads that finish
 // early take more (the range of a key is kept in a byte); the sample's keys
 // a range; the bits of the table of digits by which keys find their range;
@@ -91,6 +113,17 @@ template <class K, class Before> struct radix_words {
         if constexpr (std::is_same_v<Before, descending_order>)
             u = static_cast<U>(~u);
         return u;
+    }
+};
+// Singles by their ordered bits: -0 just below +0 (the bucket sort's alone).
+template <class Before> struct radix_words<float, Before> {
+    static constexpr int count = 1;
+    static constexpr int top_bit = 31;
+    static std::uint64_t get(float x, int)
+    {
+        const std::uint32_t b = std::bit_cast<std::uint32_t>(x);
+        const std::uint32_t u = (b >> 31) ? ~b : b | 0x80000000u;
+        return std::is_same_v<Before, descending_order> ? std::uint32_t(~u) : u;
     }
 };
 template <> struct radix_words<wide_key, ascending_order> {
@@ -581,9 +614,375 @@ template <class K, class Before> void team_sort(K* keys, std::size_t n, int part
     });
 }
 
+// ---- the radix sort of a bucket ----------------------------------------------------
+//
+// A bucket's radix sort takes at most two passes of digits of at most 11
+// bits, on a window 3 bits longer than its length needs; longer buckets are
+// cut by one more pass on their leading 8 bits first.
+constexpr int bucket_digit_bits = 11;
+constexpr int bucket_spare_bits = 3;
+constexpr int bucket_split_bits = 8;
+
+template <class U> struct bucket_room {
+    std::uint32_t counts[4 << bucket_digit_bits];
+    std::vector<U> run;
+};
+
+// Counts of (digit, half) pairs, c[2d + h], turned into the places where each
+// half's keys of each digit start.
+inline void start_places(std::uint32_t* c, std::size_t digits)
+{
+    std::uint32_t sum = 0;
+    for (std::size_t b = 0; b < 2 * digits; ++b) {
+        const std::uint32_t t = c[b];
+        c[b] = sum;
+        sum += t;
+    }
+}
+
+// The unsigned words keys[0, m), which agree in every bit above `top`,
+// sorted into out as emit(word) gives them (absorb(out[i]) reads the word
+// back); spare is room for m words (keys may be written over).
+template <class U, class O, class Emit, class Absorb>
+void sort_bucket(const hwy::Sorter& sorter, U* keys, std::size_t m, int top, O* out, U* spare, Emit emit,
+                 Absorb absorb, bucket_room<U>& r)
+{
+    if (m <= insertion_run || top < 0) {
+        insertion_sort<U, ascending_order>(keys, m);
+        for (std::size_t i = 0; i < m; ++i)
+            out[i] = emit(keys[i]);
+        return;
+    }
+    int length_bits = 1;
+    while ((std::size_t(1) << length_bits) < m)
+        ++length_bits;
+    const int window = std::min(top + 1, length_bits + bucket_spare_bits);
+    if (window > 2 * bucket_digit_bits) {
+        // Cut by the leading bits into spare; each part then has keys as its spare.
+        const int shift = top + 1 - bucket_split_bits;
+        constexpr std::size_t parts = std::size_t(1) << bucket_split_bits;
+        std::uint32_t at[parts + 1] = {};
+        for (std::size_t i = 0; i < m; ++i)
+            ++at[((keys[i] >> shift) & (parts - 1)) + 1];
+        for (std::size_t b = 0; b < parts; ++b)
+            at[b + 1] += at[b];
+        std::uint32_t place[parts];
+        std::copy(at, at + parts, place);
+        for (std::size_t i = 0; i < m; ++i)
+            spare[place[(keys[i] >> shift) & (parts - 1)]++] = keys[i];
+        for (std::size_t b = 0; b < parts; ++b)
+            if (at[b + 1] > at[b])
+                sort_bucket(sorter, spare + at[b], at[b + 1] - at[b], shift - 1, out + at[b], keys + at[b], emit,
+                            absorb, r);
+        return;
+    }
+    // Each pass reads its keys as two halves at once, as radix_sort does, the
+    // second pass's halves split by the top bit of the first pass's digit.
+    const int low = top + 1 - window;
+    const std::size_t half = m / 2;
+    const bool odd = m % 2 != 0;
+    if (window <= bucket_digit_bits) {
+        const std::size_t digits = std::size_t(1) << window;
+        const std::uint64_t mask = digits - 1;
+        std::uint32_t* c = r.counts;
+        std::fill_n(c, 2 * digits, 0u);
+        const U* second = keys + half;
+        for (std::size_t i = 0; i < half; ++i) {
+            ++c[((keys[i] >> low) & mask) * 2];
+            ++c[((second[i] >> low) & mask) * 2 + 1];
+        }
+        if (odd)
+            ++c[((keys[m - 1] >> low) & mask) * 2 + 1];
+        start_places(c, digits);
+        for (std::size_t i = 0; i < half; ++i) {
+            const U x = keys[i], y = second[i];
+            out[c[((x >> low) & mask) * 2]++] = emit(x);
+            out[c[((y >> low) & mask) * 2 + 1]++] = emit(y);
+        }
+        if (odd)
+            out[c[((keys[m - 1] >> low) & mask) * 2 + 1]++] = emit(keys[m - 1]);
+    } else {
+        const int bits0 = window / 2, bits1 = window - bits0;
+        const std::size_t digits0 = std::size_t(1) << bits0, digits1 = std::size_t(1) << bits1;
+        const std::uint64_t mask0 = digits0 - 1, mask1 = digits1 - 1;
+        const int shift1 = low + bits0;
+        std::uint32_t* c0 = r.counts;
+        std::uint32_t* c1 = r.counts + 2 * digits0;
+        std::fill_n(c0, 2 * (digits0 + digits1), 0u);
+        // The second digit's count with the first digit's top bit below it.
+        auto count = [&](U x, std::size_t h) {
+            ++c0[((x >> low) & mask0) * 2 + h];
+            ++c1[(x >> (shift1 - 1)) & (2 * digits1 - 1)];
+        };
+        const U* second = keys + half;
+        for (std::size_t i = 0; i < half; ++i) {
+            count(keys[i], 0);
+            count(second[i], 1);
+        }
+        if (odd)
+            count(keys[m - 1], 1);
+        std::size_t lower = 0;
+        for (std::size_t b = 0; b < digits1; ++b)
+            lower += c1[2 * b];
+        start_places(c0, digits0);
+        start_places(c1, digits1);
+        for (std::size_t i = 0; i < half; ++i) {
+            const U x = keys[i], y = second[i];
+            spare[c0[((x >> low) & mask0) * 2]++] = x;
+            spare[c0[((y >> low) & mask0) * 2 + 1]++] = y;
+        }
+        if (odd)
+            spare[c0[((keys[m - 1] >> low) & mask0) * 2 + 1]++] = keys[m - 1];
+        auto place = [&](U x) { return ((x >> shift1) & mask1) * 2; };
+        const std::size_t both = std::min(lower, m - lower);
+        const U* upper = spare + lower;
+        for (std::size_t i = 0; i < both; ++i) {
+            const U x = spare[i], y = upper[i];
+            out[c1[place(x)]++] = emit(x);
+            out[c1[place(y) + 1]++] = emit(y);
+        }
+        for (std::size_t i = both; i < lower; ++i)
+            out[c1[place(spare[i])]++] = emit(spare[i]);
+        for (std::size_t i = both; i < m - lower; ++i)
+            out[c1[place(upper[i]) + 1]++] = emit(upper[i]);
+    }
+    if (low == 0)
+        return;
+    // Below the window keys may still be out of order: each run of keys with
+    // the same window around a descent is put in order once.
+    auto word = [&](std::size_t i) { return absorb(out[i]); };
+    U before = word(0);
+    for (std::size_t i = 1; i < m; ++i) {
+        const U k = word(i);
+        if (k >= before) {
+            before = k;
+            continue;
+        }
+        const U w = k >> low;
+        std::size_t from = i - 1, to = i + 1;
+        while (from > 0 && word(from - 1) >> low == w)
+            --from;
+        while (to < m && word(to) >> low == w)
+            ++to;
+        r.run.resize(to - from);
+        for (std::size_t j = from; j < to; ++j)
+            r.run[j - from] = word(j);
+        if (to - from <= insertion_run)
+            insertion_sort<U, ascending_order>(r.run.data(), to - from);
+        else if constexpr (sizeof(U) == 8)
+            sorter(r.run.data(), to - from, hwy::SortAscending());
+        else // the vector sort of 4-byte keys is slow where its widest vectors compress slowly
+            std::sort(r.run.begin(), r.run.end());
+        for (std::size_t j = from; j < to; ++j)
+            out[j] = emit(r.run[j - from]);
+        i = to;
+        if (to < m)
+            before = word(to);
+    }
+}
+
+
+// The buckets that end at ends[0, buckets) (n words in all), cut into runs
+// of about equal numbers of words, a few a thread, and sorted on the team:
+// sort(b, from, to, spare, room, sorter) sorts bucket b, words [from, to),
+// with spare room for its words.
+template <class U, class Sort>
+void sort_buckets_on_team(const hwy::Sorter& sorter, const std::uint32_t* ends, std::size_t buckets, std::size_t n,
+                          int threads, Sort sort)
+{
+    const std::size_t tasks = threads > 1 ? 4 * static_cast<std::size_t>(threads) : 1;
+    std::vector<std::size_t> first_bucket(tasks + 1, buckets);
+    first_bucket[0] = 0;
+    for (std::size_t b = 0, k = 1; b < buckets && k < tasks; ++b)
+        while (k < tasks && ends[b] >= n * k / tasks)
+            first_bucket[k++] = b + 1;
+    share_tasks(static_cast<int>(tasks), threads, [&](int k) {
+        const std::size_t b0 = first_bucket[std::size_t(k)], b1 = std::max(b0, first_bucket[std::size_t(k) + 1]);
+        std::size_t largest = 0;
+        for (std::size_t b = b0; b < b1; ++b)
+            largest = std::max<std::size_t>(largest, ends[b] - (b == 0 ? 0 : ends[b - 1]));
+        if (largest == 0)
+            return;
+        scratch<U> spare(largest);
+        const auto room = std::make_unique_for_overwrite<bucket_room<U>>();
+        // A sorter of its own on each helper: a sorter's buffers serve one sort at a time.
+        std::optional<hwy::Sorter> own;
+        if (threads > 1)
+            own.emplace();
+        const hwy::Sorter& s = own ? *own : sorter;
+        for (std::size_t b = b0; b < b1; ++b) {
+            const std::size_t from = b == 0 ? 0 : ends[b - 1], to = ends[b];
+            if (to > from)
+                sort(from, to, spare.data(), *room, s);
+        }
+    });
+}
+
+// ---- buckets of the leading bits ---------------------------------------------------
+//
+// 4-byte keys are cut by the leading bits of their span (their least and
+// greatest word) into buckets of a few hundred keys: counted by bucket,
+// scattered into spare as their offsets from the least word, and each
+// bucket, which the first-level cache holds, sorted from there by the radix
+// sort of a bucket into its place. The vector sort instead crosses memory
+// once for each halving of the length down to what the caches hold, and
+// where its widest vectors compress 4-byte lanes slowly (AVX-512 on the
+// 15-core machine) it took six to ten times as long: int32 at 1e5, 1e6 and
+// 1e7, one thread, ns per element: 48.6, 59.8, 74.5 before, 13.4, 18.9,
+// 22.1 after (a busy machine; the ratios held on it). Each pass is shared
+// by the team, and then the buckets: the team's sort is one thread's.
+
+// Keys a bucket holds on average: fewer cost more in counts than their
+// sorts save.
+constexpr std::size_t bucket_keys = 2048;
+constexpr int bucket_lead_bits_least = 1, bucket_lead_bits_most = 12;
+// The least keys of a piece of a pass on the team.
+constexpr std::size_t bucket_piece_keys = 8192;
+
+// keys[0, n) of a 4-byte integer type, or finite singles, sorted (-0 before
+// +0 ascending), from n = 2 to 2^32 - 1.
+template <class K, class Before> void bucket_sort(const hwy::Sorter& sorter, K* keys, std::size_t n, int threads)
+{
+    static_assert(sizeof(K) == 4 && (std::is_integral_v<K> || std::is_same_v<K, float>));
+    using words = radix_words<K, Before>;
+    // A few pieces a thread, claimed as the threads run: a helper that other
+    // work holds up keeps the others waiting for a small piece only.
+    const std::size_t pieces =
+        threads > 1 ? std::clamp<std::size_t>(n / bucket_piece_keys, 1, 4 * static_cast<std::size_t>(threads)) : 1;
+    const int piece_count = static_cast<int>(pieces);
+    auto piece_start = [&](std::size_t t) { return n * t / pieces; };
+    int length_bits = 1;
+    while ((std::size_t(1) << length_bits) < n / bucket_keys)
+        ++length_bits;
+    const int lead = std::clamp(length_bits, bucket_lead_bits_least, bucket_lead_bits_most);
+    // One read takes the span of the words and their counts by their leading
+    // bits: where the span reaches the top bits that serves (spread keys);
+    // a second read counts by the leading bits of a narrower span.
+    const std::size_t top_buckets = std::size_t(1) << lead;
+    scratch<std::uint32_t> count_room(top_buckets * pieces);
+    std::uint32_t* const counts = count_room.data();
+    std::vector<std::uint32_t> least(pieces), most(pieces);
+    share_tasks(piece_count, threads, [&](int t) {
+        std::uint32_t* const c = counts + top_buckets * std::size_t(t);
+        std::fill_n(c, top_buckets, 0u);
+        std::uint32_t lo = ~std::uint32_t(0), hi = 0;
+        for (std::size_t i = piece_start(std::size_t(t)), e = piece_start(std::size_t(t) + 1); i < e; ++i) {
+            const auto w = static_cast<std::uint32_t>(words::get(keys[i], 0));
+            lo = std::min(lo, w);
+            hi = std::max(hi, w);
+            ++c[w >> (32 - lead)];
+        }
+        least[std::size_t(t)] = lo;
+        most[std::size_t(t)] = hi;
+    });
+    const std::uint32_t least_word = *std::min_element(least.begin(), least.end());
+    const std::uint32_t high = *std::max_element(most.begin(), most.end());
+    if (least_word == high)
+        return; // every key the same
+    const int span_bits = 32 - __builtin_clz(high - least_word);
+    const bool spread = span_bits >= 31;
+    const std::uint32_t low = spread ? 0 : least_word;
+    const int shift = spread ? 32 - lead : std::max(0, span_bits - lead);
+    const std::size_t buckets = spread ? top_buckets : static_cast<std::size_t>((high - low) >> shift) + 1;
+    auto offset = [low](const K& k) { return static_cast<std::uint32_t>(words::get(k, 0)) - low; };
+    // A key back from its offset: the word's mapping undone.
+    auto key_of = [low](std::uint32_t r) {
+        std::uint32_t u = r + low;
+        if constexpr (std::is_same_v<Before, descending_order>)
+            u = ~u;
+        if constexpr (std::is_same_v<K, float>)
+            return std::bit_cast<float>((u >> 31) ? u & 0x7fffffffu : ~u);
+        else if constexpr (std::is_signed_v<K>)
+            return static_cast<K>(u ^ 0x80000000u);
+        else
+            return static_cast<K>(u);
+    };
+    // Counts by piece and bucket (buckets no more than top_buckets), then
+    // where each piece's keys of each bucket go.
+    if (!spread)
+        share_tasks(piece_count, threads, [&](int t) {
+            std::uint32_t* const c = counts + buckets * std::size_t(t);
+            std::fill_n(c, buckets, 0u);
+            for (std::size_t i = piece_start(std::size_t(t)), e = piece_start(std::size_t(t) + 1); i < e; ++i)
+                ++c[offset(keys[i]) >> shift];
+        });
+    scratch<std::uint32_t> end_room(buckets);
+    std::uint32_t* const ends = end_room.data();
+    std::uint32_t sum = 0;
+    for (std::size_t b = 0; b < buckets; ++b) {
+        for (std::size_t t = 0; t < pieces; ++t) {
+            std::uint32_t& c = counts[buckets * t + b];
+            const std::uint32_t count = c;
+            c = sum;
+            sum += count;
+        }
+        ends[b] = sum;
+    }
+    scratch<std::uint32_t> offset_room(n);
+    std::uint32_t* const offsets = offset_room.data();
+    share_tasks(piece_count, threads, [&](int t) {
+        std::uint32_t* const at = counts + buckets * std::size_t(t);
+        for (std::size_t i = piece_start(std::size_t(t)), e = piece_start(std::size_t(t) + 1); i < e; ++i) {
+            const std::uint32_t r = offset(keys[i]);
+            offsets[at[r >> shift]++] = r;
+        }
+    });
+    sort_buckets_on_team<std::uint32_t>(sorter, ends, buckets, n, threads,
+                                        [&](std::size_t from, std::size_t to, std::uint32_t* spare,
+                                            bucket_room<std::uint32_t>& room, const hwy::Sorter& s) {
+                                            sort_bucket(s, offsets + from, to - from, shift - 1, keys + from, spare,
+                                                        key_of, offset, room);
+                                        });
+}
+
+// Whether the bucket sort of 4-byte keys beats the vector sort on this
+// processor, timed once on the thread's own clock (best of a few runs of
+// 2^15 random keys each): the vector sort's widest form may compress 4-byte
+// lanes slowly (six to ten times its AVX2 form's time on the 15-core
+// machine's AVX-512), where its AVX2 form beats the buckets by a third.
+bool buckets_beat_vectors()
+{
+    static const bool beat = [] {
+        constexpr std::size_t n = std::size_t(1) << 15;
+        std::vector<std::uint32_t> keys(n), work(n);
+        std::uint64_t state = 0x9e3779b97f4a7c15ull;
+        for (std::uint32_t& k : keys) {
+            state += 0x9e3779b97f4a7c15ull;
+            std::uint64_t z = state;
+            z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+            z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+            k = static_cast<std::uint32_t>(z ^ (z >> 31));
+        }
+        const hwy::Sorter sorter;
+        auto best_of = [&](auto sort) {
+            double best = 1e300;
+            for (int round = 0; round < 3; ++round) {
+                std::copy(keys.begin(), keys.end(), work.begin());
+                timespec a{}, b{};
+                ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+                sort();
+                ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+                best = std::min(best, double(b.tv_sec - a.tv_sec) * 1e9 + double(b.tv_nsec - a.tv_nsec));
+            }
+            return best;
+        };
+        const double vectors = best_of([&] { sorter(work.data(), n, hwy::SortAscending()); });
+        const double buckets = best_of([&] { bucket_sort<std::uint32_t, ascending_order>(sorter, work.data(), n, 1); });
+        return buckets < vectors;
+    }();
+    return beat;
+}
+
 template <class K, class Before> void sort_keys_on_team(const hwy::Sorter& sorter, K* keys, std::size_t n)
 {
     const int team = key_sort_team(n, sizeof(K));
+    if constexpr ((std::is_integral_v<K> || std::is_same_v<K, float>) && sizeof(K) == 4) {
+        if (n >= bucket_floor && n < (std::size_t(1) << 32) && (team > 1 || buckets_beat_vectors()))
+            bucket_sort<K, Before>(sorter, keys, n, team);
+        else
+            sort_run<K, Before>(sorter, keys, n);
+        return;
+    }
     if (team > 1)
         team_sort<K, Before>(keys, n, sample_parts_per_thread * team, team);
     else
@@ -597,8 +996,24 @@ int key_sort_team(std::size_t n, std::size_t width)
     // A run whose thread other work keeps off its core is sorted by the
     // caller after its own, and the merges come on top: the team is at most
     // the cores that are free.
+    if (n < team_floor(width))
+        return 1;
     const int limit = std::min(team_limit(sort_team_cap), free_cores());
-    if (limit <= 1 || n < team_floor(width))
+    if (limit <= 1)
+        return 1;
+    if (width == 4) {
+        // 4-byte keys go to the bucket sort on the team. Where the vector
+        // sort beats the buckets on one thread, two or three threads of
+        // buckets do not beat it (AVX2 on the 15-core machine, two cores
+        // pinned, 1e7 int32: 7.8 ns per element against 10.7 to 14.6).
+        if (!buckets_beat_vectors() && (limit < 4 || n < vector_team_floor))
+            return 1;
+        return static_cast<int>(std::clamp<std::size_t>(n / bucket_thread_keys, 1, static_cast<std::size_t>(limit)));
+    }
+    // The sample sort's two crossings of memory before the threads sort are
+    // paid back by few threads only on long arrays, and not at all for
+    // words, which one thread's radix sort passes quickly.
+    if (n < (limit >= 4 && width > 8 ? team_floor(width) : few_threads_floor) || (width == 8 && limit < 4))
         return 1;
     return static_cast<int>(std::clamp<std::size_t>(n / thread_keys, 1, static_cast<std::size_t>(limit)));
 }
@@ -638,6 +1053,21 @@ template <class K> void sort_keys_in_ranges(K* keys, std::size_t n, int ranges, 
     else
         team_sort<K, descending_order>(keys, n, ranges, threads);
 }
+template <class K> void sort_keys_by_buckets(K* keys, std::size_t n, bool ascending)
+{
+    const hwy::Sorter sorter;
+    const int threads = n >= team_floor(sizeof(K)) ? std::min(team_limit(sort_team_cap), free_cores()) : 1;
+    if (n < 2)
+        return;
+    if (ascending)
+        bucket_sort<K, ascending_order>(sorter, keys, n, threads);
+    else
+        bucket_sort<K, descending_order>(sorter, keys, n, threads);
+}
+template void sort_keys_by_buckets(int32*, std::size_t, bool);
+template void sort_keys_by_buckets(uint32*, std::size_t, bool);
+template void sort_keys_by_buckets(float*, std::size_t, bool);
+
 template void sort_keys_in_ranges(wide_key*, std::size_t, int, bool);
 template void sort_keys_in_ranges(int16*, std::size_t, int, bool);
 template void sort_keys_in_ranges(int32*, std::size_t, int, bool);
@@ -726,166 +1156,6 @@ inline double double_of_word(std::uint64_t k, std::uint64_t flip)
 // and 1e7 a third more than 17; 16 cost 1e6 and 1e7 about a tenth more).
 constexpr std::size_t double_buckets_floor = 8000;
 constexpr int double_lead_bits_least = 12, double_lead_bits_most = 17;
-// A bucket's radix sort takes at most two passes of digits of at most 11
-// bits, on a window 3 bits longer than its length needs; longer buckets are
-// cut by one more pass on their leading 8 bits first.
-constexpr int bucket_digit_bits = 11;
-constexpr int bucket_spare_bits = 3;
-constexpr int bucket_split_bits = 8;
-
-struct bucket_room {
-    std::uint32_t counts[4 << bucket_digit_bits];
-    std::vector<std::uint64_t> run;
-};
-
-// Counts of (digit, half) pairs, c[2d + h], turned into the places where each
-// half's keys of each digit start.
-inline void start_places(std::uint32_t* c, std::size_t digits)
-{
-    std::uint32_t sum = 0;
-    for (std::size_t b = 0; b < 2 * digits; ++b) {
-        const std::uint32_t t = c[b];
-        c[b] = sum;
-        sum += t;
-    }
-}
-
-// The words keys[0, m), which agree in every bit above `top`, sorted into
-// out as doubles; spare is room for m words (keys may be written over).
-void sort_bucket(const hwy::Sorter& sorter, std::uint64_t* keys, std::size_t m, int top, double* out,
-                 std::uint64_t* spare, std::uint64_t flip, bucket_room& r)
-{
-    if (m <= insertion_run || top < 0) {
-        insertion_sort<std::uint64_t, ascending_order>(keys, m);
-        for (std::size_t i = 0; i < m; ++i)
-            out[i] = double_of_word(keys[i], flip);
-        return;
-    }
-    int length_bits = 1;
-    while ((std::size_t(1) << length_bits) < m)
-        ++length_bits;
-    const int window = std::min(top + 1, length_bits + bucket_spare_bits);
-    if (window > 2 * bucket_digit_bits) {
-        // Cut by the leading bits into spare; each part then has keys as its spare.
-        const int shift = top + 1 - bucket_split_bits;
-        constexpr std::size_t parts = std::size_t(1) << bucket_split_bits;
-        std::uint32_t at[parts + 1] = {};
-        for (std::size_t i = 0; i < m; ++i)
-            ++at[((keys[i] >> shift) & (parts - 1)) + 1];
-        for (std::size_t b = 0; b < parts; ++b)
-            at[b + 1] += at[b];
-        std::uint32_t place[parts];
-        std::copy(at, at + parts, place);
-        for (std::size_t i = 0; i < m; ++i)
-            spare[place[(keys[i] >> shift) & (parts - 1)]++] = keys[i];
-        for (std::size_t b = 0; b < parts; ++b)
-            if (at[b + 1] > at[b])
-                sort_bucket(sorter, spare + at[b], at[b + 1] - at[b], shift - 1, out + at[b], keys + at[b], flip, r);
-        return;
-    }
-    // Each pass reads its keys as two halves at once, as radix_sort does, the
-    // second pass's halves split by the top bit of the first pass's digit.
-    const int low = top + 1 - window;
-    const std::size_t half = m / 2;
-    const bool odd = m % 2 != 0;
-    if (window <= bucket_digit_bits) {
-        const std::size_t digits = std::size_t(1) << window;
-        const std::uint64_t mask = digits - 1;
-        std::uint32_t* c = r.counts;
-        std::fill_n(c, 2 * digits, 0u);
-        const std::uint64_t* second = keys + half;
-        for (std::size_t i = 0; i < half; ++i) {
-            ++c[((keys[i] >> low) & mask) * 2];
-            ++c[((second[i] >> low) & mask) * 2 + 1];
-        }
-        if (odd)
-            ++c[((keys[m - 1] >> low) & mask) * 2 + 1];
-        start_places(c, digits);
-        for (std::size_t i = 0; i < half; ++i) {
-            const std::uint64_t x = keys[i], y = second[i];
-            out[c[((x >> low) & mask) * 2]++] = double_of_word(x, flip);
-            out[c[((y >> low) & mask) * 2 + 1]++] = double_of_word(y, flip);
-        }
-        if (odd)
-            out[c[((keys[m - 1] >> low) & mask) * 2 + 1]++] = double_of_word(keys[m - 1], flip);
-    } else {
-        const int bits0 = window / 2, bits1 = window - bits0;
-        const std::size_t digits0 = std::size_t(1) << bits0, digits1 = std::size_t(1) << bits1;
-        const std::uint64_t mask0 = digits0 - 1, mask1 = digits1 - 1;
-        const int shift1 = low + bits0;
-        std::uint32_t* c0 = r.counts;
-        std::uint32_t* c1 = r.counts + 2 * digits0;
-        std::fill_n(c0, 2 * (digits0 + digits1), 0u);
-        // The second digit's count with the first digit's top bit below it.
-        auto count = [&](std::uint64_t x, std::size_t h) {
-            ++c0[((x >> low) & mask0) * 2 + h];
-            ++c1[(x >> (shift1 - 1)) & (2 * digits1 - 1)];
-        };
-        const std::uint64_t* second = keys + half;
-        for (std::size_t i = 0; i < half; ++i) {
-            count(keys[i], 0);
-            count(second[i], 1);
-        }
-        if (odd)
-            count(keys[m - 1], 1);
-        std::size_t lower = 0;
-        for (std::size_t b = 0; b < digits1; ++b)
-            lower += c1[2 * b];
-        start_places(c0, digits0);
-        start_places(c1, digits1);
-        for (std::size_t i = 0; i < half; ++i) {
-            const std::uint64_t x = keys[i], y = second[i];
-            spare[c0[((x >> low) & mask0) * 2]++] = x;
-            spare[c0[((y >> low) & mask0) * 2 + 1]++] = y;
-        }
-        if (odd)
-            spare[c0[((keys[m - 1] >> low) & mask0) * 2 + 1]++] = keys[m - 1];
-        auto place = [&](std::uint64_t x) { return ((x >> shift1) & mask1) * 2; };
-        const std::size_t both = std::min(lower, m - lower);
-        const std::uint64_t* upper = spare + lower;
-        for (std::size_t i = 0; i < both; ++i) {
-            const std::uint64_t x = spare[i], y = upper[i];
-            out[c1[place(x)]++] = double_of_word(x, flip);
-            out[c1[place(y) + 1]++] = double_of_word(y, flip);
-        }
-        for (std::size_t i = both; i < lower; ++i)
-            out[c1[place(spare[i])]++] = double_of_word(spare[i], flip);
-        for (std::size_t i = both; i < m - lower; ++i)
-            out[c1[place(upper[i]) + 1]++] = double_of_word(upper[i], flip);
-    }
-    if (low == 0)
-        return;
-    // Below the window keys may still be out of order: each run of keys with
-    // the same window around a descent is put in order once.
-    auto word = [&](std::size_t i) { return word_of_double(out[i], flip); };
-    std::uint64_t before = word(0);
-    for (std::size_t i = 1; i < m; ++i) {
-        const std::uint64_t k = word(i);
-        if (k >= before) {
-            before = k;
-            continue;
-        }
-        const std::uint64_t w = k >> low;
-        std::size_t from = i - 1, to = i + 1;
-        while (from > 0 && word(from - 1) >> low == w)
-            --from;
-        while (to < m && word(to) >> low == w)
-            ++to;
-        r.run.resize(to - from);
-        for (std::size_t j = from; j < to; ++j)
-            r.run[j - from] = word(j);
-        if (to - from <= insertion_run)
-            insertion_sort<std::uint64_t, ascending_order>(r.run.data(), to - from);
-        else
-            sorter(r.run.data(), to - from, hwy::SortAscending());
-        for (std::size_t j = from; j < to; ++j)
-            out[j] = double_of_word(r.run[j - from], flip);
-        i = to;
-        if (to < m)
-            before = word(to);
-    }
-}
-
 } // namespace
 
 bool key_sorter::sort_doubles_into(const double* src, double* dst, std::size_t n, bool ascending) const
@@ -955,33 +1225,14 @@ bool key_sorter::sort_doubles_into(const double* src, double* dst, std::size_t n
         std::uint32_t* const c = counts_of(t);
         read_pieces(t, [c, shift, keys](std::uint64_t x, int h) { keys[c[(x >> shift) * 2 + h]++] = x; });
     });
-    // The buckets cut into runs of about equal numbers of words, a few a thread.
-    const std::size_t tasks = threads > 1 ? 4 * static_cast<std::size_t>(threads) : 1;
-    std::vector<std::size_t> first_bucket(tasks + 1, buckets);
-    first_bucket[0] = 0;
-    for (std::size_t b = 0, k = 1; b < buckets && k < tasks; ++b)
-        while (k < tasks && ends[b] >= n * k / tasks)
-            first_bucket[k++] = b + 1;
-    share_tasks(static_cast<int>(tasks), threads, [&](int k) {
-        const std::size_t b0 = first_bucket[k], b1 = std::max(b0, first_bucket[k + 1]);
-        std::size_t largest = 0;
-        for (std::size_t b = b0; b < b1; ++b)
-            largest = std::max<std::size_t>(largest, ends[b] - (b == 0 ? 0 : ends[b - 1]));
-        if (largest == 0)
-            return;
-        scratch<std::uint64_t> spare(largest);
-        const auto room = std::make_unique_for_overwrite<bucket_room>();
-        // A sorter of its own on each helper: a sorter's buffers serve one sort at a time.
-        std::optional<hwy::Sorter> own;
-        if (threads > 1)
-            own.emplace();
-        const hwy::Sorter& sorter = own ? *own : impl_->sorter;
-        for (std::size_t b = b0; b < b1; ++b) {
-            const std::size_t from = b == 0 ? 0 : ends[b - 1], to = ends[b];
-            if (to > from)
-                sort_bucket(sorter, keys + from, to - from, shift - 1, dst + from, spare.data(), flip, *room);
-        }
-    });
+    sort_buckets_on_team<std::uint64_t>(impl_->sorter, ends, buckets, n, threads,
+                                        [&](std::size_t from, std::size_t to, std::uint64_t* spare,
+                                            bucket_room<std::uint64_t>& room, const hwy::Sorter& s) {
+                                            sort_bucket(
+                                                s, keys + from, to - from, shift - 1, dst + from, spare,
+                                                [flip](std::uint64_t k) { return double_of_word(k, flip); },
+                                                [flip](double x) { return word_of_double(x, flip); }, room);
+                                        });
     return true;
 }
 

@@ -62,4 +62,10 @@ int key_sort_team(std::size_t n, std::size_t width);
 // (ascending only) or a native integer type.
 template <class K> void sort_keys_in_ranges(K* keys, std::size_t n, int ranges, bool ascending);
 
+// The bucket sort of 4-byte keys (int32, uint32, finite singles: -0 before +0
+// ascending), on the team from the team's length on: what key_sorter does
+// with them where it beats the vector sort on this processor (the tests
+// compare it with the standard sort).
+template <class K> void sort_keys_by_buckets(K* keys, std::size_t n, bool ascending);
+
 } // namespace zenvol::frame

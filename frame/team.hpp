@@ -8,7 +8,12 @@
 // costs. The helpers are at most omp_get_max_threads() - 1.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace zenvol::frame {
 
@@ -21,13 +26,55 @@ void share_tasks(int tasks, int threads, const std::function<void(int)>& body);
 // inside a parallel region or a shared task.
 int team_limit(int cap);
 
-// The cores that other work leaves to the calling thread, its own included:
-// the processors less the threads the system runs besides this one, sampled
-// at most every few milliseconds (at least 1; all of them where the system
-// does not tell). Threads beyond it wait on other work and run late.
+// The cores that other work leaves to the calling thread, its own included
+// (at least 1): the processors the process may run on (its CPU set, within a
+// CPU quota of its cgroup) less the threads that other work runs on them,
+// sampled at most every few milliseconds. Threads beyond it wait on other
+// work and run late.
 int free_cores();
 // Tests: free_cores() answers `cores` from now on (0: the system again).
 void pin_free_cores(int cores);
+
+// The system's texts that free_cores() reads, taken apart (the tests hand
+// them fixtures).
+namespace core_texts {
+
+// The threads running now, the reader included: the digits before the slash
+// of /proc/loadavg ("0.52 0.58 0.59 3/345 1234"); 0 where there are none.
+int running_threads(std::string_view loadavg);
+
+// The cores a CPU quota allows, quota over period; 0 where none is set or
+// the text does not read. cgroup v2's cpu.max ("max 100000", "150000
+// 100000"), and v1's cpu.cfs_quota_us ("-1": none) with cpu.cfs_period_us.
+double quota_of_cpu_max(std::string_view cpu_max);
+double quota_of_cfs(std::string_view quota_us, std::string_view period_us);
+
+// A processor's times since boot in /proc/stat ("cpu3 user nice system idle
+// iowait irq softirq steal ..."), in clock ticks, while it ran: busy is
+// every time but idle and iowait. Time that a hypervisor took is left out:
+// it slows every thread of the processor alike, the caller's too, and the
+// threads the system runs never show it.
+struct cpu_time {
+    int cpu = 0;
+    std::uint64_t busy = 0, total = 0;
+};
+std::vector<cpu_time> cpu_times(std::string_view stat);
+
+// The cores that other work kept busy, on average, on the processors `cpus`
+// between two samples of cpu_times: their busy ticks less `own_ticks` (the
+// process's own time then), over the ticks that passed on each. Negative
+// where the samples tell nothing (no such processor, no time passed).
+double others_busy(const std::vector<cpu_time>& before, const std::vector<cpu_time>& after,
+                   const std::vector<int>& cpus, double own_ticks);
+
+// The CPU quota of the process in cores (0: none): the least one along its
+// cgroup's path, v2 or v1, found from the texts of /proc/self/cgroup and
+// /proc/self/mountinfo. read(path) is a file's text, nullopt where it
+// cannot be read.
+using text_reader = std::function<std::optional<std::string>(const std::string&)>;
+double cgroup_quota(const text_reader& read);
+
+} // namespace core_texts
 
 // body(from, to) over consecutive pieces of [0, n) of at least `grain`
 // elements, shared as above among at most `threads` threads.

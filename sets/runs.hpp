@@ -4,6 +4,7 @@
 // The sort runs on ordered words where the class has them, so it costs a
 // vector sort instead of a map lookup per element.
 #include <algorithm>
+#include <complex>
 #include <cstdint>
 #include <vector>
 
@@ -153,6 +154,65 @@ template <class T, class ValueAt> void sort_into_runs(std::int64_t n, ValueAt va
                 r.starts[std::size_t(runs++)] = i;
         r.runs = runs;
         r.starts[std::size_t(runs)] = n;
+    }
+}
+
+// Stable order gives an element the number of the last value of C that
+// equals it part by part (-0 equal to +0). Complex values that differ only in
+// the sign of a zero part can be apart in the key order (-1+0i at the angle
+// pi, -1-0i at -pi; 0+0i, -0+0i and -0-0i at 0, pi and -pi): their elements
+// then take the number of whichever of them comes later in C. Every other
+// element keeps the number of its own run. lead(k) is the value of run k,
+// number(k) its number in C, and each(k, f) calls f(value, place in ic) for
+// the elements of run k that ic holds.
+template <class F, class Lead, class Number, class Each>
+void number_sign_twins(std::int64_t g, Lead lead, Number number, Each each, double* ic)
+{
+    using Z = std::complex<F>;
+    using K = unique_complex<F>;
+    // Only a zero imaginary part beside a real part that is not positive
+    // moves the angle when a sign flips (pi and -pi; atan2 of ±0 over +0 is ±0).
+    std::vector<std::int64_t> sided;
+    for (std::int64_t k = 0; k < g; ++k) {
+        const Z v = lead(k);
+        if (v.imag() == 0 && !(v.real() > 0))
+            sided.push_back(k);
+    }
+    if (sided.empty())
+        return;
+    std::sort(sided.begin(), sided.end(), [&](std::int64_t a, std::int64_t b) { return number(a) < number(b); });
+    auto run_of = [&](const Z& z) -> std::int64_t {
+        const K key(z);
+        std::int64_t lo = 0, hi = g;
+        while (lo < hi) {
+            const std::int64_t mid = lo + (hi - lo) / 2;
+            if (K(lead(mid)) < key)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo < g && !(key < K(lead(lo))) ? lo : -1;
+    };
+    for (const std::int64_t k : sided) {
+        const Z v = lead(k);
+        const Z flips[3] = {{v.real(), -v.imag()}, {-v.real(), v.imag()}, {-v.real(), -v.imag()}};
+        std::int64_t runs[4] = {k};
+        int n = 1;
+        for (int f = 0; f < (v.real() == 0 ? 3 : 1); ++f) {
+            const std::int64_t r = run_of(flips[f]);
+            if (r >= 0 && std::find(runs, runs + n, r) == runs + n)
+                runs[n++] = r;
+        }
+        // Without a twin in C the run's own number stands; with one, the
+        // runs are numbered again in C order, so the later value wins.
+        if (n == 1)
+            continue;
+        const double at = number(k);
+        for (int j = 0; j < n; ++j)
+            each(runs[j], [&](const Z& x, std::int64_t p) {
+                if (x.real() == v.real() && x.imag() == v.imag())
+                    ic[p] = at;
+            });
     }
 }
 

@@ -167,6 +167,15 @@ void unique_sorted_stable(const matrix<T>& a, matrix<T>& c, W& ia, W& ic, const 
     });
     for (std::size_t j = 0; j < nan_pos.size(); ++j)
         pic[nan_pos[j]] = number ? number[g + std::int64_t(j)] : double(g + std::int64_t(j) + 1);
+    if constexpr (is_complex_v<T>)
+        if (!sorted)
+            number_sign_twins<typename T::value_type>(
+                g, [&](std::int64_t k) { return x[pos(items[starts[k]])]; }, [&](std::int64_t k) { return number[k]; },
+                [&](std::int64_t k, auto f) {
+                    for (std::int64_t t = starts[k]; t < starts[k + 1]; ++t)
+                        f(x[pos(items[t])], pos(items[t]));
+                },
+                pic);
 }
 
 } // namespace zenvol::sets

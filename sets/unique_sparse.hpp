@@ -128,6 +128,24 @@ void unique_sorted_stable(const sparse_matrix<T>& a, sparse_matrix<T>*& c, W& ia
         }
     for (std::size_t j = 0; j < nan_pos.size(); ++j)
         pic[nan_pos[j]] = double(number[std::size_t(g) + j] + 1);
+    // The implicit zeros keep the zero's number: no stored entry is zero.
+    if constexpr (is_complex_v<T>)
+        if (!sorted)
+            number_sign_twins<typename T::value_type>(
+                g,
+                [&](std::int64_t k) {
+                    const std::int64_t lead = r.items[std::size_t(r.starts[std::size_t(k)])];
+                    return lead < stored ? pr[item_entry[std::size_t(lead)]] : zero;
+                },
+                [&](std::int64_t k) { return double(number[std::size_t(k)] + 1); },
+                [&](std::int64_t k, auto f) {
+                    for (std::int64_t q = r.starts[std::size_t(k)]; q < r.starts[std::size_t(k + 1)]; ++q) {
+                        const std::int64_t i = r.items[std::size_t(q)];
+                        if (i < stored)
+                            f(pr[item_entry[std::size_t(i)]], item_pos[std::size_t(i)]);
+                    }
+                },
+                pic);
     c = new sparse_matrix<T>(t, one_row ? 1 : long(u), one_row ? long(u) : 1);
 }
 

@@ -143,9 +143,15 @@ template <class T> zo_obj flip_sparse(const zo_obj& a, long k)
     return zo_obj(a.type, std::move(r));
 }
 
+// A value still to flip along the rows, and the object its flip goes into.
+using pending_flip = std::pair<const zo_obj*, zo_obj*>;
+
 // Variables one by one: along the rows each variable is flipped by its own
 // class's worker; along the variables their order and names are reversed.
-template <class Table> zo_obj flip_tabular(const zo_obj& a, long k)
+// A variable that is a table is left to the caller's list (in the result,
+// the object it goes into), so that tables nested however deep are flipped
+// on a flat call stack.
+template <class Table> zo_obj flip_tabular(const zo_obj& a, long k, std::vector<pending_flip>& later)
 {
     const auto& s = a.get<Table>();
     const long width = s.width();
@@ -153,8 +159,14 @@ template <class Table> zo_obj flip_tabular(const zo_obj& a, long k)
     r->resize_rows(s.height());
     for (long i = 0; i < width; ++i) {
         if (k == 1) {
+            const V v = s.column(i);
+            if (v->type == tc_table || v->type == tc_timetable) {
+                r->set_column(i, v);
+                later.push_back({v.get(), r->column(i).get()});
+                continue;
+            }
             zo_obj fresh;
-            flip_typed(*s.column(i), 1, fresh);
+            flip_typed(*v, 1, fresh);
             r->set_column(i, std::make_shared<zo_obj>(std::move(fresh)));
         } else {
             r->set_column(width - 1 - i, s.column(i));
@@ -180,10 +192,21 @@ template <class Table> zo_obj flip_tabular(const zo_obj& a, long k)
 
 void flip_typed(const zo_obj& a, long k, zo_obj& result)
 {
+    if (a.type == tc_table || a.type == tc_timetable) {
+        // The source stays alive while its variables are read, even where
+        // result is the source's own object.
+        const zo_obj source = a;
+        std::vector<pending_flip> later{{&source, &result}};
+        while (!later.empty()) {
+            const auto [from, to] = later.back();
+            later.pop_back();
+            *to = from->type == tc_table ? flip_tabular<table>(*from, k, later)
+                                         : flip_tabular<timetable>(*from, k, later);
+        }
+        return;
+    }
     switch (a.type) {
     case tc_function_handle: result = a; return;
-    case tc_table: result = flip_tabular<table>(a, k); return;
-    case tc_timetable: result = flip_tabular<timetable>(a, k); return;
     case tc_handle:
     case tc_categorical: refuse_class(a.type);
     default: break;

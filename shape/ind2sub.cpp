@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdint>
 
 #include "frame/frame.hpp"
 #include "shape/messages.hpp"
@@ -58,6 +59,26 @@ double index_remainder(double h, double y)
     return x - std::trunc(q) * y + 1;
 }
 
+// Whole numbers that 64 bits hold exactly, with room for h - 1.
+bool whole_in_64_bits(double v) { return std::fabs(v) <= 4611686018427387904.0 && std::trunc(v) == v; }
+
+// The position of h within its block of y (m) and the number of that block.
+// Whole indices and sizes split exactly in 64-bit integers: near 2^53 the
+// quotient of doubles rounds onto an integer, and the rule above then takes
+// the index for the start of a block.
+struct index_split {
+    double position, block;
+};
+index_split split_index(double h, double y)
+{
+    if (whole_in_64_bits(h) && whole_in_64_bits(y) && y != 0) {
+        const std::int64_t x = static_cast<std::int64_t>(h) - 1, d = static_cast<std::int64_t>(y);
+        return {static_cast<double>(x % d + 1), static_cast<double>(x / d + 1)};
+    }
+    const double m = index_remainder(h, y);
+    return {m, (h - m) / y + 1};
+}
+
 // The subscripts peeled from the last output down; the index array keeps the
 // remainders for the outputs below.
 void ind2sub_core(W sizes, W index, Outs& out)
@@ -86,9 +107,9 @@ void ind2sub_core(W sizes, W index, Outs& out)
             auto r = std::make_shared<matrix<double>>(shape);
             const double y = cp[static_cast<std::size_t>(i - 2)];
             for (long t = 0; t < h.numel(); ++t) {
-                const double m = index_remainder(h[t], y);
-                (*r)[t] = (h[t] - m) / y + 1;
-                h[t] = m;
+                const index_split s = split_index(h[t], y);
+                (*r)[t] = s.block;
+                h[t] = s.position;
             }
             frame::write_result(out, static_cast<std::size_t>(i - 1), zo_obj(tc_double, std::move(r)));
         }
@@ -97,9 +118,9 @@ void ind2sub_core(W sizes, W index, Outs& out)
     auto cols = std::make_shared<matrix<double>>(shape);
     const double y = sz[0];
     for (long t = 0; t < h.numel(); ++t) {
-        const double m = index_remainder(h[t], y);
-        (*rows)[t] = m;
-        (*cols)[t] = (h[t] - m) / y + 1;
+        const index_split s = split_index(h[t], y);
+        (*rows)[t] = s.position;
+        (*cols)[t] = s.block;
     }
     frame::write_result(out, 0, zo_obj(tc_double, std::move(rows)));
     frame::write_result(out, 1, zo_obj(tc_double, std::move(cols)));

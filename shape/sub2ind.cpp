@@ -75,9 +75,12 @@ void builtin_sub2ind(Ins& in, Outs& out)
     frame::write_result(out, 0, zo_obj(tc_double, result));
     for (long t = 0; t < result->numel(); ++t) {
         auto at = [&](std::size_t j) { return (*subs[j])[subs[j]->numel() == 1 ? 0 : t]; };
+        // A subscript of 1 adds nothing: past a product of sizes that
+        // overflows to Inf, 0 × Inf would make the index NaN.
         double index = at(0);
         for (std::size_t j = 1; j < subs.size(); ++j)
-            index += (at(j) - 1) * cp[j - 1];
+            if (at(j) != 1)
+                index += (at(j) - 1) * cp[j - 1];
         (*result)[t] = index;
     }
 }

@@ -98,17 +98,19 @@ void assign_handle_table_variable(zo_obj& variable, const zo_obj& value, const t
     variable = value;
 }
 
-// t2(rows,:) = value for a variable that is itself a table or timetable,
-// the outer row subscript resolved again against t2.
-void assign_nested_table_variable(W& variable, const V& value, const V* subs)
+V colon_subscript() { return std::make_shared<zo_obj>(":", tc_char); }
+
+// The rows the descriptor writes as a subscript of the variable itself: ':'
+// or a column of 1-based positions.
+V row_position_subscript(const table_subscript_info& info)
 {
-    if (value->type != tc_table && value->type != tc_timetable && !is_deletion_value(*value))
-        refuse_variable_pair(value->type, variable->type);
-    table_subscript_info inner;
-    table_subscript_info_init(inner);
-    const Ins args{variable, subs[0], std::make_shared<zo_obj>(":", tc_char), value};
-    build_table_subscript_info(inner, args, 0);
-    table_subsasgn(*variable, value, subs, inner, true);
+    if (writes_all_rows(info))
+        return colon_subscript();
+    const long n = static_cast<long>(info.row_positions.size());
+    auto* p = new matrix<double>(n, 1);
+    for (long k = 0; k < n; ++k)
+        (*p)[k] = static_cast<double>(info.row_positions[static_cast<std::size_t>(k)] + 1);
+    return std::make_shared<zo_obj>(tc_double, p);
 }
 
 // The chosen rows of a categorical variable, by the rules of categorical
@@ -125,37 +127,22 @@ void assign_categorical_table_variable(W& variable, const V& value, const table_
     const long selected = all ? rows : static_cast<long>(info.row_positions.size());
     if (selected == 0 || width == 0)
         return;
-    V row_subscript = std::make_shared<zo_obj>(":", tc_char);
-    if (!all) {
-        auto* p = new matrix<double>(selected, 1);
-        for (long k = 0; k < selected; ++k)
-            (*p)[k] = static_cast<double>(info.row_positions[static_cast<std::size_t>(k)] + 1);
-        row_subscript = std::make_shared<zo_obj>(tc_double, p);
-    }
     V rhs = value;
     // One value row for several rows of a wide variable: that row repeated.
     if (!one_name && value_rows == 1 && selected != 1 && width != 1) {
-        Ins read{value, std::make_shared<zo_obj>(tc_double, new matrix<double>(selected, 1, 1.0)),
-                 std::make_shared<zo_obj>(":", tc_char)};
+        Ins read{value, std::make_shared<zo_obj>(tc_double, new matrix<double>(selected, 1, 1.0)), colon_subscript()};
         Outs out{std::make_shared<zo_obj>()};
         builtin_block(read, out);
         rhs = out[0];
     }
-    Ins write{variable, row_subscript, std::make_shared<zo_obj>(":", tc_char), rhs};
+    Ins write{variable, row_position_subscript(info), colon_subscript(), rhs};
     Outs none;
     builtin_block(write, none);
 }
 
-} // namespace
-
-void assign_table_variable(W& variable, V value, const V* subs, const table_subscript_info& info)
+// The writer of the pair of classes, once they are reconciled.
+void write_variable(W& variable, const V& value, const table_subscript_info& info)
 {
-    {
-        working_target target(variable);
-        convert_assign_rhs(target, value, true);
-        // A promoted class lands in the slot's own object.
-        target.settle();
-    }
     zo_obj& var = *variable;
     const zo_obj& b = *value;
     const int a = var.type;
@@ -223,8 +210,6 @@ void assign_table_variable(W& variable, V value, const V* subs, const table_subs
         if (b.type != tc_cell)
             break;
         return assign_cell_table_variable(var, b, info);
-    case tc_table:
-    case tc_timetable: return assign_nested_table_variable(variable, value, subs);
     case tc_datetime:
         if (b.type != tc_datetime)
             break;
@@ -247,6 +232,36 @@ void assign_table_variable(W& variable, V value, const V* subs, const table_subs
     default: break;
     }
     refuse_variable_pair(b.type, a);
+}
+
+} // namespace
+
+// Its rows are the outer table's rows: the outer subscript, resolved against
+// the outer table (its row names or row times), reaches t2 as positions.
+void build_nested_table_descriptor(table_subscript_info& inner, const V& variable, const V& value,
+                                   const table_subscript_info& outer)
+{
+    const V rows = row_position_subscript(outer), colon = colon_subscript();
+    table_subscript_info_init(inner);
+    build_table_subscript_info(inner, Ins{variable, rows, colon, value}, 0);
+}
+
+bool assign_table_variable(W& variable, V& value, const table_subscript_info& info)
+{
+    {
+        working_target target(variable);
+        convert_assign_rhs(target, value, true);
+        // A promoted class lands in the slot's own object.
+        target.settle();
+    }
+    const int a = variable->type, b = value->type;
+    if (a != tc_table && a != tc_timetable) {
+        write_variable(variable, value, info);
+        return true;
+    }
+    if (b != tc_table && b != tc_timetable && !is_deletion_value(*value))
+        refuse_variable_pair(b, a);
+    return false;
 }
 
 } // namespace zenvol

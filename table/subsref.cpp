@@ -46,22 +46,72 @@ W make_table_result(const table& source, const std::vector<V>& vars, std::vector
     return std::make_shared<zo_obj>(tc_table, t);
 }
 
-// A function handle holds one row whatever row is chosen; tables are cut again.
-void select_rows_of_variable(const V& variable, const std::vector<long>& rows, W& slot)
+// The chosen rows of a variable into slot; false for a table or timetable,
+// which is cut in turn. A function handle holds one row whatever row is chosen.
+bool select_rows_of_variable(const V& variable, const std::vector<long>& rows, W& slot)
 {
     if (select_variable_rows_of(variable, rows, slot))
-        return;
+        return true;
     switch (variable->type) {
     case tc_function_handle:
         if (rows.size() != 1)
             frame::user_error(msg::handle_variable_rows);
         slot = std::make_shared<zo_obj>(*variable);
-        return;
+        return true;
     case tc_table:
-    case tc_timetable: select_table_rows(variable, rows, slot, true, {}); return;
+    case tc_timetable: return false;
     default: frame::user_error(msg::variable_not_selectable, type_str(variable->type));
     }
 }
+
+// One table being cut: the rows of its variables fill the slots, then the
+// table is made of them into result.
+struct table_cut {
+    V source;
+    bool all;
+    const std::vector<long>* vars;
+    std::vector<W> slots;
+    std::vector<long> order;
+    long next;
+    W* result;
+};
+
+table_cut start_cut(const V& source, bool all, const std::vector<long>& vars, W& result)
+{
+    const long count = all ? source->get<tabular_base>().width() : static_cast<long>(vars.size());
+    table_cut cut{source, all, &vars, std::vector<W>(static_cast<std::size_t>(count)), {}, 0, &result};
+    if (!all)
+        cut.order = sort_index(vars);
+    return cut;
+}
+
+void finish_cut(const table_cut& cut, const std::vector<long>& rows)
+{
+    const V& source = cut.source;
+    const auto& t = source->get<tabular_base>();
+    const std::vector<V> values(cut.slots.begin(), cut.slots.end());
+    std::vector<std::string> names;
+    if (cut.all)
+        names = t.col_names();
+    else
+        selected_names(t.col_names(), *cut.vars, names);
+    W& result = *cut.result;
+
+    if (source->type == tc_timetable) {
+        const timetable& from = source->get<timetable>();
+        std::vector<double> times(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            times[i] = from.row_names()[static_cast<std::size_t>(rows[i])];
+        result = make_timetable_result(from, values, std::move(names), std::move(times));
+        return;
+    }
+    const table& from = source->get<table>();
+    std::vector<std::string> row_names;
+    selected_names(from.row_names(), rows, row_names);
+    result = make_table_result(from, values, std::move(names), std::move(row_names), static_cast<long>(rows.size()));
+}
+
+const std::vector<long> no_variables;
 
 // t(:,vars): the chosen variables themselves, shared.
 void select_table_variables(const V& source, W& out, const table_subscript_info& info)
@@ -134,50 +184,42 @@ void selected_names(const std::vector<std::string>& names, const std::vector<lon
     }
 }
 
+// A variable that is a table is cut with the same rows, from a stack of cuts
+// of its own: tables nested however deep are cut on a flat call stack. A cut
+// is finished before the one holding it goes on.
 void select_table_rows(const V& source, const std::vector<long>& rows, W& result, bool all,
                        const std::vector<long>& vars)
 {
-    const auto& t = source->get<tabular_base>();
-    const long count = all ? t.width() : static_cast<long>(vars.size());
-    std::vector<W> slots(static_cast<std::size_t>(count));
-    std::vector<long> order;
-    if (!all)
-        order = sort_index(vars);
-    for (long k = 0; k < count; ++k) {
-        if (all) {
-            select_rows_of_variable(t.column(k), rows, slots[static_cast<std::size_t>(k)]);
+    std::vector<table_cut> cuts;
+    cuts.push_back(start_cut(source, all, vars, result));
+    while (!cuts.empty()) {
+        table_cut& cut = cuts.back();
+        const auto& t = cut.source->get<tabular_base>();
+        const long k = cut.next++;
+        if (k == static_cast<long>(cut.slots.size())) {
+            finish_cut(cut, rows);
+            cuts.pop_back();
             continue;
         }
-        const std::size_t idx = static_cast<std::size_t>(order[static_cast<std::size_t>(k)]);
-        // A variable chosen again shares the rows cut for its first mention.
-        if (k > 0) {
-            const std::size_t prev = static_cast<std::size_t>(order[static_cast<std::size_t>(k - 1)]);
-            if (vars[idx] == vars[prev]) {
-                slots[idx] = slots[prev];
-                continue;
+        std::size_t idx = static_cast<std::size_t>(k);
+        long column = k;
+        if (!cut.all) {
+            idx = static_cast<std::size_t>(cut.order[static_cast<std::size_t>(k)]);
+            column = (*cut.vars)[idx];
+            // A variable chosen again shares the rows cut for its first mention.
+            if (k > 0) {
+                const std::size_t prev = static_cast<std::size_t>(cut.order[static_cast<std::size_t>(k - 1)]);
+                if ((*cut.vars)[idx] == (*cut.vars)[prev]) {
+                    cut.slots[idx] = cut.slots[prev];
+                    continue;
+                }
             }
         }
-        select_rows_of_variable(t.column(vars[idx]), rows, slots[idx]);
+        const V variable = t.column(column);
+        W& slot = cut.slots[idx];
+        if (!select_rows_of_variable(variable, rows, slot))
+            cuts.push_back(start_cut(variable, true, no_variables, slot));
     }
-    const std::vector<V> values(slots.begin(), slots.end());
-    std::vector<std::string> names;
-    if (all)
-        names = t.col_names();
-    else
-        selected_names(t.col_names(), vars, names);
-
-    if (source->type == tc_timetable) {
-        const timetable& from = source->get<timetable>();
-        std::vector<double> times(rows.size());
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            times[i] = from.row_names()[static_cast<std::size_t>(rows[i])];
-        result = make_timetable_result(from, values, std::move(names), std::move(times));
-        return;
-    }
-    const table& from = source->get<table>();
-    std::vector<std::string> row_names;
-    selected_names(from.row_names(), rows, row_names);
-    result = make_table_result(from, values, std::move(names), std::move(row_names), static_cast<long>(rows.size()));
 }
 
 void table_subsref(const V& source, W& out, const table_subscript_info& info)

@@ -78,12 +78,16 @@ struct flintmax_check {
     }
 };
 
-// The digits of a text in a radix, the last the least significant, summed in double.
+// The digits of a text in a radix, the last the least significant, summed in
+// double. A zero digit adds nothing: the weight of a long run of leading zeros
+// overflows to Inf, and 0 × Inf would make the sum NaN.
 double digits_sum(const std::string& digits, double radix)
 {
     double sum = 0, weight = 1;
     for (std::size_t k = digits.size(); k-- > 0;) {
-        sum += base_digit_value(static_cast<unsigned char>(digits[k])) * weight;
+        const int d = base_digit_value(static_cast<unsigned char>(digits[k]));
+        if (d != 0)
+            sum += d * weight;
         weight *= radix;
     }
     return sum;
@@ -148,7 +152,7 @@ double literal_value(const literal_kind& kind, const std::string& digits, bool i
 {
     const double sum = digits_sum(digits, static_cast<double>(1 << kind.bits));
     const long bits = static_cast<long>(digits.size()) * kind.bits;
-    if (sum >= two_to_64)
+    if (!(sum < two_to_64))
         return is_signed && bits == 64 ? sum - two_to_64 : sum;
     const std::uint64_t u = static_cast<std::uint64_t>(sum);
     if (!is_signed || digits.empty())

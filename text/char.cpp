@@ -1,11 +1,16 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
-#include "concat/concat.hpp"
 #include "frame/dispatch.hpp"
 #include "frame/frame.hpp"
+#include "frame/intrinsics.hpp"
+#include "frame/scratch.hpp"
 #include "text/messages.hpp"
 #include "text/text.hpp"
+#include "text/text_functions.hpp"
+#include "text/text_rows.hpp"
 #include "text/time_text.hpp"
 #include "zenvol/helpers.hpp"
 
@@ -56,11 +61,7 @@ void builtin_char(Ins& in, Outs& out)
     case tc_char: frame::write_result(out, 0, x); return;
     case tc_function_handle: handle_to_char(x.get<function_handle>(), out); return;
     case tc_string: string_array_to_char(x.get<matrix<std::string>>(), *out[0]); return;
-    case tc_cell:
-        if (!x.is_cell_of_char_vector())
-            frame::user_error(text_msg::char_cell_elements);
-        cellstr_to_char(x.get<cell_array>(), *out[0]);
-        return;
+    case tc_cell: cellstr_to_char(x.get<cell_array>(), *out[0]); return;
     default: numbers_to_char(in, *out[0]);
     }
 }
@@ -138,6 +139,102 @@ void numbers_to_char(const Ins& in, zo_obj& result)
     result = zo_obj(tc_char, std::move(m));
 }
 
+// Rows of a block written at once: the block's bytes are laid out row by
+// row in a small tile and written out column by column, so that the stores of
+// each column fall on a line or two. Written row by row, each byte of a row
+// went to a line of its own, a column's length apart.
+constexpr long tile_rows = 64, tile_cols = 16;
+
+// Sixteen rows of sixteen bytes, turned so that column k of the rows is
+// vector k. Each round interleaves row i with row i + 8; the vector and
+// byte index together rotate by one bit a round, so four make the turn.
+#if defined(__SSE2__)
+inline void transpose_16x16(const char* tile, __m128i v[16])
+{
+    __m128i a[16];
+    for (int i = 0; i < 16; ++i)
+        a[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(tile + i * 16));
+    for (int round = 0; round < 4; ++round) {
+        __m128i* from = round % 2 == 0 ? a : v;
+        __m128i* to = round % 2 == 0 ? v : a;
+        for (int i = 0; i < 8; ++i) {
+            to[2 * i] = _mm_unpacklo_epi8(from[i], from[i + 8]);
+            to[2 * i + 1] = _mm_unpackhi_epi8(from[i], from[i + 8]);
+        }
+    }
+    for (int i = 0; i < 16; ++i)
+        v[i] = a[i];
+}
+#endif
+
+// The tile's `count` rows written to the first `cw` columns at `base`,
+// columns r bytes apart.
+void write_tile(const char* tile, long count, long cw, char* base, long r)
+{
+    long first = 0;
+#if defined(__SSE2__)
+    for (; first + 16 <= count; first += 16) {
+        __m128i v[16];
+        transpose_16x16(tile + first * tile_cols, v);
+        for (long k = 0; k < cw; ++k)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(base + k * r + first), v[k]);
+    }
+#endif
+    for (long k = 0; k < cw; ++k) {
+        char* col = base + k * r;
+        for (long i = first; i < count; ++i)
+            col[i] = tile[i * tile_cols + k];
+    }
+}
+
+// Columns c0 to c0 + 15 of a text as a row of the tile, blanks after its end.
+// With `slack`, the 16 bytes from the text's column c0 may be read whenever c0
+// is inside the text: they are taken whole and the bytes past its end masked
+// off, without a branch on the text's length.
+template <bool Slack> void fill_tile_row(char* row, std::string_view t, long c0)
+{
+    const long have = std::clamp(static_cast<long>(t.size()) - c0, 0L, tile_cols);
+#if defined(__SSE2__)
+    if constexpr (Slack) {
+        const __m128i blanks = _mm_set1_epi8(' ');
+        __m128i v = blanks;
+        if (have > 0) {
+            const __m128i positions = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+            const __m128i inside = _mm_cmplt_epi8(positions, _mm_set1_epi8(static_cast<char>(have)));
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + c0));
+            v = _mm_or_si128(_mm_and_si128(inside, bytes), _mm_andnot_si128(inside, blanks));
+        }
+        _mm_store_si128(reinterpret_cast<__m128i*>(row), v);
+        return;
+    }
+#endif
+    put_bytes(row, t.data() + c0, static_cast<std::size_t>(have));
+    std::memset(row + have, ' ', static_cast<std::size_t>(tile_cols - have));
+}
+
+// Texts as blank-padded rows of a char array of `pages` pages of r rows and
+// `width` columns: text j goes to row j mod r of page j / r, its byte k to
+// column k. One thread: the walk that finds the texts takes as long as the
+// writing, and a team on the writing alone lost to one thread on two cores.
+template <bool Slack, class Text> void write_text_rows(char* out, long r, long pages, long width, const Text& text)
+{
+    if (r == 0 || width == 0)
+        return;
+    const long blocks_per_page = (r + tile_rows - 1) / tile_rows;
+    alignas(16) char tile[tile_rows * tile_cols];
+    for (long b = 0; b < blocks_per_page * pages; ++b) {
+        const long page = b / blocks_per_page, first = (b % blocks_per_page) * tile_rows;
+        const long count = std::min(tile_rows, r - first);
+        const long text0 = page * r + first;
+        char* const base = out + page * r * width + first;
+        for (long c0 = 0; c0 < width; c0 += tile_cols) {
+            for (long i = 0; i < count; ++i)
+                fill_tile_row<Slack>(tile + i * tile_cols, text(text0 + i), c0);
+            write_tile(tile, count, std::min(tile_cols, width - c0), base + c0 * r, r);
+        }
+    }
+}
+
 // Columns of a string array become pages: string j goes to row j mod r of
 // page j / r, padded with blanks on the right.
 void string_array_to_char(const matrix<std::string>& s, zo_obj& result)
@@ -153,28 +250,70 @@ void string_array_to_char(const matrix<std::string>& s, zo_obj& result)
     d[1] = width;
     if (s.cols() != 1)
         d.insert(d.begin() + 2, s.cols());
-    auto m = std::make_shared<matrix<char>>(d, ' ');
-    const long r = s.rows(), n = width == 0 ? 0 : s.numel();
-    char* out = m->data();
-    for (long j = 0; j < n; ++j) {
-        const std::string& t = s[j];
-        char* to = out + j % r + (j / r) * r * width;
-        for (std::size_t k = 0; k < t.size(); ++k)
-            to[static_cast<long>(k) * r] = t[k];
-    }
+    auto m = std::make_shared<matrix<char>>(d, uninitialized);
+    const long r = s.rows();
+    write_text_rows<false>(m->data(), r, r == 0 ? 0 : s.numel() / r, width,
+                           [&](long j) { return std::string_view(s[j]); });
     result = zo_obj(tc_char, std::move(m));
 }
 
-// One row per element in the cell's linear order.
+// The bytes of many short texts gathered end to end, each text found by its
+// end offset: a second walk then reads them in order, not from the scattered
+// blocks of the values that held them. Sixteen bytes after the last text
+// may be read (fill_tile_row's slack).
+class gathered_texts {
+public:
+    static constexpr std::size_t slack = 16;
+    explicit gathered_texts(std::size_t texts, std::size_t bytes_guess) : ends_(texts), bytes_(bytes_guess + slack) {}
+    void add(std::size_t i, const char* p, std::size_t n)
+    {
+        if (used_ + n + slack > bytes_.size()) {
+            frame::scratch<char> more(std::max(2 * bytes_.size(), used_ + n + slack));
+            std::memcpy(more.data(), bytes_.data(), used_);
+            bytes_ = std::move(more);
+        }
+        put_bytes(bytes_.data() + used_, p, n);
+        used_ += n;
+        ends_[i] = used_;
+    }
+    std::string_view operator[](std::size_t i) const
+    {
+        const std::size_t from = i == 0 ? 0 : ends_[i - 1];
+        return std::string_view(bytes_.data() + from, ends_[i] - from);
+    }
+
+private:
+    frame::scratch<std::size_t> ends_;
+    frame::scratch<char> bytes_;
+    std::size_t used_ = 0;
+};
+
+// One row per element in the cell's linear order. The elements are checked
+// and their bytes gathered in one walk over the cell.
 void cellstr_to_char(const cell_array& c, zo_obj& result)
 {
     const long rows = c.numel();
+    gathered_texts texts(static_cast<std::size_t>(rows), static_cast<std::size_t>(rows) * 16 + 64);
     long width = 0;
-    for (const W& e : c)
-        width = std::max(width, e->base()->cols());
-    auto m = std::make_shared<matrix<char>>(dim_vec{rows, width}, ' ');
-    for (long i = 0; i < rows; ++i)
-        blt(*m, i, 0, c[i]->get<matrix<char>>());
+    for (long i = 0; i < rows; ++i) {
+        // Each element's value and payload lie in blocks of their own: the
+        // value is asked for two steps ahead, its payload one step ahead.
+        if (i + 2 * prefetch_distance < rows)
+            __builtin_prefetch(c[i + 2 * prefetch_distance].get());
+        if (i + prefetch_distance < rows)
+            if (const W& next = c[i + prefetch_distance])
+                __builtin_prefetch(next->payload.get());
+        const W& e = c[i];
+        if (!e || e->type != tc_char)
+            frame::user_error(text_msg::char_cell_elements);
+        const auto& row = e->get<matrix<char>>();
+        if (row.ndims() != 2 || row.rows() > 1)
+            frame::user_error(text_msg::char_cell_elements);
+        texts.add(static_cast<std::size_t>(i), row.data(), static_cast<std::size_t>(row.numel()));
+        width = std::max(width, row.cols());
+    }
+    auto m = std::make_shared<matrix<char>>(dim_vec{rows, width}, uninitialized);
+    write_text_rows<true>(m->data(), rows, 1, width, [&](long i) { return texts[static_cast<std::size_t>(i)]; });
     result = zo_obj(tc_char, std::move(m));
 }
 

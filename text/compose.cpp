@@ -1,5 +1,8 @@
+#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "frame/classes.hpp"
 #include "frame/dispatch.hpp"
@@ -7,6 +10,7 @@
 #include "text/compose_format.hpp"
 #include "text/messages.hpp"
 #include "text/number_format.hpp"
+#include "text/text_functions.hpp"
 #include "zenvol/helpers.hpp"
 
 namespace zenvol {
@@ -33,36 +37,28 @@ constexpr const char* dims_disagree = "矩阵维度必须一致。";
 constexpr const char* no_conversion = "无法从 '%1$s' 转换为 '%2$s'";
 constexpr const char* not_one_char = "无法将 'string' 元素转换为恰好是一个 'char' 类型的元素。";
 
-// The result under construction. Text from the format is held back until
-// data text follows it or the element is done, and then unescaped: the
-// final unescaping reaches the format's text only, never a value's.
-struct composition {
-    long rows = 0, cols = 0;
-    std::vector<std::string> text, held;
-    std::vector<std::size_t> cursor;
+// The text of one result element under construction: the format's texts
+// and the values' texts in order, and at the end the final unescaping over
+// all of it, the values' texts included. Kept from one element to the next,
+// so that its strings keep their room.
+struct element_text {
+    std::string text, raw;
+    std::size_t cursor = 0; // the next segment of the element's format
 
-    void resize(long r, long c)
+    void start()
     {
-        rows = r;
-        cols = c;
-        const std::size_t n = static_cast<std::size_t>(r * c);
-        text.assign(n, std::string());
-        held.assign(n, std::string());
-        cursor.assign(n, 0);
+        raw.clear();
+        cursor = 0;
     }
-    void put_format_text(std::size_t k, const std::string& s) { held[k] += s; }
-    // Where a value's text goes: after the held format text, unescaped.
-    std::string& value_text(std::size_t k)
+    void put_format_text(const std::string& s) { raw += s; }
+    std::string& value_text() { return raw; }
+    void flush()
     {
-        flush(k);
-        return text[k];
-    }
-    void flush(std::size_t k)
-    {
-        if (!held[k].empty()) {
-            final_unescape(text[k], held[k]);
-            held[k].clear();
-        }
+        text.clear();
+        if (raw.find_first_of("%\\") == std::string::npos)
+            text.append(raw);
+        else
+            final_unescape(text, raw);
     }
 };
 
@@ -99,8 +95,16 @@ bool is_data_class(int code) { return (code >= tc_int8 && code <= tc_char) || co
 // A data argument as rows by the product of its other dimensions.
 void data_shape(const V& value, long& rows, long& cols);
 void write_result(Outs& out, int kind, matrix<std::string>&& result);
-template <class T>
-void format_column(const matrix<T>& data, long rows, long cols, composition& c, const format_texts& f, long d, bool fill);
+
+// One data argument as the element writers read it: its elements, its shape
+// read as rows by columns, its mode, and the writer of its class.
+struct data_arg {
+    const void* data = nullptr;
+    long rows = 0, cols = 0;
+    bool fills = true;
+    void (*write)(const data_arg&, element_text&, const format_texts&, long r, long k, long d) = nullptr;
+};
+template <class T> void write_values(const data_arg& a, element_text& e, const format_texts& f, long r, long k, long d);
 
 void builtin_compose(Ins& in, Outs& out)
 {
@@ -110,15 +114,15 @@ void builtin_compose(Ins& in, Outs& out)
         frame::user_error(text_msg::first_argument_text);
     const int kind = format->type;
     format_texts f = read_format(format);
-    matrix<std::string> result(f.dims);
     if (in.size() == 1) {
+        matrix<std::string> texts(f.dims);
         for (std::size_t k = 0; k < f.texts.size(); ++k) {
             if (f.conversions == 0)
-                final_unescape(result[static_cast<long>(k)], f.texts[k]);
+                final_unescape(texts[static_cast<long>(k)], f.texts[k]);
             else
-                result[static_cast<long>(k)] = f.texts[k];
+                texts[static_cast<long>(k)] = f.texts[k];
         }
-        write_result(out, kind, std::move(result));
+        write_result(out, kind, std::move(texts));
         return;
     }
     const long m = f.conversions;
@@ -168,37 +172,61 @@ void builtin_compose(Ins& in, Outs& out)
     if (!fill && !(c > (b - 1) * d))
         frame::user_error(dims_disagree);
 
-    composition comp;
-    comp.resize(r_count, b);
+    // Element by element, every data argument in turn: the cursor carries
+    // each element from one argument to the next.
+    std::vector<data_arg> args(n);
+    bool any_strings = false;
     for (std::size_t a = 1; a <= n; ++a) {
-        long rows = 0, cols = 0;
-        data_shape(in[a], rows, cols);
-        const bool fills = a < n || fill;
-        if (in[a]->type == tc_string)
-            format_column(in[a]->get<matrix<std::string>>(), rows, cols, comp, f, d, fills);
-        else
-            frame::dispatch_dense(
-                in[a]->type,
-                [&](auto t) {
-                    using T = typename decltype(t)::type;
-                    if constexpr (!std::is_same_v<T, logical>) // refused above
-                        format_column(in[a]->get<matrix<T>>(), rows, cols, comp, f, d, fills);
-                },
-                [] {});
-    }
-    result.resize(dim_vec{r_count, b});
-    for (long k = 0; k < r_count * b; ++k) {
-        const std::size_t e = static_cast<std::size_t>(k);
-        if (fill) {
-            // The segments no value reached, as they stand.
-            const std::vector<format_segment>& segs = f.at(k % r_count, k / r_count);
-            for (std::size_t s = comp.cursor[e]; s < segs.size(); ++s)
-                comp.put_format_text(e, segs[s].text);
+        data_arg& arg = args[a - 1];
+        data_shape(in[a], arg.rows, arg.cols);
+        arg.fills = a < n || fill;
+        if (in[a]->type == tc_string) {
+            any_strings = true;
+            arg.data = in[a]->get<matrix<std::string>>().data();
+            arg.write = &write_values<std::string>;
+            continue;
         }
-        comp.flush(e);
-        result[k] = std::move(comp.text[e]);
+        frame::dispatch_dense(
+            in[a]->type,
+            [&](auto t) {
+                using T = typename decltype(t)::type;
+                if constexpr (!std::is_same_v<T, logical>) { // refused above
+                    arg.data = in[a]->get<matrix<T>>().data();
+                    arg.write = &write_values<T>;
+                }
+            },
+            [] {});
     }
-    write_result(out, kind, std::move(result));
+    text_values result(kind == tc_string, dim_vec{r_count, b});
+    const long total = r_count * b;
+    auto compose_elements = [&](long from, long to) {
+        element_text e;
+        for (long i = from; i < to; ++i) {
+            const long r = i % r_count, k = i / r_count;
+            e.start();
+            for (const data_arg& arg : args)
+                arg.write(arg, e, f, r, k, d);
+            if (fill) {
+                // The segments no value reached, as they stand.
+                const std::vector<format_segment>& segs = f.at(r, k);
+                for (std::size_t s = e.cursor; s < segs.size(); ++s)
+                    e.put_format_text(segs[s].text);
+            }
+            e.flush();
+            result.set(i, e.text);
+        }
+    };
+    // String data may raise an error, which must be the first element's. The
+    // char rows of a cell come from the small blocks of the thread that makes
+    // them and go back to the lists of the thread that frees them: made by
+    // helpers, each call's rows were fresh memory to them (50 MB a call for
+    // 1e6 texts), and the team lost to one thread. A string array's short
+    // texts need no blocks.
+    if (any_strings || kind != tc_string)
+        compose_elements(0, total);
+    else
+        texts::split_texts(total, texts_per_thread, compose_elements);
+    frame::write_result(out, 0, result.take());
 }
 
 format_texts read_format(const V& format)
@@ -257,13 +285,27 @@ void put_fallback(std::string& s, double v)
     numfmt::put_floating(s, e, v);
 }
 
+// A conversion of no flags, width or precision: its text is the value's alone.
+bool is_plain(const numfmt::conversion& c)
+{
+    return !(c.left || c.plus || c.space || c.zero || c.alt) && c.width == 0 && c.precision < 0;
+}
+
 void put_number(std::string& s, const format_segment& seg, const numfmt::conversion& c, double v)
 {
     const bool whole = std::trunc(v) == v;
     switch (seg.type) {
     case tc_int64:
-        if (whole && v >= -9223372036854775808.0 && v < 9223372036854775808.0)
+        if (whole && v >= -9223372036854775808.0 && v < 9223372036854775808.0) {
+            if (is_plain(c)) {
+                // A plain %d or %i: the digits, straight from the integer.
+                char digits[24];
+                const char* end = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(v)).ptr;
+                s.append(digits, static_cast<std::size_t>(end - digits));
+                return;
+            }
             return numfmt::put_signed(s, c, static_cast<long long>(v));
+        }
         break;
     case tc_uint64:
         if (whole && v >= 0 && v < 18446744073709551616.0)
@@ -313,42 +355,35 @@ template <class T> double value_of(const T& v)
         return static_cast<double>(v);
 }
 
-// The values of one data argument, appended to every result element: fill
-// mode starts every result column at the data's column 0 and stops at the
-// first conversion left without a value; spread mode starts result column k
-// at data column k * d and writes an unserved conversion as it stands.
-template <class T>
-void format_column(const matrix<T>& data, long rows, long cols, composition& comp, const format_texts& f, long d,
-                   bool fill)
+// The values of one data argument appended to result element (r, k): fill
+// mode starts at the data's column 0 and stops at the first conversion left
+// without a value; spread mode starts result column k at data column k * d
+// and writes an unserved conversion as it stands.
+template <class T> void write_values(const data_arg& a, element_text& e, const format_texts& f, long r, long k, long d)
 {
-    if (comp.rows == 0) // no texts, however many columns
-        return;
-    for (long k = 0; k < comp.cols; ++k)
-        for (long r = 0; r < comp.rows; ++r) {
-            const std::size_t e = static_cast<std::size_t>(k * comp.rows + r);
-            const std::vector<format_segment>& segs = f.at(r, k);
-            const std::vector<numfmt::conversion>& convs = f.conversions_at(r, k);
-            const long row = r < rows ? r : 0;
-            long j = fill ? 0 : k * d;
-            std::size_t& s = comp.cursor[e];
-            for (; s < segs.size(); ++s) {
-                const format_segment& seg = segs[s];
-                if (seg.type == 0) {
-                    comp.put_format_text(e, seg.text);
-                } else if (j < cols) {
-                    const T& v = data[row + j * rows];
-                    if constexpr (std::is_same_v<T, std::string>)
-                        put_string(comp.value_text(e), seg, convs[s], v);
-                    else
-                        put_number(comp.value_text(e), seg, convs[s], value_of(v));
-                    ++j;
-                } else if (fill) {
-                    break;
-                } else {
-                    comp.put_format_text(e, seg.text);
-                }
-            }
+    const T* data = static_cast<const T*>(a.data);
+    const std::vector<format_segment>& segs = f.at(r, k);
+    const std::vector<numfmt::conversion>& convs = f.conversions_at(r, k);
+    const long row = r < a.rows ? r : 0;
+    long j = a.fills ? 0 : k * d;
+    std::size_t& s = e.cursor;
+    for (; s < segs.size(); ++s) {
+        const format_segment& seg = segs[s];
+        if (seg.type == 0) {
+            e.put_format_text(seg.text);
+        } else if (j < a.cols) {
+            const T& v = data[row + j * a.rows];
+            if constexpr (std::is_same_v<T, std::string>)
+                put_string(e.value_text(), seg, convs[s], v);
+            else
+                put_number(e.value_text(), seg, convs[s], value_of(v));
+            ++j;
+        } else if (a.fills) {
+            break;
+        } else {
+            e.put_format_text(seg.text);
         }
+    }
 }
 
 } // namespace

@@ -89,45 +89,60 @@ zo_obj strings_to_chars(const zo_obj& x)
     return s.numel() == 1 ? *char_row(s[0]) : *strings_to_cell(s);
 }
 
+// One value still to convert and the slot its conversion goes to.
+struct pending_conversion {
+    const zo_obj* from;
+    W* slot;
+};
+
 // Writes the converted value into the value that slot points to, or makes
-// the slot point to a new char row.
+// the slot point to a new char row. Cells and structures are made first and
+// their elements converted after, from a stack of their own: however deeply
+// they nest, the call stack stays flat. Every element slot lies in a payload
+// that is never resized afterwards, so the pointers stay valid.
 void convert_contained_strings(const zo_obj& x, W& slot)
 {
-    switch (x.type) {
-    case tc_struct: {
-        const auto& from = x.get<structure>();
-        slot->reset(tc_struct);
-        slot->copy_on_write();
-        auto& to = slot->get<structure>();
-        to.resize(from.dims());
-        for (const std::string& name : from.fieldnames()) {
-            const matrix<W>& src = from.get_field_table(name);
-            matrix<W>& dst = to.create_field_table(name);
-            for (long k = 0; k < src.numel(); ++k)
-                convert_contained_strings(*src[k], dst[k]);
+    std::vector<pending_conversion> work{{&x, &slot}};
+    while (!work.empty()) {
+        const auto [from, to] = work.back();
+        work.pop_back();
+        switch (from->type) {
+        case tc_struct: {
+            const auto& src = from->get<structure>();
+            W& target = *to;
+            target->reset(tc_struct);
+            target->copy_on_write();
+            auto& dst = target->get<structure>();
+            dst.resize(src.dims());
+            for (const std::string& name : src.fieldnames()) {
+                const matrix<W>& values = src.get_field_table(name);
+                matrix<W>& slots = dst.create_field_table(name);
+                for (long k = values.numel() - 1; k >= 0; --k)
+                    work.push_back({values[k].get(), &slots[k]});
+            }
+            break;
         }
-        return;
-    }
-    case tc_cell: {
-        const auto& from = x.get<cell_array>();
-        auto to = std::make_shared<cell_array>(from.dims());
-        for (long k = 0; k < from.numel(); ++k)
-            convert_contained_strings(*from[k], (*to)[k]);
-        *slot = zo_obj(tc_cell, std::move(to));
-        return;
-    }
-    case tc_string: {
-        const auto& s = x.get<matrix<std::string>>();
-        if (s.numel() != 1) {
-            *slot = *strings_to_cell(s);
-        } else if (s[0].empty()) {
-            slot->reset(tc_char);
-        } else {
-            slot = char_row(s[0]);
+        case tc_cell: {
+            const auto& src = from->get<cell_array>();
+            auto dst = std::make_shared<cell_array>(src.dims());
+            for (long k = src.numel() - 1; k >= 0; --k)
+                work.push_back({src[k].get(), &(*dst)[k]});
+            **to = zo_obj(tc_cell, std::move(dst));
+            break;
         }
-        return;
-    }
-    default: *slot = x;
+        case tc_string: {
+            const auto& s = from->get<matrix<std::string>>();
+            if (s.numel() != 1) {
+                **to = *strings_to_cell(s);
+            } else if (s[0].empty()) {
+                (*to)->reset(tc_char);
+            } else {
+                *to = char_row(s[0]);
+            }
+            break;
+        }
+        default: **to = *from;
+        }
     }
 }
 
@@ -153,8 +168,12 @@ void builtin_convertContainedStringsToChars(Ins& in, Outs& out)
 {
     if (!outputs_pair_inputs(in, out))
         return;
-    for (std::size_t i = 0; i < in.size(); ++i)
-        convert_contained_strings(*in[i], out[i]);
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        // The input's payload stays alive while its elements are read, even
+        // where the output slot holds the input's own value object.
+        const zo_obj source = *in[i];
+        convert_contained_strings(source, out[i]);
+    }
 }
 
 } // namespace zenvol

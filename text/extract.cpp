@@ -82,8 +82,8 @@ void extract_positions(const std::vector<std::string>& texts, const dim_vec& d0,
         if (o > chars)
             frame::user_error(text_msg::position_past_end, static_cast<int>(i + 1));
         const long b = char_offset(t, chars, o - 1);
-        result[static_cast<long>(i)] = t.substr(static_cast<std::size_t>(b),
-                                                static_cast<std::size_t>(internal::byteCount(static_cast<unsigned char>(t[static_cast<std::size_t>(b)]))));
+        const std::size_t at = static_cast<std::size_t>(b);
+        result[static_cast<long>(i)] = t.substr(at, char_bytes_at(t, at));
     }
 }
 

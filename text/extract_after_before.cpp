@@ -57,7 +57,8 @@ std::string cut_at_position(const std::string& text, long b, bool after)
         return text;
     if (!after)
         return text.substr(0, static_cast<std::size_t>(b));
-    return text.substr(static_cast<std::size_t>(b) + internal::byteCount(static_cast<unsigned char>(text[static_cast<std::size_t>(b)])));
+    const std::size_t at = static_cast<std::size_t>(b);
+    return text.substr(at + char_bytes_at(text, at));
 }
 
 template <class T> const T& one_or_own(const std::vector<T>& v, std::size_t i) { return v[v.size() == 1 ? 0 : i]; }

@@ -97,7 +97,7 @@ std::vector<long> position_offsets(const text_views& texts, const dim_vec& d0, c
         long b = 0;
         if (after && h > 0) {
             b = char_offset(t, chars, h - 1);
-            b += internal::byteCount(static_cast<unsigned char>(t[static_cast<std::size_t>(b)]));
+            b += static_cast<long>(char_bytes_at(t, static_cast<std::size_t>(b)));
         } else if (!after) {
             b = char_offset(t, chars, h - 1);
         }

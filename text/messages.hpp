@@ -35,6 +35,8 @@ inline constexpr const char* regex_option_text = "其他参数必须为字符行
 inline constexpr const char* regex_option_once = "%s 选项只能出现一次。";
 inline constexpr const char* regex_options_clash = "无法将 %1$s 选项与 %2$s 选项结合使用。";
 inline constexpr const char* first_argument_text = "第一个参数必须为文本。";
+inline constexpr const char* regex_step_limit = "正则匹配的回溯步数超过上限：该模式在此文本上回溯过多。";
+inline constexpr const char* regex_memory_limit = "正则匹配的回溯点所需内存超过本机物理内存：该模式在此文本上回溯过多。";
 
 } // namespace zenvol::text_msg
 

@@ -1,11 +1,14 @@
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/frame.hpp"
 #include "indexing/indexing.hpp"
 #include "text/messages.hpp"
 #include "text/text_functions.hpp"
+#include "text/text_rows.hpp"
 #include "zenvol/helpers.hpp"
 
 namespace zenvol {
@@ -107,29 +110,123 @@ void parse_pad_args(const Ins& in, pad_args& a)
     a.fill = fourth;
 }
 
-std::string repeat_fill(const std::string& fill, long count)
-{
-    std::string s;
-    if (count < 1 || fill.empty())
-        return s;
-    s.reserve(fill.size() * static_cast<std::size_t>(count));
-    for (long k = 0; k < count; ++k)
-        s += fill;
-    return s;
-}
+// Fill characters before and after a text of `chars` characters to reach width.
+struct padding {
+    long before = 0, after = 0;
+};
 
-void pad_text(std::string& text, int side, long width, const std::string& fill)
+padding padding_for(long chars, long width, int side)
 {
-    const long length = internal::Utf8StringLength(text);
-    if (length >= width)
-        return;
-    const long k = width - length;
+    const long k = width > chars ? width - chars : 0;
     switch (side) {
-    case pad_right: text += repeat_fill(fill, k); break;
-    case pad_left: text.insert(0, repeat_fill(fill, k)); break;
-    case pad_both: text = repeat_fill(fill, k / 2) + text + repeat_fill(fill, k - k / 2); break;
+    case pad_right: return {0, k};
+    case pad_left: return {k, 0};
+    case pad_both: return {k / 2, k - k / 2};
     default: frame::user_error("不支持的 side 选项。");
     }
+}
+
+// Room after a padded text that put_fill may write over.
+constexpr std::size_t fill_slack = 16;
+
+// count fill characters; a one-byte fill of at most 16 is stored as one
+// block of 16, into the room the caller leaves after the text.
+[[gnu::always_inline]] inline char* put_fill(char* to, std::string_view fill, long count)
+{
+    if (fill.size() == 1) {
+        if (count <= static_cast<long>(fill_slack)) {
+            char block[fill_slack];
+            std::memset(block, fill[0], fill_slack);
+            std::memcpy(to, block, fill_slack);
+        } else {
+            std::memset(to, fill[0], static_cast<std::size_t>(count));
+        }
+        return to + count;
+    }
+    for (long k = 0; k < count; ++k)
+        to = put_bytes(to, fill);
+    return to;
+}
+
+// The text's padded form, written once to its place: fill, text, fill.
+struct padder {
+    int side;
+    std::string_view fill;
+
+    std::size_t bytes(std::string_view text, padding p) const
+    {
+        return text.size() + static_cast<std::size_t>(p.before + p.after) * fill.size();
+    }
+    void write(char* to, std::string_view text, padding p) const
+    {
+        to = put_fill(to, fill, p.before);
+        to = put_bytes(to, text);
+        put_fill(to, fill, p.after);
+    }
+    // The text padded to width: the text itself when it is wide enough, else
+    // its padded form in the caller's scratch, which keeps its size from one
+    // text to the next (texts padded to one width have one size).
+    std::string_view padded(std::string_view text, long width, std::string& scratch) const
+    {
+        const padding p = padding_for(char_count(text), width, side);
+        if (p.before == 0 && p.after == 0)
+            return text;
+        const std::size_t n = bytes(text, p);
+        scratch.resize(n + fill_slack);
+        write(scratch.data(), text, p);
+        return std::string_view(scratch.data(), n);
+    }
+};
+
+// The width of text i: the one width, or its partner in the widths' array.
+struct width_of {
+    const int32* widths;
+    long count;
+    const dim_vec& text_dims;
+    const dim_vec& width_dims;
+    bool same_dims = text_dims == width_dims;
+    long operator()(long i) const
+    {
+        if (count == 1)
+            return widths[0];
+        return widths[same_dims ? i : partner_index(text_dims, width_dims, i)];
+    }
+};
+
+// Every text padded to its width, written into a result of the input's kind.
+template <class Width>
+void write_padded_texts(const V& value, const text_views& texts, const padder& pad, const Width& width, Outs& out)
+{
+    const long n = texts.size();
+    const dim_vec dims = internal::getTextDimVec(value);
+    if (value->type == tc_string) {
+        auto m = make_payload<matrix<std::string>>(dims);
+        std::string* r = m->data();
+        texts::split_texts(n, texts_per_thread, [&](long from, long to) {
+            std::string scratch;
+            for (long i = from; i < to; ++i)
+                r[i] = pad.padded(texts[i], width(i), scratch);
+        });
+        frame::write_result(out, 0, zo_obj(tc_string, std::move(m)));
+        return;
+    }
+    if (value->type == tc_char) {
+        // Rows of a char array are padded to the longest again when written.
+        std::vector<std::string> rows(static_cast<std::size_t>(n));
+        std::string scratch;
+        for (long i = 0; i < n; ++i)
+            rows[static_cast<std::size_t>(i)] = pad.padded(texts[i], width(i), scratch);
+        internal::StdStringVec2ZoObj(std::move(rows), tc_char, out[0], dims);
+        return;
+    }
+    // One thread makes a cell's rows: made by helpers, their small blocks
+    // would go back to the caller's lists when the cell is freed, and the
+    // helpers' next rows would be fresh memory.
+    text_values result(false, dims);
+    std::string scratch;
+    for (long i = 0; i < n; ++i)
+        result.set(i, pad.padded(texts[i], width(i), scratch));
+    frame::write_result(out, 0, result.take());
 }
 
 } // namespace
@@ -142,22 +239,20 @@ void builtin_pad(Ins& in, Outs& out)
     pad_args a;
     if (in.size() > 1)
         parse_pad_args(in, a);
-    std::vector<std::string> texts = read_texts(in[0], text_msg::not_string_array);
+    const text_views texts(in[0], text_msg::not_string_array);
     const dim_vec dims = internal::getTextDimVec(in[0]);
+    const padder pad{a.side, a.fill};
     if (a.widths) {
         const auto& w = a.widths->get<matrix<int32>>();
         if (!internal::check_dim_compatibility(dims, w.dims()))
             frame::user_error(bad_width_dims);
-        for (std::size_t i = 0; i < texts.size(); ++i)
-            pad_text(texts[i], a.side, w[partner_index(dims, w.dims(), static_cast<long>(i))], a.fill);
-    } else {
-        long width = 0;
-        for (const std::string& t : texts)
-            width = std::max(width, internal::Utf8StringLength(t));
-        for (std::string& t : texts)
-            pad_text(t, a.side, width, a.fill);
+        write_padded_texts(in[0], texts, pad, width_of{w.data(), w.numel(), dims, w.dims()}, out);
+        return;
     }
-    internal::StdStringVec2ZoObj(std::move(texts), in[0]->type, out[0], dims);
+    long width = 0;
+    for (long i = 0; i < texts.size(); ++i)
+        width = std::max(width, char_count(texts[i]));
+    write_padded_texts(in[0], texts, pad, [width](long) { return width; }, out);
 }
 
 } // namespace zenvol

@@ -1,12 +1,17 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <new>
 #include <set>
 #include <stdexcept>
 
 #include "frame/frame.hpp"
+#include "text/messages.hpp"
 #include "text/regex_engine.hpp"
 #include "text/text_functions.hpp"
 #include "zenvol/text.hpp"
@@ -27,30 +32,56 @@ constexpr const char* octal_range = "八进制转义序列 '\\o' 超出 ASCII �
 constexpr const char* octal_brace = "八进制转义序列 '\\o' 格式不正确，缺失 '}' 。";
 constexpr const char* invalid_option = "%1$s 的选项无效：%2$s。";
 
-// Patterns come from users: a pathological one (nested repeats on a long
-// text) must end in an engine error, not hang the host or exhaust memory.
-// Match limit: PCRE2's documented default, fixed here so every build of the
-// library stops at the same point. Depth limit: 1e6 nested backtracking
-// points. Heap limit: 256 MiB of backtracking frames.
-constexpr std::uint32_t match_limit = 10'000'000;
-constexpr std::uint32_t depth_limit = 1'000'000;
-constexpr std::uint32_t heap_limit_kib = 256 * 1024;
+// Patterns come from users: one that tries exponentially many ways (nested
+// repeats that fail) must end in an error that says so, not hang the host;
+// one that does steady work on each character must succeed however long the
+// text, as it does in other engines. A repeated group keeps a backtracking
+// point a repeat: two steps and about 300 bytes of the interpreter's heap a
+// character.
+// Match limit, the steps of one match attempt: PCRE2's documented default,
+// or 8 a byte of the text searched on a longer one (a failing nested repeat
+// over 1e7 bytes then ends in about two seconds). Depth: no bound of its own
+// (its points are counted in the steps and in the heap). Heap of the
+// backtracking points: the machine's physical memory; what fits succeeds.
+constexpr std::uint32_t least_match_limit = 10'000'000;
+constexpr std::uint64_t steps_per_byte = 8;
+
+std::uint32_t match_limit_for(std::size_t length)
+{
+    const std::uint64_t steps = std::max<std::uint64_t>(least_match_limit, steps_per_byte * length);
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(steps, std::numeric_limits<std::uint32_t>::max()));
+}
+
+std::uint32_t heap_limit_kib()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE);
+    const std::uint64_t most = std::numeric_limits<std::uint32_t>::max();
+    if (pages <= 0 || page <= 0)
+        return static_cast<std::uint32_t>(most);
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(pages) / 1024 * static_cast<std::uint64_t>(page), most));
+}
 
 struct context_deleter {
     void operator()(pcre2_match_context* c) const { pcre2_match_context_free(c); }
 };
 
-pcre2_match_context* limited_context()
+// The limits for a match over length bytes, and the compiled matcher's stack
+// (null: its small default one). One context a thread: both are set for each
+// attempt.
+pcre2_match_context* limited_context(std::size_t length, pcre2_jit_stack* stack)
 {
-    static const std::unique_ptr<pcre2_match_context, context_deleter> context = [] {
+    static const std::uint32_t heap_limit = heap_limit_kib();
+    thread_local const std::unique_ptr<pcre2_match_context, context_deleter> context = [] {
         pcre2_match_context* c = pcre2_match_context_create(nullptr);
         if (!c)
             throw std::bad_alloc();
-        pcre2_set_match_limit(c, match_limit);
-        pcre2_set_depth_limit(c, depth_limit);
-        pcre2_set_heap_limit(c, heap_limit_kib);
+        pcre2_set_depth_limit(c, std::numeric_limits<std::uint32_t>::max());
+        pcre2_set_heap_limit(c, heap_limit);
         return std::unique_ptr<pcre2_match_context, context_deleter>(c);
     }();
+    pcre2_set_match_limit(context.get(), match_limit_for(length));
+    pcre2_jit_stack_assign(context.get(), nullptr, stack);
     return context.get();
 }
 
@@ -115,11 +146,23 @@ private:
 
 } // namespace
 
+void raise_match_failure(int rc)
+{
+    switch (rc) {
+    case PCRE2_ERROR_NOMEMORY: throw std::bad_alloc();
+    case PCRE2_ERROR_MATCHLIMIT: frame::user_error(text_msg::regex_step_limit);
+    case PCRE2_ERROR_DEPTHLIMIT:
+    case PCRE2_ERROR_HEAPLIMIT: frame::user_error(text_msg::regex_memory_limit);
+    default: throw std::runtime_error(frame::tr(match_failed));
+    }
+}
+
 // ---- compiled patterns ----------------------------------------------------------
 
 struct regex_cache::entry {
     pcre2_code* code = nullptr;
     pcre2_match_data* data = nullptr;
+    pcre2_jit_stack* stack = nullptr; // made when the default one was too small
     bool utf = false;
     bool jit_tried = false;
     std::size_t bytes_offered = 0;
@@ -128,6 +171,7 @@ struct regex_cache::entry {
     entry& operator=(const entry&) = delete;
     ~entry()
     {
+        pcre2_jit_stack_free(stack);
         pcre2_match_data_free(data);
         pcre2_code_free(code);
     }
@@ -140,11 +184,17 @@ std::unique_ptr<regex_cache::entry> compile_pattern(const std::string& pattern, 
     auto e = std::make_unique<regex_cache::entry>();
     int error = 0;
     PCRE2_SIZE offset = 0;
+    // In UTF mode a byte that starts no well-formed sequence matches nothing
+    // and the rest of the text matches as usual.
+    if (options & PCRE2_UTF)
+        options |= PCRE2_MATCH_INVALID_UTF;
     e->code = pcre2_compile(bytes(pattern), whole_text ? pattern.size() : PCRE2_ZERO_TERMINATED, options, &error,
                             &offset, nullptr);
     if (!e->code) {
+        if (error == PCRE2_ERROR_HEAP_FAILED)
+            throw std::bad_alloc();
         const std::string why = pcre2_text(error);
-        throw std::runtime_error(sprintf_to_string(frame::tr(compile_failed), static_cast<int>(offset), why));
+        throw regex_pattern_error(sprintf_to_string(frame::tr(compile_failed), static_cast<int>(offset), why));
     }
     e->data = pcre2_match_data_create_from_pattern(e->code, nullptr);
     if (!e->data)
@@ -182,30 +232,67 @@ void prepare_for(regex_cache::entry& re, std::size_t length)
     pcre2_jit_compile(re.code, PCRE2_JIT_COMPLETE);
 }
 
-// The compiled matcher has a small stack of its own and no depth or heap
-// limit; where it gives up, the interpreter with its limits decides, so the
+// The compiled matcher's default stack (32 KB) holds a few thousand
+// backtracking points; a repeated group over a long text needs a point a
+// repeat, about 20 bytes where the interpreter's take 300. The larger stack
+// is reserved once such a match needs it, for the rest of the call, and its
+// pages are touched only as they are used.
+constexpr std::size_t jit_stack_most = std::size_t(1) << 30;
+
+bool grow_jit_stack(regex_cache::entry& re)
+{
+    if (re.stack)
+        return false;
+    re.stack = pcre2_jit_stack_create(64 * 1024, jit_stack_most, nullptr);
+    return re.stack != nullptr;
+}
+
+// The compiled matcher has no depth or heap limit; where it gives up, even
+// on the larger stack, the interpreter with its limits decides, so the
 // results are the interpreter's.
 bool retry_interpreted(int rc) { return rc == PCRE2_ERROR_JIT_STACKLIMIT || rc == PCRE2_ERROR_MATCHLIMIT; }
 
+// A substitution whose replacement text is malformed fails as the pattern's
+// own fault; one whose matching failed as a match does.
+[[noreturn]] void raise_substitute_failure(int rc)
+{
+    switch (rc) {
+    case PCRE2_ERROR_BADREPLACEMENT:
+    case PCRE2_ERROR_BADREPESCAPE:
+    case PCRE2_ERROR_REPMISSINGBRACE:
+    case PCRE2_ERROR_BADSUBSTITUTION:
+    case PCRE2_ERROR_BADSUBSPATTERN:
+    case PCRE2_ERROR_NOSUBSTRING:
+    case PCRE2_ERROR_UNSET: throw regex_pattern_error(pcre2_text(rc));
+    default:
+        // In UTF mode the replacement text must be UTF-8 (the subject need not).
+        if (rc <= PCRE2_ERROR_UTF8_ERR1 && rc >= PCRE2_ERROR_UTF8_ERR21)
+            throw regex_pattern_error(pcre2_text(rc));
+        raise_match_failure(rc);
+    }
+}
+
 // One match attempt from start: PCRE2's count of groups set (one more than
 // the highest group that took part), 0 when nothing matches; any other
-// failure throws. The first attempt checks the subject's UTF-8, later ones
-// (at character boundaries of the same text) skip the check.
+// failure throws. The subject's UTF-8 is not checked: in UTF mode a
+// malformed sequence matches nothing.
 int match_from(regex_cache::entry& re, const char* subject, std::size_t length, std::size_t start,
-                std::uint32_t options, std::uint32_t& checked)
+                std::uint32_t options)
 {
     prepare_for(re, length);
-    int rc = pcre2_match(re.code, reinterpret_cast<PCRE2_SPTR>(subject), length, start, options | checked, re.data,
-                         limited_context());
+    auto attempt = [&](std::uint32_t more) {
+        return pcre2_match(re.code, reinterpret_cast<PCRE2_SPTR>(subject), length, start, options | more,
+                           re.data, limited_context(length - start, re.stack));
+    };
+    int rc = attempt(0);
+    if (rc == PCRE2_ERROR_JIT_STACKLIMIT && re.jit_tried && grow_jit_stack(re))
+        rc = attempt(0);
     if (retry_interpreted(rc) && re.jit_tried)
-        rc = pcre2_match(re.code, reinterpret_cast<PCRE2_SPTR>(subject), length, start,
-                         options | checked | PCRE2_NO_JIT, re.data, limited_context());
+        rc = attempt(PCRE2_NO_JIT);
     if (rc == PCRE2_ERROR_NOMATCH)
         return 0;
     if (rc < 0)
-        throw std::runtime_error(frame::tr(match_failed));
-    if (re.utf)
-        checked = no_utf_check;
+        raise_match_failure(rc);
     return std::max(rc, 1);
 }
 
@@ -297,7 +384,6 @@ void regexp_match(std::string_view subject, const std::string& pattern, matchDat
     const std::size_t n = subject.size();
     std::size_t pos = 0;
     std::size_t k = 0;
-    std::uint32_t checked = 0;
     seen_pairs seen;
     if (all && n >= reserved_from) {
         std::uint32_t groups = 0;
@@ -308,7 +394,7 @@ void regexp_match(std::string_view subject, const std::string& pattern, matchDat
     if (want_tokens)
         out.token_first.assign(1, 0);
     for (;;) {
-        const int rc = match_from(re, subject.data(), n, pos, mopts, checked);
+        const int rc = match_from(re, subject.data(), n, pos, mopts);
         if (rc == 0)
             break;
         const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(re.data);
@@ -366,7 +452,6 @@ std::vector<iterator_match> regexp_iterate(const std::string& subject, regex_cac
 {
     std::vector<iterator_match> found;
     const std::size_t n = subject.size();
-    std::uint32_t checked = 0;
     auto record = [&] {
         const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(re.data);
         iterator_match m;
@@ -377,7 +462,7 @@ std::vector<iterator_match> regexp_iterate(const std::string& subject, regex_cac
         return std::make_pair(static_cast<std::size_t>(ov[0]), static_cast<std::size_t>(ov[1]));
     };
     auto attempt = [&](std::size_t from, std::uint32_t opts) {
-        return match_from(re, subject.data(), n, from, opts, checked) != 0;
+        return match_from(re, subject.data(), n, from, opts) != 0;
     };
     bool more = attempt(0, 0);
     while (more) {
@@ -400,31 +485,38 @@ std::vector<iterator_match> regexp_iterate(const std::string& subject, regex_cac
 
 namespace {
 
-// One call of pcre2_substitute into out, grown to at least capacity for the
-// usual case (its storage is kept from one call to the next); a buffer too
-// small is regrown to the length PCRE2 asks for.
+// One call of pcre2_substitute into out, sized to capacity for the usual
+// case (its storage is kept from one call to the next); a buffer too small
+// is regrown to the length PCRE2 asks for.
 void substitute(regex_cache::entry& re, const char* subject, std::size_t length, std::size_t start,
                 std::uint32_t options, const std::string& replacement, std::size_t capacity, std::string& out)
 {
     options |= PCRE2_SUBSTITUTE_OVERFLOW_LENGTH | PCRE2_SUBSTITUTE_UNKNOWN_UNSET | PCRE2_SUBSTITUTE_UNSET_EMPTY;
     if ((options & PCRE2_SUBSTITUTE_MATCHED) == 0)
         prepare_for(re, length);
-    out.resize(std::max({capacity, out.capacity(), std::size_t(1)}));
+    // Only the guess is given: growing to the storage kept from a long text
+    // would write zeros over all of it for every short one.
+    out.resize(std::max(capacity, std::size_t(1)));
     for (;;) {
         PCRE2_SIZE out_length = out.size();
         const int rc = pcre2_substitute(re.code, reinterpret_cast<PCRE2_SPTR>(subject), length, start, options,
-                                        re.data, limited_context(), reinterpret_cast<PCRE2_SPTR>(replacement.c_str()),
-                                        PCRE2_ZERO_TERMINATED, reinterpret_cast<PCRE2_UCHAR*>(out.data()), &out_length);
-        if (rc == PCRE2_ERROR_NOMEMORY && out_length > out.size()) {
+                                        re.data, limited_context(length - start, re.stack),
+                                        reinterpret_cast<PCRE2_SPTR>(replacement.c_str()), PCRE2_ZERO_TERMINATED,
+                                        reinterpret_cast<PCRE2_UCHAR*>(out.data()), &out_length);
+        // The result's length when the buffer was too small; a match that
+        // ran out of memory leaves no length.
+        if (rc == PCRE2_ERROR_NOMEMORY && out_length != PCRE2_UNSET && out_length > out.size()) {
             out.resize(out_length);
             continue;
         }
+        if (rc == PCRE2_ERROR_JIT_STACKLIMIT && re.jit_tried && (options & PCRE2_NO_JIT) == 0 && grow_jit_stack(re))
+            continue;
         if (retry_interpreted(rc) && re.jit_tried && (options & PCRE2_NO_JIT) == 0) {
             options |= PCRE2_NO_JIT;
             continue;
         }
         if (rc < 0)
-            throw std::runtime_error(pcre2_text(rc));
+            raise_substitute_failure(rc);
         out.resize(out_length);
         return;
     }
@@ -462,7 +554,6 @@ void replace_preserving_case(regex_cache::entry& re, std::string_view subject, s
     out.reserve(n + n / 8);
     out.assign(subject.substr(0, start));
     std::size_t cur = start; // position in subject of the next unread byte
-    std::uint32_t checked = 0;
     std::uint32_t sub_checked = 0;
     for (;;) {
         // The last context_chars characters of the changed text go before cur.
@@ -478,7 +569,7 @@ void replace_preserving_case(regex_cache::entry& re, std::string_view subject, s
         std::copy(out.end() - static_cast<long>(keep), out.end(), window);
         const std::size_t length = n - cur + keep;
 
-        if (match_from(re, window, length, keep, mopts, checked) == 0)
+        if (match_from(re, window, length, keep, mopts) == 0)
             break;
         const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(re.data);
         const std::size_t ms = ov[0], me = std::max(ov[0], ov[1]);
@@ -489,7 +580,7 @@ void replace_preserving_case(regex_cache::entry& re, std::string_view subject, s
             substitute(re, window, length, keep,
                        mopts | sub_checked | PCRE2_SUBSTITUTE_MATCHED | PCRE2_SUBSTITUTE_REPLACEMENT_ONLY,
                        replacement, replacement.size() + (me - ms) * 2 + 16);
-        // The replacement text was checked once; the subject was checked by the match.
+        // The replacement text was checked once.
         if (re.utf)
             sub_checked = no_utf_check;
 
@@ -581,9 +672,8 @@ std::string_view regex_replacer::apply(std::string_view subject, unsigned option
 
     const std::size_t n = subject.size();
     std::size_t start = 0;
-    std::uint32_t checked = 0;
     for (long skip = 1; skip < nth_; ++skip) {
-        if (match_from(re, subject.data(), n, start, match_options_, checked) == 0)
+        if (match_from(re, subject.data(), n, start, match_options_) == 0)
             break;
         const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(re.data);
         start = std::max(ov[0], ov[1]);
@@ -599,7 +689,13 @@ std::string_view regex_replacer::apply(std::string_view subject, unsigned option
         return out_;
     }
     const std::uint32_t sopts = match_options_ | (all_ ? PCRE2_SUBSTITUTE_GLOBAL : 0);
-    const std::size_t capacity = n + replacement_.size() * std::max<std::size_t>(captures, 1);
+    // A first guess that serves the usual case in one call; PCRE2 tells the
+    // whole length when the result needs more. The guess never exceeds a few
+    // times what the call was given: the replacement times the groups of a
+    // pattern of thousands of groups would ask for gigabytes.
+    const std::size_t given = n + replacement_.size();
+    const std::size_t capacity =
+        given + std::min(replacement_.size() * (std::max<std::size_t>(captures, 1) - 1), 2 * given + 4096);
     substitute(re, subject.data(), n, start, sopts, replacement_, capacity, out_);
     return out_;
 }
@@ -643,7 +739,7 @@ std::string translate_regexp_pattern(const std::string& pattern)
         } else if (next == 'o') {
             std::size_t j = i + 2;
             if (j >= n)
-                throw std::invalid_argument(frame::tr(octal_malformed));
+                throw regex_escape_error(frame::tr(octal_malformed));
             const bool braced = pattern[j] == '{';
             if (braced)
                 ++j;
@@ -651,10 +747,10 @@ std::string translate_regexp_pattern(const std::string& pattern)
             for (int digits = 0; digits < 3 && j < n && pattern[j] >= '0' && pattern[j] <= '7'; ++digits, ++j)
                 value = value * 8 + (pattern[j] - '0');
             if (value >= 127)
-                throw std::invalid_argument(frame::tr(octal_range));
+                throw regex_escape_error(frame::tr(octal_range));
             if (braced) {
                 if (j >= n || pattern[j] != '}')
-                    throw std::invalid_argument(frame::tr(octal_brace));
+                    throw regex_escape_error(frame::tr(octal_brace));
                 ++j;
             }
             out += static_cast<char>(value);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,6 +15,37 @@
 #include "zenvol/matrix.hpp"
 
 namespace zenvol {
+
+// The failures that are the pattern's own: it does not compile, its
+// replacement text is malformed, or an escape of the language does not
+// translate. regexp, regexpi and regexprep answer these, and only these, with
+// empty results or the text unchanged; every other failure (a limit of the
+// engine reached, memory exhausted) is raised to their caller.
+class regex_pattern_error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+class regex_escape_error : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+// work(); a failure of the pattern's own is answered by fault(its text) instead.
+template <class Work, class Fault> void answer_pattern_faults(Work&& work, Fault&& fault)
+{
+    try {
+        work();
+    } catch (const regex_pattern_error& e) {
+        fault(e.what());
+    } catch (const regex_escape_error& e) {
+        fault(e.what());
+    }
+}
+
+// A match attempt that returned the PCRE2 error rc: std::bad_alloc when
+// memory ran out, an error that names the limit reached, or the engine's
+// unknown failure.
+[[noreturn]] void raise_match_failure(int rc);
 
 // The extent of a match or token: byte offsets into the subject.
 struct match_extent {
@@ -119,8 +151,9 @@ inline constexpr unsigned all = 6;
 } // namespace match_record
 
 // Appends every match of the pattern in the subject to out. Reads (and may
-// insert) flags "noemptymatch" and "all". Throws std::runtime_error for a
-// pattern that does not compile or a failed match attempt.
+// insert) flags "noemptymatch" and "all". Throws regex_pattern_error for a
+// pattern that does not compile, and raise_match_failure's errors for a
+// failed match attempt.
 void regexp_match(std::string_view subject, const std::string& pattern, matchData& out, unsigned options,
                   std::map<std::string, bool>& flags, regex_cache* cache = nullptr,
                   unsigned record = match_record::all);
@@ -128,8 +161,9 @@ void regexp_match(std::string_view subject, const std::string& pattern, matchDat
 // The subject with the replacement (PCRE2 substitution syntax) applied.
 // Flags "all", "matchcase" (2: preserve case) and "noemptymatch"; a missing
 // key counts as 1. nth >= 2 replaces the nth match. A reference to a group
-// that does not exist or took no part inserts the empty text; any other
-// failure throws std::runtime_error with PCRE2's text.
+// that does not exist or took no part inserts the empty text; a malformed
+// replacement text throws regex_pattern_error with PCRE2's text, a failed
+// match raise_match_failure's errors.
 std::string regexp_replace(const std::string& subject, const std::string& pattern, const std::string& replacement,
                            unsigned options, const std::map<std::string, long>& flags, long nth,
                            regex_cache* cache = nullptr);
@@ -177,7 +211,7 @@ std::vector<iterator_match> regexp_iterate(const std::string& subject, regex_cac
 void set_regexp_utf_mode(std::string_view subject, unsigned& options);
 
 // The PCRE2 form of a pattern of the language: \< and \> as word bounds,
-// \oNNN and \o{NNN} as the byte they name.
+// \oNNN and \o{NNN} as the byte they name (regex_escape_error for a malformed one).
 std::string translate_regexp_pattern(const std::string& pattern);
 
 // A backslash before each of . * + ? | { } [ ] ( ) ^ $ and backslash.

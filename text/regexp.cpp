@@ -371,14 +371,16 @@ void regexp_common(Ins& in, Outs& out, bool insensitive)
     if (subjects > 1 || c.patterns.size() > 1)
         dims = subjects > c.patterns.size() ? internal::getTextDimVec(in[0]) : internal::getTextDimVec(in[1]);
 
-    try {
-        run_regexp(out, c, dims);
-    } catch (const std::exception& e) {
-        if (!c.flags["nowarnings"])
-            write_io_flush(ZENVOL_IO_IDENDIFIER, sprintf_to_string("%s\n", e.what()));
-        for (const auto& [selector, slot] : c.output_keys)
-            frame::write_result(out, static_cast<std::size_t>(slot), empty_output(selector, c.string_subject));
-    }
+    // A pattern that does not compile or translate gives empty outputs; any
+    // other failure is raised.
+    answer_pattern_faults([&] { run_regexp(out, c, dims); },
+                          [&](const char* why) {
+                              if (!c.flags["nowarnings"])
+                                  write_io_flush(ZENVOL_IO_IDENDIFIER, sprintf_to_string("%s\n", why));
+                              for (const auto& [selector, slot] : c.output_keys)
+                                  frame::write_result(out, static_cast<std::size_t>(slot),
+                                                      empty_output(selector, c.string_subject));
+                          });
 }
 
 } // namespace

@@ -212,7 +212,7 @@ void regexprep_run(Outs& out, regexprep_call& c, const V& subject)
     text_values result(c.string_subject,
                              c.string_subject ? internal::getDimVec(subject) : internal::getTextDimVec(subject));
     if (result.numel() != n)
-        throw std::runtime_error("regexprep: the texts do not fill the dimensions");
+        frame::internal_error("regexprep: the texts do not fill the dimensions");
     for (long k = 0; k < n; ++k) {
         if (k + prefetch_distance < n)
             __builtin_prefetch(texts[k + prefetch_distance].data());
@@ -228,13 +228,14 @@ void builtin_regexprep(Ins& in, Outs& out)
     frame::check_counts(in, out, 3, 10, 1, 1);
     regexprep_call c;
     regexprep_options(in, c);
-    try {
-        regexprep_run(out, c, in[0]);
-    } catch (const std::exception& e) {
-        if (c.flags.at("nowarnings") == 0)
-            write_io_flush(ZENVOL_IO_IDENDIFIER, sprintf_to_string("%s\n", e.what()));
-        frame::write_result(out, 0, *in[0]);
-    }
+    // A pattern that does not compile or translate, or a malformed
+    // replacement text, leaves the input unchanged; any other failure is raised.
+    answer_pattern_faults([&] { regexprep_run(out, c, in[0]); },
+                          [&](const char* why) {
+                              if (c.flags.at("nowarnings") == 0)
+                                  write_io_flush(ZENVOL_IO_IDENDIFIER, sprintf_to_string("%s\n", why));
+                              frame::write_result(out, 0, *in[0]);
+                          });
 }
 
 } // namespace zenvol

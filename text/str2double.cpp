@@ -35,12 +35,18 @@ zo_obj char_to_double(const matrix<char>& m)
     return zo_obj(v[0]);
 }
 
-void cell_to_double(const cell_array& c, zo_obj& result);
-
 // The real value of one cell element: NaN for everything that is not one
-// text holding one number.
-double cell_element_number(const zo_obj& e)
+// text holding one number, or a scalar cell holding one (unwrapped in a
+// loop, however deep such cells nest).
+double cell_element_number(const zo_obj& element)
 {
+    const zo_obj* inner = &element;
+    while (inner->type == tc_cell) {
+        if (!inner->base()->is_scalar())
+            return quiet_nan;
+        inner = inner->get<cell_array>()[0].get();
+    }
+    const zo_obj& e = *inner;
     zo_obj number;
     switch (e.type) {
     case tc_char: number = char_to_double(e.get<matrix<char>>()); break;
@@ -48,11 +54,6 @@ double cell_element_number(const zo_obj& e)
         if (!e.base()->is_scalar())
             return quiet_nan;
         string_array_to_double(e, number);
-        break;
-    case tc_cell:
-        if (!e.base()->is_scalar())
-            return quiet_nan;
-        cell_to_double(e.get<cell_array>(), number);
         break;
     default: return quiet_nan;
     }

@@ -79,19 +79,23 @@ template <class T> void numbers_to_strings(const matrix<T>& m, zo_obj& result)
 }
 
 // The text of one cell element: a scalar number, a char row, a string
-// scalar or a cell holding one of these; anything else has none.
-std::string scalar_to_text(const zo_obj& e)
+// scalar or a cell holding one of these; anything else has none. Scalar
+// cells in scalar cells are unwrapped in a loop, however deep they nest.
+std::string scalar_to_text(const zo_obj& element)
 {
+    const zo_obj* inner = &element;
+    while (inner->type == tc_cell) {
+        if (!inner->base()->is_scalar())
+            throw std::invalid_argument("");
+        inner = inner->get<cell_array>()[0].get();
+    }
+    const zo_obj& e = *inner;
     switch (e.type) {
     case tc_char: return e.as_string();
     case tc_string:
         if (!e.base()->is_scalar())
             throw std::invalid_argument("");
         return e.get<matrix<std::string>>()[0];
-    case tc_cell:
-        if (!e.base()->is_scalar())
-            throw std::invalid_argument("");
-        return scalar_to_text(*e.get<cell_array>()[0]);
     default: break;
     }
     return frame::dispatch_dense(

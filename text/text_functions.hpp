@@ -259,19 +259,30 @@ template <class Change> void change_each_text(const Ins& in, Outs& out, const ch
     internal::StdStringVec2ZoObj(std::move(texts), in[0]->type, out[0], internal::getTextDimVec(in[0]));
 }
 
-// No byte from 0x80 up; eight bytes at a time, for texts of megabytes.
+// No byte from 0x80 up; eight bytes at a time, for texts of megabytes. The
+// last bytes are read as a word that overlaps the ones before (or as two
+// halves of one for a short text), not byte by byte: most texts are short.
 inline bool ascii_only(std::string_view s)
 {
     const char* p = s.data();
     std::size_t n = s.size();
-    std::uint64_t any = 0;
-    for (; n >= 8; p += 8, n -= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p, 8);
+    std::uint64_t any = 0, w;
+    if (n >= 8) {
+        for (; n > 8; p += 8, n -= 8) {
+            std::memcpy(&w, p, 8);
+            any |= w;
+        }
+        std::memcpy(&w, p + n - 8, 8);
         any |= w;
+    } else if (n >= 4) {
+        std::uint32_t a, b;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + n - 4, 4);
+        any = a | b;
+    } else {
+        for (; n > 0; ++p, --n)
+            any |= static_cast<unsigned char>(*p);
     }
-    for (; n > 0; ++p, --n)
-        any |= static_cast<unsigned char>(*p);
     return (any & 0x8080808080808080ULL) == 0;
 }
 
@@ -313,11 +324,18 @@ inline bool iequals_text(const std::string& text, const char* word)
     return true;
 }
 
-// Exactly one UTF-8 character (its byte length is what its lead byte announces).
+// Bytes of the character at byte b (below the length) as strlength counts
+// characters: a byte that starts no well-formed sequence is one of its own,
+// whatever length its lead byte announces.
+inline std::size_t char_bytes_at(std::string_view text, std::size_t b)
+{
+    return static_cast<std::size_t>(internal::utf8_char_bytes(text.data() + b, static_cast<long>(text.size() - b)));
+}
+
+// Exactly one character, as strlength counts them.
 inline bool is_one_character(const std::string& text)
 {
-    return !text.empty() &&
-           static_cast<long>(text.size()) == internal::byteCount(static_cast<unsigned char>(text[0]));
+    return !text.empty() && char_bytes_at(text, 0) == text.size();
 }
 
 } // namespace zenvol

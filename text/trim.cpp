@@ -128,18 +128,34 @@ void parse_strip_args(const Ins& in, int& side, strip_set& set)
 // NUL and the C locale's white space; bytes from 0x80 up are never blank.
 bool is_blank_or_nul(char c) { return c == 0 || internal::is_ascii_space(c); }
 
+void deblank_text(const zo_obj& value, zo_obj& result);
+
+// Cells in cells are walked from a stack of their own, in the order a
+// recursive walk would take (so the first bad element is the one reported),
+// however deeply they nest.
 void deblank_value(const zo_obj& value, zo_obj& result)
 {
-    if (value.type == tc_cell) {
-        const cell_array& cells = value.get<cell_array>();
-        auto r = std::make_shared<cell_array>(cells.dims());
-        for (long i = 0; i < cells.numel(); ++i) {
-            W e = std::make_shared<zo_obj>();
-            deblank_value(*cells[i], *e);
-            (*r)[i] = std::move(e);
+    std::vector<std::pair<const zo_obj*, zo_obj*>> work{{&value, &result}};
+    while (!work.empty()) {
+        const auto [from, to] = work.back();
+        work.pop_back();
+        if (from->type != tc_cell) {
+            deblank_text(*from, *to);
+            continue;
         }
-        result = zo_obj(tc_cell, std::move(r));
-    } else if (value.type == tc_string) {
+        const cell_array& cells = from->get<cell_array>();
+        auto r = std::make_shared<cell_array>(cells.dims(), W());
+        for (long i = cells.numel() - 1; i >= 0; --i) {
+            (*r)[i] = std::make_shared<zo_obj>();
+            work.push_back({cells[i].get(), (*r)[i].get()});
+        }
+        *to = zo_obj(tc_cell, std::move(r));
+    }
+}
+
+void deblank_text(const zo_obj& value, zo_obj& result)
+{
+    if (value.type == tc_string) {
         const auto& texts = value.get<matrix<std::string>>();
         auto r = std::make_shared<matrix<std::string>>(texts.dims());
         for (long i = 0; i < texts.numel(); ++i) {

@@ -84,7 +84,7 @@ myINFMT check_input_format(const std::string& format)
         if (k >= 0) {
             j += std::char_traits<char>::length(tokens[k]);
         } else if ((format[j] >= 'a' && format[j] <= 'z') || (format[j] >= 'A' && format[j] <= 'Z')) {
-            throw std::invalid_argument("unusable duration format '" + format + "'");
+            throw std::invalid_argument(internal::host_format("格式 '%s' 无效。", format.c_str()));
         } else {
             ++j;
         }

@@ -47,7 +47,7 @@ std::vector<double> as_real_numbers(const zo_obj& v)
 dim_vec getDimVec(const zo_obj& value)
 {
     if (value.type == tc_none || value.type == tc_extern || value.type == tc_void || !value.payload)
-        throw std::invalid_argument("该值没有维度。");
+        throw std::invalid_argument(internal::host_text("该值没有维度。"));
     return value.base()->dims();
 }
 

@@ -7,8 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include <libintl.h>
-
 #include "zenvol/numeric_cast.hpp"
 
 namespace zenvol::internal::conversion {
@@ -81,7 +79,7 @@ template <class D, class S> D convert_element(const S& v)
         return static_cast<char>(saturate<uint8>(v));
     } else if constexpr (std::is_same_v<D, logical>) {
         if (is_nan_element(v))
-            throw std::invalid_argument(dgettext("zenvol_builtin", nan_to_logical_id));
+            throw std::invalid_argument(host_text(nan_to_logical_id));
         if constexpr (is_complex_v<S>)
             return v.real() != 0 || v.imag() != 0;
         else

@@ -8,7 +8,7 @@ namespace zenvol {
 void feval(Ins& args, Outs& out)
 {
     if (args.empty() || !args[0])
-        throw std::invalid_argument("feval: no function");
+        throw std::invalid_argument(internal::host_text("feval 需要一个函数句柄或函数名称。"));
     const zo_obj& f = *args[0];
     std::string name;
     if (f.type == tc_function_handle) {
@@ -19,14 +19,14 @@ void feval(Ins& args, Outs& out)
             return;
         }
         if (h.type() == 0)
-            throw std::invalid_argument("feval: anonymous function '" + h.data() + "' cannot be called here");
+            throw std::invalid_argument(internal::host_format("匿名函数 '%s' 没有可调用的函数体。", h.data().c_str()));
         name = h.data();
     } else {
         name = f.as_string();
     }
     builtin_fn fn = lookup_builtin_function(name);
     if (!fn)
-        throw std::invalid_argument("未定义函数或变量 '" + name + "'。");
+        throw std::invalid_argument(internal::host_format(internal::undefined_name_id, name.c_str()));
     Ins rest(args.begin() + 1, args.end());
     fn(rest, out);
 }

@@ -201,7 +201,7 @@ const NameValueParser::option& NameValueParser::find(const std::string& name) co
     for (const option& o : options_)
         if (o.name == name)
             return o;
-    throw std::invalid_argument("未声明的参数 '" + name + "'。");
+    throw std::invalid_argument(internal::host_format("未声明的参数 '%s'。", name.c_str()));
 }
 
 bool NameValueParser::get_logical(const std::string& name) const { return std::get<bool>(find(name).current); }

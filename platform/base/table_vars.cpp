@@ -7,6 +7,9 @@ namespace zenvol::internal {
 
 namespace {
 
+// A caller that hands over no table or no subscript.
+constexpr const char* table_and_subscript = "需要一个表和一个表变量下标。";
+
 std::vector<long> vars_of(const tabular_base& t, const V& subscript)
 {
     const long width = t.width();
@@ -23,7 +26,7 @@ std::vector<long> vars_of(const tabular_base& t, const V& subscript)
         for (const std::string& name : names) {
             auto it = std::find(t.col_names().begin(), t.col_names().end(), name);
             if (it == t.col_names().end())
-                throw std::invalid_argument("无法识别的表变量名称 '" + name + "'。");
+                throw std::invalid_argument(host_format("无法识别的表变量名称 '%s'。", name.c_str()));
             found.push_back(static_cast<long>(it - t.col_names().begin()));
         }
         return found;
@@ -36,14 +39,14 @@ std::vector<long> vars_of(const tabular_base& t, const V& subscript)
 std::vector<long> parse_vars(const Ins& in)
 {
     if (in.size() < 2 || in[0]->type != tc_table)
-        throw std::invalid_argument("parse_vars needs a table and a subscript");
+        throw std::invalid_argument(host_text(table_and_subscript));
     return vars_of(in[0]->get<table>(), in[1]);
 }
 
 std::vector<long> parse_timetable_vars(const Ins& in)
 {
     if (in.size() < 2 || in[0]->type != tc_timetable)
-        throw std::invalid_argument("parse_timetable_vars needs a timetable and a subscript");
+        throw std::invalid_argument(host_text(table_and_subscript));
     return vars_of(in[0]->get<timetable>(), in[1]);
 }
 

@@ -36,14 +36,14 @@ void as_string_vector(std::vector<std::string>& out, const zo_obj& value, bool)
     case tc_cell:
         for (const W& e : value.get<cell_array>()) {
             if (!e || e->type != tc_char)
-                throw std::invalid_argument("元胞数组的元素必须为字符向量。");
+                throw std::invalid_argument(internal::host_text(internal::cell_of_char_rows_id));
             const auto& m = e->get<matrix<char>>();
             if (m.ndims() != 2 || m.rows() > 1)
-                throw std::invalid_argument("元胞数组的元素必须为字符向量。");
+                throw std::invalid_argument(internal::host_text(internal::cell_of_char_rows_id));
             out.emplace_back(m.data(), m.data() + m.numel());
         }
         return;
-    default: throw std::invalid_argument("输入必须为文本。");
+    default: throw std::invalid_argument(internal::host_text("输入必须为文本。"));
     }
 }
 

@@ -56,10 +56,10 @@ std::shared_ptr<cell_array> cell_of_rows(const std::string* texts, const dim_vec
 const matrix<char>& char_row_of(const W& e)
 {
     if (!e || e->type != tc_char)
-        throw std::invalid_argument("元胞数组的元素必须为字符向量。");
+        throw std::invalid_argument(internal::host_text(internal::cell_of_char_rows_id));
     const auto& m = e->get<matrix<char>>();
     if (m.ndims() != 2 || m.rows() > 1)
-        throw std::invalid_argument("元胞数组的元素必须为字符向量。");
+        throw std::invalid_argument(internal::host_text(internal::cell_of_char_rows_id));
     return m;
 }
 
@@ -139,7 +139,7 @@ W char_as_string_mat(const V& value)
 W cell_as_string_mat(const V& value)
 {
     if (value->type != tc_cell)
-        throw std::invalid_argument("元胞数组的元素必须为字符向量。");
+        throw std::invalid_argument(internal::host_text(internal::cell_of_char_rows_id));
     const auto& c = value->get<cell_array>();
     auto out = std::make_shared<matrix<std::string>>(c.dims());
     const long n = c.numel();

@@ -158,7 +158,7 @@ matrix<W>& structure::get_field_table(const std::string& name)
 {
     auto it = fields_.find(name);
     if (it == fields_.end())
-        throw std::invalid_argument("reference to a non-existent field '" + name + "'");
+        throw std::invalid_argument(internal::host_format("结构体中不存在 '%s' 字段。", name.c_str()));
     return it->second;
 }
 
@@ -194,7 +194,7 @@ bool structure::remove_field(const std::string& name)
 void structure::set_field_order(const std::vector<std::string>& names)
 {
     if (names.size() != names_.size() || !std::all_of(names.begin(), names.end(), [&](const std::string& n) { return isfield(n); }))
-        throw std::invalid_argument("the new order must name every field once");
+        throw std::invalid_argument(internal::host_text("新的字段顺序必须恰好列出每个字段一次。"));
     names_ = names;
 }
 
@@ -218,6 +218,14 @@ std::shared_ptr<payload_base> structure::clone() const
     for (auto& f : c->fields_)
         clone_elements(f.second);
     return c;
+}
+
+// ---- objects -------------------------------------------------------------------
+
+object_base::~object_base()
+{
+    for (auto& property : values_)
+        element_release<W>::release(&property.second, 1);
 }
 
 // ---- object_meta -------------------------------------------------------------

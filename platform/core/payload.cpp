@@ -9,6 +9,7 @@
 
 #include <sys/mman.h>
 
+#include "zenvol/host_messages.hpp"
 #include "zenvol/memory_checks.hpp"
 #include "zenvol/zenvol.hpp"
 
@@ -307,6 +308,14 @@ const payload_shape& empty_shape() noexcept
 
 payload_base::~payload_base() = default;
 
+long payload_base::folded_cols() const
+{
+    const dim_vec& d = dims();
+    if (d.size() <= 2)
+        return d.size() < 2 ? 1 : d[1];
+    return dims_product(dim_vec(d.begin() + 1, d.end()));
+}
+
 long payload_base::pages() const
 {
     const dim_vec& d = dims();
@@ -326,7 +335,7 @@ const dim_vec& scalar_payload::dims() const { return one_by_one; }
 void scalar_payload::resize(const dim_vec& d)
 {
     if (dims_product(normalise_dims(d)) != 1)
-        throw std::invalid_argument("this value is always 1-by-1");
+        throw std::invalid_argument(internal::host_text("该类值只能为 1×1，无法改变大小。"));
 }
 
 void scalar_payload::conservative_resize(const dim_vec& d) { resize(d); }

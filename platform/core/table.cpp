@@ -10,8 +10,9 @@ namespace zenvol {
 
 namespace {
 
-// n rows of a variable, keeping what fits (conservative); a new object.
-W rows_of(const W& var, long n)
+// n rows of a variable, keeping what fits (conservative); a new object. A
+// variable that is a table is left, detached, to the caller's list.
+W rows_of(const W& var, long n, std::vector<tabular_base*>& tables)
 {
     auto copy = std::make_shared<zo_obj>(*var);
     if (n <= 1 && tabular_base::one_element(*var))
@@ -19,6 +20,10 @@ W rows_of(const W& var, long n)
     copy->copy_on_write();
     if (!copy->payload)
         return copy;
+    if (copy->type == tc_table || copy->type == tc_timetable) {
+        tables.push_back(&copy->get<tabular_base>());
+        return copy;
+    }
     dim_vec d = copy->base()->dims();
     d[0] = n;
     copy->base()->conservative_resize(d);
@@ -26,6 +31,8 @@ W rows_of(const W& var, long n)
 }
 
 } // namespace
+
+tabular_base::~tabular_base() { element_release<W>::release(vars_.data(), static_cast<long>(vars_.size())); }
 
 tabular_base::tabular_base(const tabular_base& o)
     : payload_base(), dims_(o.dims_), vars_(o.vars_), col_names_(o.col_names_), dim_names_(o.dim_names_)
@@ -38,7 +45,7 @@ tabular_base::tabular_base(const tabular_base& o)
 void tabular_base::set_column(long k, const V& v)
 {
     if (k < 0 || k >= width())
-        throw std::invalid_argument("table variable index out of range");
+        throw std::invalid_argument(internal::host_text("表变量下标超出范围。"));
     vars_[static_cast<std::size_t>(k)] = std::make_shared<zo_obj>(*v);
 }
 
@@ -86,11 +93,19 @@ void tabular_base::remove_column(long k)
     update_dims();
 }
 
+// Tables nested in variables are resized from a list of their own, so that
+// tables nested however deep are resized on a flat call stack.
 void tabular_base::resize_rows(long n)
 {
-    for (W& v : vars_)
-        v = rows_of(v, n);
-    set_height(n);
+    std::vector<tabular_base*> tables{this};
+    while (!tables.empty()) {
+        tabular_base& t = *tables.back();
+        tables.pop_back();
+        for (W& v : t.vars_)
+            v = rows_of(v, n, tables);
+        t.set_height(n);
+        t.resize_row_labels(n);
+    }
 }
 
 void tabular_base::resize(const dim_vec& d)
@@ -112,9 +127,8 @@ table::table(long rows, long vars, bool)
 
 table::table(const std::vector<V>& vars) { add_columns(vars); }
 
-void table::resize_rows(long n)
+void table::resize_row_labels(long n)
 {
-    tabular_base::resize_rows(n);
     const long had = static_cast<long>(row_names_.size());
     if (had >= n) {
         row_names_.resize(static_cast<std::size_t>(n));
@@ -185,9 +199,8 @@ void tabular<0>::set_timezone(const std::string& id)
         zone_ = make_time_zone(id);
 }
 
-void tabular<0>::resize_rows(long n)
+void tabular<0>::resize_row_labels(long n)
 {
-    tabular_base::resize_rows(n);
     // New rows have no time yet: the missing time.
     row_times_.resize(static_cast<std::size_t>(n), std::numeric_limits<double>::quiet_NaN());
 }

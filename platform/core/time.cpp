@@ -39,7 +39,7 @@ std::unique_ptr<icu::TimeZone> make_time_zone(const std::string& id)
 {
     std::unique_ptr<icu::TimeZone> z(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id)));
     if (!z || *z == icu::TimeZone::getUnknown())
-        throw std::invalid_argument("unknown time zone '" + id + "'");
+        throw std::invalid_argument(internal::host_format("无法识别时区 '%s'。", id.c_str()));
     return z;
 }
 

@@ -3,6 +3,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "zenvol/host_messages.hpp"
 #include "zenvol/zenvol.hpp"
 
 namespace zenvol {
@@ -15,7 +16,18 @@ template <class T> std::shared_ptr<payload_base> fresh_matrix() { return make_pa
 
 template <class T> std::shared_ptr<payload_base> fresh_sparse() { return std::make_shared<sparse_matrix<T>>(0, 0, 0); }
 
-[[noreturn]] void refuse(const char* what) { throw std::invalid_argument(what); }
+[[noreturn]] void refuse(const char* id) { throw std::invalid_argument(internal::host_text(id)); }
+
+// What the readers of arguments say they could not read.
+constexpr const char* not_numeric = "值必须为数值。";
+constexpr const char* not_integer_scalar = "值必须为整数标量。";
+constexpr const char* beyond_int64 = "整数值超出了 int64 的取值范围。";
+constexpr const char* not_integer_array = "值必须为数值、字符或逻辑数组。";
+constexpr const char* element_not_integer = "数组元素必须为整数。";
+constexpr const char* element_beyond_int32 = "数组元素超出了 int32 的取值范围。";
+constexpr const char* not_numeric_scalar = "值必须为数值标量。";
+constexpr const char* not_logical_scalar = "值必须为数值或逻辑标量。";
+constexpr const char* not_text_scalar = "输入必须为字符向量或字符串标量。";
 
 // An element of a numeric, char or logical class as a double (the real part;
 // char bytes count 0..255).
@@ -40,7 +52,7 @@ template <class Fn> auto with_first_element(const zo_obj& v, Fn&& fn)
             using T = typename decltype(t)::type;
             return fn(as_real_double(v.get<matrix<T>>()[0]));
         },
-        [&]() -> decltype(fn(0.0)) { refuse("value is not numeric"); });
+        [&]() -> decltype(fn(0.0)) { refuse(not_numeric); });
 }
 
 template <class T> double sparse_first(const zo_obj& v)
@@ -145,34 +157,38 @@ void zo_obj::copy_on_write(bool)
 std::int64_t zo_obj::as_int() const
 {
     if (!((type >= 1 && type <= 10) || type == 14) || !payload || base()->numel() != 1)
-        refuse("value is not an integer scalar");
+        refuse(not_integer_scalar);
     switch (type) {
     case 4: return get<matrix<int64>>()[0];
     case 8: {
         uint64 u = get<matrix<uint64>>()[0];
         if (u > static_cast<uint64>(std::numeric_limits<int64>::max()))
-            refuse("value is out of range");
+            refuse(beyond_int64);
         return static_cast<std::int64_t>(u);
     }
     default: break;
     }
     double d = with_first_element(*this, [](double x) { return x; });
-    if (!(d == std::floor(d)) || d < -9223372036854775808.0 || d >= 9223372036854775808.0)
-        refuse("value is not an integer scalar");
+    if (!std::isfinite(d) || d != std::floor(d))
+        refuse(not_integer_scalar);
+    if (d < -9223372036854775808.0 || d >= 9223372036854775808.0)
+        refuse(beyond_int64);
     return static_cast<std::int64_t>(d);
 }
 
 W zo_obj::as_int_mat() const
 {
     if (!((type >= 1 && type <= 10) || type == 13 || type == 14) || !payload)
-        refuse("value cannot be read as integers");
+        refuse(not_integer_array);
     const dim_vec& d = base()->dims();
     auto* out = new matrix<int32>(d);
     W result = std::make_shared<zo_obj>(tc_int32, out);
     long n = out->numel();
     auto put = [&](long i, double x) {
-        if (!(x == std::floor(x)) || x < -2147483648.0 || x > 2147483647.0)
-            refuse("value cannot be read as integers");
+        if (!std::isfinite(x) || x != std::floor(x))
+            refuse(element_not_integer);
+        if (x < -2147483648.0 || x > 2147483647.0)
+            refuse(element_beyond_int32);
         (*out)[i] = static_cast<int32>(x);
     };
     with_dense_element(
@@ -190,7 +206,7 @@ W zo_obj::as_int_mat() const
 double zo_obj::as_double() const
 {
     if (!payload)
-        refuse("value is not a numeric scalar");
+        refuse(not_numeric_scalar);
     if (base()->numel() == 1) {
         switch (type) {
 #define ZV_SPARSE_FIRST(C, T) \
@@ -202,7 +218,7 @@ double zo_obj::as_double() const
                 return with_first_element(*this, [](double x) { return x; });
         }
     }
-    refuse("value is not a numeric scalar");
+    refuse(not_numeric_scalar);
 }
 
 bool zo_obj::as_bool() const
@@ -221,10 +237,10 @@ bool zo_obj::as_bool() const
                 d = 1;
         }
     } else {
-        refuse("value is not a logical scalar");
+        refuse(not_logical_scalar);
     }
     if (d != d)
-        refuse("NaN cannot be converted to logical");
+        refuse(internal::nan_to_logical_id);
     return d != 0;
 }
 
@@ -242,7 +258,7 @@ std::string zo_obj::as_string() const
         if (m.numel() == 1)
             return m[0];
     }
-    refuse("value is not a text scalar");
+    refuse(not_text_scalar);
 }
 
 bool zo_obj::is_char_vector() const

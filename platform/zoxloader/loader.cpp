@@ -16,7 +16,7 @@ template <class F> F resolve(void* handle, const char* name, const std::string& 
 {
     void* p = dlsym(handle, name);
     if (!p)
-        throw std::runtime_error("plug-in " + path + " has no export " + name);
+        throw std::runtime_error(internal::host_format("插件 %1$s 没有导出 %2$s。", path.c_str(), name));
     return reinterpret_cast<F>(p);
 }
 
@@ -26,7 +26,7 @@ plugin::plugin(const std::string& path) : handle_(dlopen(path.c_str(), RTLD_NOW 
 {
     if (!handle_) {
         const char* why = dlerror();
-        throw std::runtime_error("cannot load " + path + ": " + (why ? why : "unknown error"));
+        throw std::runtime_error(internal::host_format(internal::load_failed_id, path.c_str(), why ? why : internal::host_text(internal::unknown_error_id)));
     }
     try {
         init_lib_ = resolve<int (*)()>(handle_, "zqPluginInitLib", path);
@@ -34,7 +34,7 @@ plugin::plugin(const std::string& path) : handle_(dlopen(path.c_str(), RTLD_NOW 
         functions_ = resolve<const plugin_function_entry* (*)()>(handle_, "zqPluginFunctions", path);
         fini_ = resolve<int (*)()>(handle_, "zqPluginFini", path);
         if (init_lib_() != 0 || init_() != 0)
-            throw std::runtime_error("plug-in " + path + " failed to initialise");
+            throw std::runtime_error(internal::host_format("插件 %s 初始化失败。", path.c_str()));
     } catch (...) {
         dlclose(handle_);
         throw;
@@ -75,14 +75,14 @@ void plugin::call(const std::string& name, Ins& in, Outs& out) const
 {
     plugin_fn fn = find(name);
     if (!fn)
-        throw std::runtime_error("plug-in function '" + name + "' not found");
+        throw std::runtime_error(internal::host_format("插件函数 '%s' 未找到。", name.c_str()));
     call(fn, in, out);
 }
 
 void plugin::call(plugin_fn fn, Ins& in, Outs& out)
 {
     if (!fn)
-        throw std::runtime_error("plug-in function without an entry point");
+        throw std::runtime_error(internal::host_text("插件函数没有入口。"));
     const bool none_asked = out.size() == 1 && out[0] && out[0]->is_void();
     const int nlhs = none_asked ? 0 : static_cast<int>(out.size());
     call_scope scope;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "arithmetic.hpp"
+#include "messages.hpp"
 #include "session.hpp"
 
 namespace zv {
@@ -17,7 +18,7 @@ namespace {
 
 using cplx = std::complex<double>;
 
-[[noreturn]] void refuse(const std::string& text) { throw std::invalid_argument("zv: " + text); }
+[[noreturn]] void refuse(const std::string& text) { throw std::invalid_argument(text); }
 
 std::string size_text(const dim_vec& d)
 {
@@ -61,7 +62,7 @@ public:
         } else if (v.type == tc_char && v.payload) {
             as_doubles(v.get<matrix<char>>());
         } else {
-            refuse("'" + op + "' takes double, complex, logical and char values, not " + type_str(v.type));
+            refuse(internal::host_format(msg::operand_class, op.c_str(), type_str(v.type)));
         }
         n_ = dims_product(dims_);
     }
@@ -184,15 +185,15 @@ W arithmetic(const std::string& op, const zo_obj& av, const zo_obj& bv)
     const operand a(op, av);
     const operand b(op, bv);
     if (!a.scalar() && !b.scalar() && a.dims() != b.dims())
-        refuse("'" + op + "' takes arrays of the same size or a scalar, not " + size_text(a.dims()) + " and " +
-               size_text(b.dims()));
+        refuse(internal::host_format(msg::operand_sizes, op.c_str(), size_text(a.dims()).c_str(),
+                                     size_text(b.dims()).c_str()));
     // Where the language's operator is a matrix operation, zv computes only the cases that are elementwise.
     if (op == "*" && !a.scalar() && !b.scalar())
-        refuse("'*' of two arrays is a matrix product, which zv does not compute; '.*' multiplies elementwise");
+        refuse(internal::host_text(msg::matrix_product));
     if (op == "/" && !b.scalar())
-        refuse("'/' by an array solves a linear system, which zv does not compute; './' divides elementwise");
+        refuse(internal::host_text(msg::matrix_division));
     if (op == "^" && !(a.scalar() && b.scalar()))
-        refuse("'^' of an array is a matrix power, which zv does not compute; '.^' raises elementwise");
+        refuse(internal::host_text(msg::matrix_power));
     const char c = op.back();
     const dim_vec& d = a.scalar() && !b.scalar() ? b.dims() : a.dims();
     const long n = dims_product(d);

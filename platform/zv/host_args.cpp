@@ -9,7 +9,7 @@ std::vector<double> numbers(const zo_obj& v, const char* what)
     try {
         return internal::as_real_numbers(v);
     } catch (const std::invalid_argument&) {
-        refuse(std::string(what) + ": expected real numbers");
+        refuse(internal::host_format(msg::expected_numbers, what));
     }
 }
 

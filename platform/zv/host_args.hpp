@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "messages.hpp"
 #include "zenvol/helpers.hpp"
 
 namespace zv::args {
@@ -19,7 +20,7 @@ inline std::vector<std::string> texts(const zenvol::V& v, const char* what)
     try {
         return zenvol::internal::as_string_vector(v, true);
     } catch (const std::invalid_argument&) {
-        refuse(std::string(what) + ": expected text");
+        refuse(zenvol::internal::host_format(msg::expected_text, what));
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "class_switch.hpp"
 #include "host_functions.hpp"
+#include "messages.hpp"
 #include "session.hpp"
 
 namespace zv {
@@ -14,12 +15,17 @@ namespace {
 
 using namespace zenvol;
 
-[[noreturn]] void refuse(const std::string& fn, const std::string& why) { throw std::invalid_argument(fn + ": " + why); }
+[[noreturn]] void refuse(const std::string& why) { throw std::invalid_argument(why); }
 
-void check_outputs(const std::string& fn, const Outs& out)
+// A message that names the function.
+[[noreturn]] void refuse(const char* id, const std::string& fn) { refuse(internal::host_format(id, fn.c_str())); }
+
+[[noreturn]] void refuse_count(const char* id) { refuse(internal::host_core_text(id)); }
+
+void check_outputs(const Outs& out)
 {
     if (out.size() > 1)
-        refuse(fn, "too many outputs");
+        refuse_count(internal::too_many_outputs_id);
 }
 
 void deliver(Outs& out, zo_obj&& v) { *out[0] = std::move(v); }
@@ -50,9 +56,9 @@ std::vector<double> numbers_of(const zo_obj& v)
 long size_of(const std::string& fn, double x)
 {
     if (!(x == std::floor(x)) || !std::isfinite(x))
-        refuse(fn, "sizes must be integers");
+        refuse(msg::sizes_not_integers, fn);
     if (x > 1e15)
-        refuse(fn, "size too large");
+        refuse(msg::size_too_large, fn);
     return x < 0 ? 0 : static_cast<long>(x);
 }
 
@@ -63,12 +69,12 @@ dim_vec read_sizes(const std::string& fn, const Ins& in, std::size_t count)
         return {1, 1};
     for (std::size_t k = 0; k < count; ++k)
         if (!is_real_numeric(*in[k]))
-            refuse(fn, "sizes must be real numbers");
+            refuse(msg::sizes_not_real, fn);
     dim_vec d;
     if (count == 1) {
         std::vector<double> v = numbers_of(*in[0]);
         if (v.empty())
-            refuse(fn, "the size vector is empty");
+            refuse(msg::size_vector_empty, fn);
         for (double x : v)
             d.push_back(size_of(fn, x));
         if (d.size() == 1)
@@ -78,7 +84,7 @@ dim_vec read_sizes(const std::string& fn, const Ins& in, std::size_t count)
     for (std::size_t k = 0; k < count; ++k) {
         std::vector<double> v = numbers_of(*in[k]);
         if (v.size() != 1)
-            refuse(fn, "each size must be a scalar");
+            refuse(msg::size_not_scalar, fn);
         d.push_back(size_of(fn, v[0]));
     }
     return normalise_dims(d);
@@ -103,12 +109,12 @@ int class_code_of(const std::string& fn, const std::string& name)
     for (const auto& [n, code] : names)
         if (name == n)
             return code;
-    refuse(fn, "unknown class '" + name + "'");
+    refuse(internal::host_format(msg::unknown_class, fn.c_str(), name.c_str()));
 }
 
 void filled(const std::string& fn, Ins& in, Outs& out, int value)
 {
-    check_outputs(fn, out);
+    check_outputs(out);
     std::size_t count = in.size();
     int code = tc_double;
     if (count > 0 && is_text_word(*in[count - 1])) {
@@ -137,19 +143,18 @@ void host_ones(Ins& in, Outs& out) { filled("ones", in, out, 1); }
 // complex(a) and complex(a, b) of real double or single arrays.
 void host_complex(Ins& in, Outs& out)
 {
-    const std::string fn = "complex";
-    check_outputs(fn, out);
+    check_outputs(out);
     if (in.empty() || in.size() > 2)
-        refuse(fn, in.empty() ? "too few inputs" : "too many inputs");
+        refuse_count(in.empty() ? internal::too_few_inputs_id : internal::too_many_inputs_id);
     for (const V& x : in)
         if (x->type != tc_double && x->type != tc_single)
-            refuse(fn, "inputs must be real double or single arrays");
+            refuse(internal::host_text(msg::complex_classes));
     const zo_obj& a = *in[0];
     const zo_obj* b = in.size() == 2 ? in[1].get() : nullptr;
     long na = a.get<payload_base>().numel(), nb = b ? b->get<payload_base>().numel() : na;
     dim_vec d = a.get<payload_base>().dims();
     if (b && na != 1 && nb != 1 && b->get<payload_base>().dims() != d)
-        refuse(fn, "inputs must have the same size");
+        refuse(internal::host_text(msg::complex_sizes));
     if (b && na == 1)
         d = b->get<payload_base>().dims();
     std::vector<double> re = numbers_of(a), im = b ? numbers_of(*b) : std::vector<double>(re.size(), 0.0);
@@ -187,7 +192,7 @@ template <class F> auto with_sparse_class(int sparse_code, F&& f)
     return with_sparse_element(sparse_code, f, [&] { return f(tag<logical>{}); });
 }
 
-void sparse_of_dense(const std::string& fn, const zo_obj& a, Outs& out)
+void sparse_of_dense(const zo_obj& a, Outs& out)
 {
     if (is_sparse_code(a.type)) {
         deliver(out, zo_obj(a.type, a.get<payload_base>().clone()));
@@ -195,12 +200,12 @@ void sparse_of_dense(const std::string& fn, const zo_obj& a, Outs& out)
     }
     int code = sparse_code_of(a.type);
     if (!code)
-        refuse(fn, "the array must be double, single, complex or logical");
+        refuse(internal::host_text(msg::sparse_class));
     with_sparse_class(code, [&](auto t) {
         using T = typename decltype(t)::type;
         const auto& m = a.get<matrix<T>>();
         if (m.ndims() != 2)
-            refuse(fn, "the array must be two-dimensional");
+            refuse(internal::host_text(msg::sparse_nd));
         std::vector<triplet<T>> tr;
         for (long c = 0; c < m.cols(); ++c)
             for (long r = 0; r < m.rows(); ++r)
@@ -210,14 +215,18 @@ void sparse_of_dense(const std::string& fn, const zo_obj& a, Outs& out)
     });
 }
 
-std::vector<long> indices_of(const std::string& fn, const zo_obj& v, const char* which)
+// which: the catalogue word for rows or columns. Any position a dimension
+// can have is taken; whether the matrix fits in memory is its size's matter.
+std::vector<long> indices_of(const zo_obj& v, const char* which)
 {
     if (!is_real_numeric(v))
-        refuse(fn, std::string(which) + " indices must be real numbers");
+        refuse(msg::indices_not_real, internal::host_text(which));
     std::vector<long> out;
     for (double x : numbers_of(v)) {
-        if (!(x == std::floor(x)) || !(x >= 1) || x > 1e15)
-            refuse(fn, std::string(which) + " indices must be positive integers");
+        if (!(x == std::floor(x)) || !(x >= 1))
+            refuse(msg::indices_not_positive, internal::host_text(which));
+        if (x >= 9223372036854775808.0)
+            refuse(msg::indices_too_large, internal::host_text(which));
         out.push_back(static_cast<long>(x) - 1);
     }
     return out;
@@ -228,13 +237,15 @@ std::vector<long> indices_of(const std::string& fn, const zo_obj& v, const char*
 void host_sparse(Ins& in, Outs& out)
 {
     const std::string fn = "sparse";
-    check_outputs(fn, out);
+    check_outputs(out);
     if (in.empty())
-        refuse(fn, "too few inputs");
-    if (in.size() > 6 || in.size() == 4)
-        refuse(fn, in.size() == 4 ? "give both sizes m and n" : "too many inputs");
+        refuse_count(internal::too_few_inputs_id);
+    if (in.size() == 4)
+        refuse(internal::host_text(msg::sparse_both_sizes));
+    if (in.size() > 6)
+        refuse_count(internal::too_many_inputs_id);
     if (in.size() == 1) {
-        sparse_of_dense(fn, *in[0], out);
+        sparse_of_dense(*in[0], out);
         return;
     }
     if (in.size() == 2) {
@@ -242,16 +253,16 @@ void host_sparse(Ins& in, Outs& out)
         deliver(out, zo_obj(tc_sparse_double, new sparse_matrix<double>(d[0], d[1], 0)));
         return;
     }
-    std::vector<long> ii = indices_of(fn, *in[0], "row"), jj = indices_of(fn, *in[1], "column");
+    std::vector<long> ii = indices_of(*in[0], msg::row_word), jj = indices_of(*in[1], msg::column_word);
     const zo_obj& vals = *in[2];
     int code = sparse_code_of(vals.type);
     if (!code)
-        refuse(fn, "values must be double, single, complex or logical");
+        refuse(internal::host_text(msg::sparse_values_class));
     std::size_t nv = static_cast<std::size_t>(vals.get<payload_base>().numel());
     std::size_t n = std::max({ii.size(), jj.size(), nv});
     for (std::size_t len : {ii.size(), jj.size(), nv})
         if (len != n && len != 1)
-            refuse(fn, "index and value vectors must have the same length");
+            refuse(internal::host_text(msg::sparse_lengths));
     if (ii.empty() || jj.empty() || nv == 0)
         n = 0;
     long m_rows = -1, n_cols = -1;
@@ -277,7 +288,7 @@ void host_sparse(Ins& in, Outs& out)
             m_rows = max_r + 1;
             n_cols = max_c + 1;
         } else if (max_r >= m_rows || max_c >= n_cols) {
-            refuse(fn, "an index exceeds the given size");
+            refuse(internal::host_text(msg::sparse_beyond_size));
         }
         std::stable_sort(tr.begin(), tr.end(),
                          [](const auto& a, const auto& b) { return a.col != b.col ? a.col < b.col : a.row < b.row; });
@@ -298,10 +309,9 @@ void host_sparse(Ins& in, Outs& out)
 
 void host_plugin_value(Ins& in, Outs& out)
 {
-    const std::string fn = "plugin_value";
-    check_outputs(fn, out);
+    check_outputs(out);
     if (in.size() > 1)
-        refuse(fn, "too many inputs");
+        refuse_count(internal::too_many_inputs_id);
     std::string tag_text = in.empty() ? std::string() : in[0]->as_string();
     deliver(out, zo_obj(tc_extern, new plugin_payload(tag_text)));
 }

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "host_functions.hpp"
+#include "messages.hpp"
 #include "plugins.hpp"
 
 namespace zv {
@@ -11,7 +12,7 @@ namespace {
 
 using namespace zenvol;
 
-[[noreturn]] void refuse_help(const std::string& why) { throw std::invalid_argument("help: " + why); }
+[[noreturn]] void refuse_help(const std::string& why) { throw std::invalid_argument(why); }
 
 // Shown, or returned as a char row when a value is asked for.
 void deliver(Outs& out, std::string text)
@@ -30,23 +31,23 @@ void deliver(Outs& out, std::string text)
 void host_help(Ins& in, Outs& out)
 {
     if (out.size() > 1)
-        refuse_help("too many outputs");
+        refuse_help(internal::host_core_text(internal::too_many_outputs_id));
     if (in.empty())
-        return deliver(out, "help NAME shows the help text of the builtin NAME; zv --list lists the builtins.\n");
+        return deliver(out, internal::host_text(msg::help_usage));
     if (in.size() > 1)
-        refuse_help("one name at a time");
+        refuse_help(internal::host_text(msg::help_one_name));
     if (in[0]->type != tc_char && in[0]->type != tc_string)
-        refuse_help("the name must be text");
+        refuse_help(internal::host_text(msg::help_name_text));
     std::string name = in[0]->as_string();
     if (const std::string* text = registry::help_text(name))
         return deliver(out, *text);
     if (lookup_builtin_function(name) || find_host_function(name))
-        refuse_help("'" + name + "' has no help text");
+        refuse_help(internal::host_format(msg::no_help_text, name.c_str()));
     if (const char* text = find_plugin_help(name))
         return deliver(out, text);
     if (find_plugin_function(name))
-        refuse_help("'" + name + "' has no help text");
-    refuse_help("no builtin named '" + name + "'");
+        refuse_help(internal::host_format(msg::no_help_text, name.c_str()));
+    refuse_help(internal::host_format(msg::no_builtin, name.c_str()));
 }
 
 } // namespace

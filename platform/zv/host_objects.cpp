@@ -70,10 +70,10 @@ const demo_classes demo;
 void make_object(Ins& in, Outs& out)
 {
     if (in.size() != 1)
-        args::refuse("make_object(classname)");
+        args::refuse(internal::host_format(msg::usage, "make_object(classname)"));
     std::shared_ptr<object_meta> meta = get_classdef_meta(in[0]);
     if (!meta)
-        args::refuse("make_object: unknown class");
+        args::refuse(internal::host_text(msg::unknown_object_class));
     if (meta->is_handle_class())
         *out[0] = zo_obj(tc_handle, new handle(meta));
     else
@@ -84,7 +84,7 @@ void make_object(Ins& in, Outs& out)
 void make_function_handle(Ins& in, Outs& out)
 {
     if (in.size() != 2)
-        args::refuse("make_function_handle(text, kind)");
+        args::refuse(internal::host_format(msg::usage, "make_function_handle(text, kind)"));
     *out[0] = zo_obj(tc_function_handle, new function_handle(in[0]->as_string(), static_cast<int>(in[1]->as_int())));
 }
 
@@ -92,7 +92,7 @@ void make_function_handle(Ins& in, Outs& out)
 void make_extern(Ins& in, Outs& out)
 {
     if (!in.empty())
-        args::refuse("make_extern()");
+        args::refuse(internal::host_format(msg::usage, "make_extern()"));
     *out[0] = zo_obj(tc_extern, new plugin_payload("demo"));
 }
 
@@ -100,7 +100,7 @@ void make_extern(Ins& in, Outs& out)
 void make_struct(Ins& in, Outs& out)
 {
     if (in.size() % 2 != 0)
-        args::refuse("make_struct(name, value, ...)");
+        args::refuse(internal::host_format(msg::usage, "make_struct(name, value, ...)"));
     auto* s = new structure();
     zo_obj result(tc_struct, s);
     for (std::size_t k = 0; k + 1 < in.size(); k += 2)
@@ -112,7 +112,7 @@ void make_struct(Ins& in, Outs& out)
 void make_string(Ins& in, Outs& out)
 {
     if (in.size() != 1 || in[0]->type != tc_cell)
-        args::refuse("make_string(cell of texts)");
+        args::refuse(internal::host_format(msg::cell_of_texts, "make_string"));
     const cell_array& c = in[0]->get<cell_array>();
     auto* m = new matrix<std::string>(c.dims());
     zo_obj result(tc_string, m);
@@ -125,7 +125,7 @@ void make_string(Ins& in, Outs& out)
 void make_char(Ins& in, Outs& out)
 {
     if (in.size() != 1 || in[0]->type != tc_cell)
-        args::refuse("make_char(cell of texts)");
+        args::refuse(internal::host_format(msg::cell_of_texts, "make_char"));
     const std::vector<std::string> rows = args::texts(in[0], "make_char");
     std::size_t width = 0;
     for (const std::string& r : rows)

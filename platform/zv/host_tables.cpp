@@ -25,21 +25,21 @@ template <class T> zo_obj tabular_of(const Ins& vars, const std::vector<std::pai
     for (const V& v : vars) {
         const bool fits = tabular_base::one_element(*v) ? t->height() <= 1 : v->base()->rows() == t->height();
         if (!fits)
-            args::refuse("table: variables must have the same number of rows");
+            args::refuse(internal::host_text(msg::table_rows_differ));
     }
     for (const auto& [name, value] : options) {
         std::vector<std::string> names = args::texts(value, "table");
         if (name == "VariableNames") {
             if (names.size() != vars.size())
-                args::refuse("table: one name per variable");
+                args::refuse(internal::host_text(msg::table_variable_names));
             t->col_names(names);
         } else if (name == "DimensionNames") {
             if (names.size() != 2)
-                args::refuse("table: two dimension names");
+                args::refuse(internal::host_text(msg::table_dimension_names));
             t->dim_names(names);
         } else if constexpr (std::is_same_v<T, table>) {
             if (static_cast<long>(names.size()) != t->height())
-                args::refuse("table: one row name per row");
+                args::refuse(internal::host_text(msg::table_row_names));
             t->row_names() = names;
         }
     }
@@ -56,14 +56,14 @@ void make_timetable(Ins& in, Outs& out)
 {
     auto options = args::take_options(in, {"VariableNames", "DimensionNames"});
     if (in.empty() || (in[0]->type != tc_datetime && in[0]->type != tc_duration))
-        args::refuse("timetable(rowtimes, v1, ...)");
+        args::refuse(internal::host_format(msg::usage, "timetable(rowtimes, v1, ...)"));
     const V times = in[0];
     Ins vars(in.begin() + 1, in.end());
     auto* t = new timetable(std::vector<V>(vars.begin(), vars.end()));
     zo_obj result = tabular_of(vars, options, t);
     const matrix<double>& ms = times->type == tc_datetime ? times->get<datetime>().data() : times->get<duration>().data();
     if (ms.numel() != t->height() && !vars.empty())
-        args::refuse("timetable: one row time per row");
+        args::refuse(internal::host_text(msg::timetable_row_times));
     std::vector<double> rows(ms.begin(), ms.end());
     if (times->type == tc_datetime) {
         t->set_row_names_by_datetime(rows);
@@ -113,7 +113,7 @@ W cell_column_variable(const cell_array& c, long j)
 void make_cell2table(Ins& in, Outs& out)
 {
     if (in.size() != 1 || in[0]->type != tc_cell || in[0]->base()->ndims() != 2)
-        args::refuse("cell2table(c): c must be a two-dimensional cell array");
+        args::refuse(internal::host_text(msg::cell2table_input));
     const auto& c = in[0]->get<cell_array>();
     const long m = c.dims()[0], n = c.dims()[1];
     auto* t = new table(m, 0);
@@ -127,7 +127,7 @@ void make_cell2table(Ins& in, Outs& out)
 void make_categorical(Ins& in, Outs& out)
 {
     if (in.size() != 1 && in.size() != 2)
-        args::refuse("make_categorical(texts[, categories])");
+        args::refuse(internal::host_format(msg::usage, "make_categorical(texts[, categories])"));
     const std::vector<std::string> texts = args::texts(in[0], "make_categorical");
     std::vector<std::string> names;
     if (in.size() == 2) {

@@ -64,10 +64,10 @@ double parse_local(const std::string& s)
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, n = 0;
     double sec = 0;
     if (std::sscanf(s.c_str(), "%d-%d-%d%n", &y, &mo, &d, &n) != 3)
-        args::refuse("datetime: cannot read '" + s + "'");
+        args::refuse(internal::host_format(msg::datetime_text, s.c_str()));
     if (static_cast<std::size_t>(n) < s.size() &&
         std::sscanf(s.c_str() + n, " %d:%d:%lf", &h, &mi, &sec) != 3)
-        args::refuse("datetime: cannot read '" + s + "'");
+        args::refuse(internal::host_format(msg::datetime_text, s.c_str()));
     return (static_cast<double>(days_from_civil(y, mo, d)) * 86400.0 + h * 3600.0 + mi * 60.0 + sec) * 1000.0;
 }
 
@@ -75,7 +75,7 @@ void make_datetime(Ins& in, Outs& out)
 {
     auto options = args::take_options(in, {"TimeZone", "Format"});
     if (in.size() != 1)
-        args::refuse("datetime(texts, 'TimeZone', tz, 'Format', fmt)");
+        args::refuse(internal::host_format(msg::usage, "datetime(texts, 'TimeZone', tz, 'Format', fmt)"));
     const std::vector<std::string> texts = args::texts(in[0], "datetime");
     const dim_vec d = in[0]->type == tc_char ? dim_vec{static_cast<long>(texts.size()), 1} : in[0]->base()->dims();
     auto* dt = new datetime(d);
@@ -108,7 +108,7 @@ dim_vec common_shape(const Ins& in, std::vector<std::vector<double>>& parts, con
         parts.push_back(args::numbers(*v, what));
         if (parts.back().size() != 1) {
             if (d != dim_vec{1, 1} && d != v->base()->dims())
-                args::refuse(std::string(what) + ": sizes differ");
+                args::refuse(internal::host_format(msg::argument_sizes_differ, what));
             d = v->base()->dims();
         }
     }
@@ -126,7 +126,7 @@ double parse_duration_text(const std::string& s, const std::string& fmt)
         return std::numeric_limits<double>::quiet_NaN();
     if (s == "Inf" || s == "-Inf")
         return s[0] == '-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-    auto bad = [&]() -> double { args::refuse("duration: cannot read '" + s + "'"); };
+    auto bad = [&]() -> double { args::refuse(internal::host_format(msg::duration_text, s.c_str())); };
     static const std::pair<const char*, double> units[] = {
         {" yr", 31556952000.0}, {" day", 86400000.0}, {" hr", 3600000.0}, {" min", 60000.0}, {" sec", 1000.0}};
     for (const auto& [name, ms] : units) {
@@ -174,7 +174,7 @@ void make_duration(Ins& in, Outs& out)
     auto options = args::take_options(in, {"Format"});
     const bool text = in.size() == 1 && (in[0]->type == tc_char || in[0]->type == tc_string || in[0]->type == tc_cell);
     if (in.size() != 3 && !text)
-        args::refuse("duration(h, m, s) or duration(texts), with 'Format', fmt");
+        args::refuse(internal::host_format(msg::usage, "duration(h, m, s[, 'Format', fmt]) | duration(texts[, 'Format', fmt])"));
     std::string fmt = "hh:mm:ss";
     for (const auto& option : options)
         fmt = option.second->as_string();
@@ -211,7 +211,7 @@ zo_calendar_duration_elem parse_calendar_duration_text(const std::string& s)
                                : (s[0] == '-' ? -1 : 1) * std::numeric_limits<double>::infinity();
         return e;
     }
-    auto bad = [&]() { args::refuse("calendarDuration: cannot read '" + s + "'"); };
+    auto bad = [&]() { args::refuse(internal::host_format(msg::calendar_duration_text, s.c_str())); };
     auto whole = [&](const std::string& t) {
         double v = 0;
         if (!read_number(t, v) || v != std::trunc(v) || std::fabs(v) > 2147483647.0)
@@ -267,7 +267,7 @@ void make_calendar_duration(Ins& in, Outs& out)
         return;
     }
     if (in.size() != 3 && in.size() != 6)
-        args::refuse("calendarDuration(y, mo, d[, h, mi, s]) or calendarDuration(texts)");
+        args::refuse(internal::host_format(msg::usage, "calendarDuration(y, mo, d[, h, mi, s]) | calendarDuration(texts)"));
     std::vector<std::vector<double>> parts;
     const dim_vec d = common_shape(in, parts, "calendarDuration");
     auto* cd = new calendar_duration(d);
@@ -287,7 +287,7 @@ void make_calendar_duration(Ins& in, Outs& out)
         }
         for (int k = 0; k < 5; ++k)
             if (std::fabs(v[k]) >= 2147483648.0)
-                args::refuse("calendarDuration: years, months, days, hours and minutes are 32-bit counts");
+                args::refuse(internal::host_text(msg::calendar_counts));
         e.years = static_cast<int32_t>(v[0]);
         e.months = static_cast<int32_t>(v[1]);
         e.days = static_cast<int32_t>(v[2]);
@@ -301,18 +301,17 @@ void make_calendar_duration(Ins& in, Outs& out)
 void make_timerange(Ins& in, Outs& out)
 {
     if ((in.size() != 2 && in.size() != 3) || in[0]->type != in[1]->type)
-        args::refuse("timerange(first, last[, type])");
+        args::refuse(internal::host_format(msg::usage, "timerange(first, last[, type])"));
     const bool datetimes = in[0]->type == tc_datetime;
     if (!datetimes && in[0]->type != tc_duration)
-        args::refuse("timerange: expected datetimes or durations");
+        args::refuse(internal::host_text(msg::timerange_ends));
     // The closed-ends code as the printer writes it; closed at the start by default.
     int type = datetimes ? 4 : 0;
     if (in.size() == 3) {
         const std::vector<double> code = args::numbers(*in[2], "timerange");
         const std::vector<int> allowed = datetimes ? std::vector<int>{4, 5, 6, 7} : std::vector<int>{0, 1, 2, 3};
         if (code.size() != 1 || std::find(allowed.begin(), allowed.end(), code[0]) == allowed.end())
-            args::refuse(datetimes ? "timerange: the type of datetime ends is 4, 5, 6 or 7"
-                                   : "timerange: the type of duration ends is 0, 1, 2 or 3");
+            args::refuse(internal::host_text(datetimes ? msg::timerange_datetime_type : msg::timerange_duration_type));
         type = static_cast<int>(code[0]);
     }
     if (datetimes)
@@ -325,7 +324,7 @@ void make_timerange(Ins& in, Outs& out)
 void time_of_day(Ins& in, Outs& out)
 {
     if (in.size() != 1 || in[0]->type != tc_datetime)
-        args::refuse("timeofday(t): t must be a datetime array");
+        args::refuse(internal::host_text(msg::timeofday_input));
     const datetime& t = in[0]->get<datetime>();
     auto* d = new duration(t.dims());
     zo_obj result(tc_duration, d);

@@ -1,5 +1,8 @@
 #include "invariants.hpp"
 
+#include <optional>
+#include <vector>
+
 namespace zv {
 
 namespace {
@@ -83,147 +86,195 @@ template <class T> std::string check_sparse(const sparse_matrix<T>& s)
     return {};
 }
 
-std::string check(const zo_obj& v, const std::string& where);
+// A value held by another (a cell or field element, a table variable, a
+// list item, a property) and how its place is written: "." name, then what,
+// then "(index)" when index >= 0; a list item as "<list index>".
+struct held_value {
+    const zo_obj* value;
+    const std::string* name;
+    const char* what;
+    long index;
+    bool property = false; // a missing property is no fault
+};
 
-std::string check_elements(const matrix<W>& m, const std::string& where, const char* what)
+std::string place_of(const held_value& h)
 {
-    if (std::string e = check_dense(m); !e.empty())
-        return e;
-    for (long i = 0; i < m.numel(); ++i) {
-        std::string at = where + what + "(" + std::to_string(i + 1) + ")";
-        if (!m[i])
-            return at + ": no value object";
-        if (std::string e = check(*m[i], at); !e.empty())
-            return e;
-    }
-    return {};
+    if (h.what[0] == '<')
+        return "<list " + std::to_string(h.index + 1) + ">";
+    std::string s = h.name ? "." + *h.name : std::string();
+    s += h.what;
+    if (h.index >= 0)
+        s += "(" + std::to_string(h.index + 1) + ")";
+    return s;
 }
 
-std::string check_payload(const zo_obj& v, const std::string& where)
+// A fault of one value: where inside it (after the value's own place), and what.
+struct fault {
+    std::string inside;
+    std::string what;
+};
+
+// Checks the value's own payload, not what it holds, and lists what it holds.
+std::optional<fault> check_own(const zo_obj& v, std::vector<held_value>& held)
 {
+    auto plain = [](std::string e) -> std::optional<fault> {
+        if (e.empty())
+            return std::nullopt;
+        return fault{{}, std::move(e)};
+    };
+    auto elements = [&](const matrix<W>& m, const std::string* name, const char* what) -> std::optional<fault> {
+        if (std::string e = check_dense(m); !e.empty())
+            return fault{{}, std::move(e)};
+        for (long i = 0; i < m.numel(); ++i)
+            held.push_back({m[i].get(), name, what, i});
+        return std::nullopt;
+    };
     switch (v.type) {
-    case tc_int8: return check_dense(v.get<matrix<int8>>());
-    case tc_int16: return check_dense(v.get<matrix<int16>>());
-    case tc_int32: return check_dense(v.get<matrix<int32>>());
-    case tc_int64: return check_dense(v.get<matrix<int64>>());
-    case tc_uint8: return check_dense(v.get<matrix<uint8>>());
-    case tc_uint16: return check_dense(v.get<matrix<uint16>>());
-    case tc_uint32: return check_dense(v.get<matrix<uint32>>());
-    case tc_uint64: return check_dense(v.get<matrix<uint64>>());
-    case tc_double: return check_dense(v.get<matrix<double>>());
-    case tc_single: return check_dense(v.get<matrix<single>>());
-    case tc_complex_double: return check_dense(v.get<matrix<complex_double>>());
-    case tc_complex_single: return check_dense(v.get<matrix<complex_single>>());
-    case tc_char: return check_dense(v.get<matrix<char>>());
-    case tc_logical: return check_dense(v.get<matrix<logical>>());
-    case tc_string: return check_dense(v.get<matrix<std::string>>());
-    case tc_sparse_double: return check_sparse(v.get<sparse_matrix<double>>());
-    case tc_sparse_single: return check_sparse(v.get<sparse_matrix<single>>());
-    case tc_sparse_complex_double: return check_sparse(v.get<sparse_matrix<complex_double>>());
-    case tc_sparse_complex_single: return check_sparse(v.get<sparse_matrix<complex_single>>());
-    case tc_sparse_logical: return check_sparse(v.get<sparse_matrix<logical>>());
-    case tc_cell: return check_elements(v.get<cell_array>(), where, "{}");
+    case tc_int8: return plain(check_dense(v.get<matrix<int8>>()));
+    case tc_int16: return plain(check_dense(v.get<matrix<int16>>()));
+    case tc_int32: return plain(check_dense(v.get<matrix<int32>>()));
+    case tc_int64: return plain(check_dense(v.get<matrix<int64>>()));
+    case tc_uint8: return plain(check_dense(v.get<matrix<uint8>>()));
+    case tc_uint16: return plain(check_dense(v.get<matrix<uint16>>()));
+    case tc_uint32: return plain(check_dense(v.get<matrix<uint32>>()));
+    case tc_uint64: return plain(check_dense(v.get<matrix<uint64>>()));
+    case tc_double: return plain(check_dense(v.get<matrix<double>>()));
+    case tc_single: return plain(check_dense(v.get<matrix<single>>()));
+    case tc_complex_double: return plain(check_dense(v.get<matrix<complex_double>>()));
+    case tc_complex_single: return plain(check_dense(v.get<matrix<complex_single>>()));
+    case tc_char: return plain(check_dense(v.get<matrix<char>>()));
+    case tc_logical: return plain(check_dense(v.get<matrix<logical>>()));
+    case tc_string: return plain(check_dense(v.get<matrix<std::string>>()));
+    case tc_sparse_double: return plain(check_sparse(v.get<sparse_matrix<double>>()));
+    case tc_sparse_single: return plain(check_sparse(v.get<sparse_matrix<single>>()));
+    case tc_sparse_complex_double: return plain(check_sparse(v.get<sparse_matrix<complex_double>>()));
+    case tc_sparse_complex_single: return plain(check_sparse(v.get<sparse_matrix<complex_single>>()));
+    case tc_sparse_logical: return plain(check_sparse(v.get<sparse_matrix<logical>>()));
+    case tc_cell: return elements(v.get<cell_array>(), nullptr, "{}");
     case tc_struct: {
         const auto& s = v.get<structure>();
         if (std::string e = check_dims(s.dims()); !e.empty())
-            return e;
+            return fault{{}, std::move(e)};
         for (const std::string& name : s.fieldnames()) {
             const matrix<W>& t = s.get_field_table(name);
             if (t.dims() != s.dims())
-                return where + "." + name + ": field table " + dims_text(t.dims()) + " differs from the struct's " +
-                       dims_text(s.dims());
-            if (std::string e = check_elements(t, where + "." + name, ""); !e.empty())
-                return e;
+                return fault{"." + name,
+                             "field table " + dims_text(t.dims()) + " differs from the struct's " + dims_text(s.dims())};
+            if (auto f = elements(t, &name, ""))
+                return fault{"." + name, std::move(f->what)};
         }
-        return {};
+        return std::nullopt;
     }
     case tc_table:
     case tc_timetable: {
         const auto& t = v.get<tabular_base>();
         if (std::string e = check_dims(t.dims()); !e.empty())
-            return e;
+            return fault{{}, std::move(e)};
         if (static_cast<long>(t.col_names().size()) != t.width())
-            return "table with " + std::to_string(t.width()) + " variables and " +
-                   std::to_string(t.col_names().size()) + " names";
+            return fault{{}, "table with " + std::to_string(t.width()) + " variables and " +
+                                 std::to_string(t.col_names().size()) + " names"};
         const std::size_t labels = v.type == tc_table ? v.get<table>().row_names().size()
                                                       : v.get<timetable>().row_names().size();
         // One row name or row time for every row, or none at all.
         if (labels != 0 && labels != static_cast<std::size_t>(t.height()))
-            return where + ": " + std::to_string(labels) + " row labels for " + std::to_string(t.height()) + " rows";
+            return fault{{}, std::to_string(labels) + " row labels for " + std::to_string(t.height()) + " rows"};
         for (long k = 0; k < t.width(); ++k) {
-            std::string at = where + "." + (k < static_cast<long>(t.col_names().size())
-                                                ? t.col_names()[static_cast<std::size_t>(k)]
-                                                : std::to_string(k));
+            const std::string& name = t.col_names()[static_cast<std::size_t>(k)];
             V c = t.column(k);
-            if (!c)
-                return at + ": no value object";
-            const bool fits = tabular_base::one_element(*c) ? t.height() <= 1 : c->base()->rows() == t.height();
-            if (c->payload && !fits)
-                return at + ": variable with " + std::to_string(c->base()->rows()) + " rows in a table of height " +
-                       std::to_string(t.height());
-            if (std::string e = check(*c, at); !e.empty())
-                return e;
+            const bool fits = !c || !c->payload ||
+                              (tabular_base::one_element(*c) ? t.height() <= 1 : c->base()->rows() == t.height());
+            if (!fits)
+                return fault{"." + name, "variable with " + std::to_string(c->base()->rows()) +
+                                             " rows in a table of height " + std::to_string(t.height())};
+            held.push_back({c.get(), &name, "", -1});
         }
-        return {};
+        return std::nullopt;
     }
     case tc_categorical: {
         const auto& c = v.get<categorical>();
         if (std::string e = check_dense(c.codes()); !e.empty())
-            return e;
+            return fault{{}, std::move(e)};
         if (c.category_names().empty() || !c.category_names()[0].empty())
-            return "categorical without the reserved entry \"\" first";
+            return fault{{}, "categorical without the reserved entry \"\" first"};
         for (int64 k : c.codes())
             if (k < 0 || static_cast<std::size_t>(k) >= c.category_names().size())
-                return "categorical code " + std::to_string(k) + " out of range";
-        return {};
+                return fault{{}, "categorical code " + std::to_string(k) + " out of range"};
+        return std::nullopt;
     }
-    case tc_datetime: return check_dense(v.get<datetime>().data());
-    case tc_duration: return check_dense(v.get<duration>().data());
-    case tc_calendar_duration: return check_dense(v.get<calendar_duration>().data());
+    case tc_datetime: return plain(check_dense(v.get<datetime>().data()));
+    case tc_duration: return plain(check_dense(v.get<duration>().data()));
+    case tc_calendar_duration: return plain(check_dense(v.get<calendar_duration>().data()));
     case tc_variable_list: {
         const auto& l = v.get<VariableList>().data();
-        for (std::size_t k = 0; k < l.size(); ++k) {
-            std::string at = where + "<list " + std::to_string(k + 1) + ">";
-            if (!l[k])
-                return at + ": no value object";
-            if (std::string e = check(*l[k], at); !e.empty())
-                return e;
-        }
-        return {};
+        for (std::size_t k = 0; k < l.size(); ++k)
+            held.push_back({l[k].get(), nullptr, "<list>", static_cast<long>(k)});
+        return std::nullopt;
     }
     case tc_handle:
     case tc_object:
         for (const auto& [name, value] : v.get<object_base>().properties())
-            if (value)
-                if (std::string e = check(*value, where + "." + name); !e.empty())
-                    return e;
-        return {};
-    default: return {};
+            held.push_back({value.get(), &name, "", -1, true});
+        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 
-int check_depth = 0;
+// One value being checked: its place and what it holds still to check.
+struct check_level {
+    std::string place;
+    std::vector<held_value> held;
+    std::size_t next = 0;
+};
 
-std::string check(const zo_obj& v, const std::string& where)
+std::string where_of(const std::vector<check_level>& stack)
 {
-    if (v.type == tc_none || v.type == tc_extern)
+    std::string s;
+    for (const check_level& l : stack)
+        s += l.place;
+    return s;
+}
+
+// Depth first, from a stack of its own: a value nested a million deep is
+// checked on a flat call stack. Places are written only for a fault.
+std::string check(const zo_obj& top)
+{
+    std::vector<check_level> stack;
+    auto enter = [&](const zo_obj& v, std::string place) -> std::string {
+        if (v.type == tc_none || v.type == tc_extern)
+            return {};
+        stack.push_back(check_level{std::move(place), {}, 0});
+        if (!v.payload) {
+            const std::string where = where_of(stack);
+            return (where.empty() ? "value" : where) + ": type " + std::to_string(v.type) + " without a payload";
+        }
+        if (auto f = check_own(v, stack.back().held)) {
+            const std::string at = where_of(stack) + f->inside;
+            return at.empty() ? f->what : at + ": " + f->what;
+        }
         return {};
-    struct level {
-        level() { ++check_depth; }
-        ~level() { --check_depth; }
-    } guard;
-    if (check_depth > 500)
-        return where + ": nested too deeply to check";
-    if (!v.payload)
-        return (where.empty() ? "value" : where) + ": type " + std::to_string(v.type) + " without a payload";
-    std::string e = check_payload(v, where);
-    if (!e.empty() && e.rfind(where, 0) != 0)
-        e = (where.empty() ? "" : where + ": ") + e;
-    return e;
+    };
+    if (std::string e = enter(top, {}); !e.empty())
+        return e;
+    while (!stack.empty()) {
+        check_level& level = stack.back();
+        if (level.next == level.held.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const held_value h = level.held[level.next++];
+        if (!h.value) {
+            if (h.property)
+                continue;
+            return where_of(stack) + place_of(h) + ": no value object";
+        }
+        if (std::string e = enter(*h.value, place_of(h)); !e.empty())
+            return e;
+    }
+    return {};
 }
 
 } // namespace
 
-std::string check_invariants(const zo_obj& v) { return check(v, ""); }
+std::string check_invariants(const zo_obj& v) { return check(v); }
 
 } // namespace zv

@@ -6,6 +6,7 @@
 
 #include "host_functions.hpp"
 #include "library.hpp"
+#include "messages.hpp"
 
 namespace zv {
 
@@ -40,7 +41,8 @@ library::library(const std::string& path)
     if (!handle_) {
         const char* why = dlerror();
         withdraw_by_name();
-        throw std::runtime_error("cannot load " + path + ": " + (why ? why : "unknown error"));
+        throw std::runtime_error(zenvol::internal::host_format(zenvol::internal::load_failed_id, path.c_str(),
+                                                               why ? why : zenvol::internal::host_text(zenvol::internal::unknown_error_id)));
     }
 }
 
@@ -62,7 +64,7 @@ zenvol::Outs call(const std::string& name, zenvol::Ins in, std::size_t nout)
 {
     zenvol::builtin_fn fn = zenvol::lookup_builtin_function(name);
     if (!fn)
-        throw std::runtime_error("no builtin named '" + name + "'");
+        throw std::runtime_error(zenvol::internal::host_format(msg::no_builtin, name.c_str()));
     zenvol::Outs out;
     if (nout == 0)
         out.push_back(zenvol::zo_obj::make_void(1));

@@ -17,6 +17,7 @@
 
 #include "host_functions.hpp"
 #include "library.hpp"
+#include "messages.hpp"
 #include "print.hpp"
 #include "session.hpp"
 #include "zenvol/memory_checks.hpp"
@@ -102,10 +103,10 @@ int main(int argc, char** argv)
     }
     if (argc >= 2 && std::string(argv[1]) == "-f") {
         if (argc != 3)
-            return fail("usage: zv -f file");
+            return fail(zenvol::internal::host_text(zv::msg::file_usage));
         std::ifstream f(argv[2], std::ios::binary);
         if (!f)
-            return fail(std::string("cannot read ") + argv[2]);
+            return fail(zenvol::internal::host_format(zv::msg::cannot_read_file, argv[2]));
         program = read_file(f);
     } else if (argc >= 2) {
         for (int k = 1; k < argc; ++k)

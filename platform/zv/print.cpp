@@ -6,7 +6,6 @@
 
 #include "print.hpp"
 #include "session.hpp"
-#include "syntax.hpp"
 #include "zenvol/number_text.hpp"
 
 namespace zv {
@@ -104,11 +103,76 @@ constexpr grid_style brace_grid{"{", "}", ", ", "; ", false};
 void reserve_for(std::string& s, long n)
 {
     if (n >= 256)
-        s.reserve(static_cast<std::size_t>(n) * 16);
+        s.reserve(s.size() + static_cast<std::size_t>(n) * 16);
 }
 
-// The grid appended to s; put(s, i) appends element i's text.
-template <class F> void grid_into(std::string& s, const dim_vec& d, long n, const grid_style& st, F put)
+// Values that hold other values (cells, structs, tables, objects, lists):
+// their literals hold the literals of what they hold.
+bool holds_values(const zo_obj& v)
+{
+    switch (v.type) {
+    case tc_cell:
+    case tc_struct:
+    case tc_table:
+    case tc_timetable:
+    case tc_handle:
+    case tc_object:
+    case tc_variable_list: return v.payload != nullptr;
+    default: return false;
+    }
+}
+
+// A piece of a literal still to write: a text, or a value whose literal goes there.
+struct piece {
+    std::string text;
+    const zo_obj* value = nullptr;
+};
+
+// Where a container's literal goes: its texts straight into the output until
+// the first value nested in it that holds values itself; from there on, the
+// pieces, which print() writes in order, expanding each such value in turn
+// from a stack of its own. Values nest without bound (a cell in a cell ...),
+// and the call stack stays flat however deep.
+class literal_sink {
+public:
+    explicit literal_sink(std::string& out) : out_(out) {}
+    literal_sink& operator+=(const std::string& t)
+    {
+        target() += t;
+        return *this;
+    }
+    literal_sink& operator+=(const char* t)
+    {
+        target() += t;
+        return *this;
+    }
+    literal_sink& operator+=(char c)
+    {
+        target() += c;
+        return *this;
+    }
+    // Where the next text goes.
+    std::string& target()
+    {
+        if (later_.empty())
+            return out_;
+        if (later_.back().value)
+            later_.push_back(piece{});
+        return later_.back().text;
+    }
+    void value(const W& v);
+    std::vector<piece> take() { return std::move(later_); }
+
+private:
+    std::string& out_;
+    std::vector<piece> later_;
+};
+
+void reserve_for(literal_sink& s, long n) { reserve_for(s.target(), n); }
+
+// The grid appended to s (a string or a literal_sink); put(s, i) appends
+// element i's text.
+template <class S, class F> void grid_into(S& s, const dim_vec& d, long n, const grid_style& st, F put)
 {
     if (d.size() > 2) {
         s += "reshape(";
@@ -119,7 +183,9 @@ template <class F> void grid_into(std::string& s, const dim_vec& d, long n, cons
             put(s, i);
         }
         s += st.close;
-        s += "," + size_vector(d) + ")";
+        s += ",";
+        s += size_vector(d);
+        s += ")";
         return;
     }
     if (n == 1 && st.bare_scalar) {
@@ -162,6 +228,14 @@ std::string wrap(const char* fn, const std::string& body) { return std::string(f
 
 template <class T> std::string real_text(const matrix<T>& m, const char* wrapper)
 {
+    // reshape() would hand int64() doubles, which hold 53 bits: the class
+    // goes inside, around the row, where the reader takes the digits exactly.
+    if constexpr (std::is_same_v<T, int64> || std::is_same_v<T, uint64>)
+        if (wrapper && m.ndims() > 2 && m.numel() > 0)
+            return "reshape(" + wrap(wrapper, grid(dim_vec{1, m.numel()}, m.numel(), bracket_grid, [&](long i) {
+                                         return integer_text(m[i]);
+                                     })) +
+                   "," + size_vector(m.dims()) + ")";
     std::string body = numeric_body(m.dims(), m.numel(), [&](long i) {
         if constexpr (std::is_floating_point_v<T>)
             return text_of(m[i]);
@@ -258,17 +332,23 @@ std::string string_text(const matrix<std::string>& m)
     return string_grid(m.dims(), m.numel(), [&](long i) { return m[i]; });
 }
 
-std::string value_text(const W& v)
+std::string leaf_text(const zo_obj& v);
+
+void literal_sink::value(const W& v)
 {
     if (!v)
-        return "<null>";
-    return print(*v);
+        *this += "<null>";
+    else if (holds_values(*v))
+        later_.push_back(piece{{}, v.get()});
+    else
+        *this += leaf_text(*v);
 }
 
 // Appends an element's literal: a number or a text row, the bulk of a large
 // cell, goes in without a text of its own.
-void append_element(std::string& s, const W& v)
+void append_element(literal_sink& sink, const W& v)
 {
+    std::string& s = sink.target();
     if (v && v->payload && v->type == tc_double) {
         const auto& m = v->get<matrix<double>>();
         if (m.numel() == 1 && m.ndims() == 2) {
@@ -288,18 +368,18 @@ void append_element(std::string& s, const W& v)
             return;
         }
     }
-    s += value_text(v);
+    sink.value(v);
 }
 
-std::string cell_text(const matrix<W>& m)
+void cell_text(literal_sink& s, const matrix<W>& m)
 {
     const dim_vec& d = m.dims();
-    if (m.numel() == 0)
-        return is_0x0(d) ? "{}" : wrap("cell", size_args(d));
-    std::string s;
+    if (m.numel() == 0) {
+        s += is_0x0(d) ? "{}" : wrap("cell", size_args(d));
+        return;
+    }
     reserve_for(s, m.numel());
-    grid_into(s, d, m.numel(), brace_grid, [&](std::string& out, long i) { append_element(out, m[i]); });
-    return s;
+    grid_into(s, d, m.numel(), brace_grid, [&](literal_sink& out, long i) { append_element(out, m[i]); });
 }
 
 // ---- sparse ----------------------------------------------------------------------------
@@ -330,14 +410,16 @@ template <class T> std::string sparse_text(const sparse_matrix<T>& s)
 
 // ---- struct, objects, categorical ----------------------------------------------------
 
-std::string struct_text(const structure& s)
+void struct_text(literal_sink& out, const structure& s)
 {
     const dim_vec& d = s.dims();
     const std::vector<std::string>& names = s.fieldnames();
     bool scalar = d.size() == 2 && d[0] == 1 && d[1] == 1;
-    if (names.empty())
-        return scalar ? "struct()" : "repmat(struct()," + size_vector(d) + ")";
-    std::string out = "struct(";
+    if (names.empty()) {
+        out += scalar ? "struct()" : "repmat(struct()," + size_vector(d) + ")";
+        return;
+    }
+    out += "struct(";
     for (std::size_t k = 0; k < names.size(); ++k) {
         if (k)
             out += ", ";
@@ -346,24 +428,30 @@ std::string struct_text(const structure& s)
         if (scalar) {
             // struct() spreads a cell over the elements: a cell value goes in one more.
             const W& v = table[0];
-            std::string t = value_text(v);
-            out += v && v->type == tc_cell ? "{" + t + "}" : t;
+            const bool cell = v && v->type == tc_cell;
+            if (cell)
+                out += "{";
+            out.value(v);
+            if (cell)
+                out += "}";
         } else {
-            out += cell_text(table);
+            cell_text(out, table);
         }
     }
-    return out + ")";
+    out += ")";
 }
 
-std::string object_text(const zo_obj& v)
+void object_text(literal_sink& s, const zo_obj& v)
 {
     const auto& o = v.get<object_base>();
-    std::string s = "<";
+    s += "<";
     s += o.meta() ? o.meta()->fullname() : std::string("?");
     s += v.type == tc_handle ? " handle" : " object";
-    for (const auto& [name, value] : o.properties())
-        s += " " + name + "=" + value_text(value);
-    return s + ">";
+    for (const auto& [name, value] : o.properties()) {
+        s += " " + name + "=";
+        s.value(value);
+    }
+    s += ">";
 }
 
 std::string categorical_text(const categorical& c)
@@ -443,28 +531,30 @@ std::string timerange_text(const timerange& r)
     return "timerange(" + a + ", " + b + ", " + integer_text(r.get_type()) + ")";
 }
 
-std::string variables_text(const tabular_base& t)
+void variables_text(literal_sink& s, const tabular_base& t)
 {
-    std::string s;
-    for (long k = 0; k < t.width(); ++k)
-        s += (k ? ", " : "") + value_text(std::const_pointer_cast<zo_obj>(t.column(k)));
+    for (long k = 0; k < t.width(); ++k) {
+        if (k)
+            s += ", ";
+        s.value(std::const_pointer_cast<zo_obj>(t.column(k)));
+    }
     if (t.width() > 0)
         s += ", ";
     s += "'VariableNames', " + names_cell(t.col_names());
     if (t.dim_names() != std::vector<std::string>{"Row", "Variables"})
         s += ", 'DimensionNames', " + names_cell(t.dim_names());
-    return s;
 }
 
-std::string table_text(const table& t)
+void table_text(literal_sink& s, const table& t)
 {
-    std::string s = "table(" + variables_text(t);
+    s += "table(";
+    variables_text(s, t);
     if (!t.row_names().empty())
         s += ", 'RowNames', " + names_cell(t.row_names(), true);
-    return s + ")";
+    s += ")";
 }
 
-std::string timetable_text(const timetable& t)
+void timetable_text(literal_sink& s, const timetable& t)
 {
     long h = static_cast<long>(t.row_names().size());
     std::string times;
@@ -486,32 +576,39 @@ std::string timetable_text(const timetable& t)
             du.set_format(t.format());
         times = duration_text(du);
     }
-    return "timetable(" + times + ", " + variables_text(t) + ")";
+    s += "timetable(" + times + ", ";
+    variables_text(s, t);
+    s += ")";
 }
 
-std::string list_text(const VariableList& l)
+void list_text(literal_sink& s, const VariableList& l)
 {
-    std::string s = "<list";
-    for (std::size_t k = 0; k < l.data().size(); ++k)
-        s += (k ? ", " : " ") + value_text(l.data()[k]);
-    return s + ">";
+    s += "<list";
+    for (std::size_t k = 0; k < l.data().size(); ++k) {
+        s += k ? ", " : " ";
+        s.value(l.data()[k]);
+    }
+    s += ">";
 }
 
-} // namespace
-
-namespace {
-thread_local int print_depth = 0;
-} // namespace
-
-std::string print(const zo_obj& v)
+// The literal of a value that holds values, into the sink.
+void container_text(literal_sink& s, const zo_obj& v)
 {
-    // Values nest without bound (a cell in a cell ...); the printer stops at the reader's limit.
-    if (print_depth >= syntax::max_nesting)
-        return "<nested deeper than " + integer_text(syntax::max_nesting) + " levels>";
-    struct level {
-        level() { ++print_depth; }
-        ~level() { --print_depth; }
-    } here;
+    switch (v.type) {
+    case tc_struct: return struct_text(s, v.get<structure>());
+    case tc_handle:
+    case tc_object: return object_text(s, v);
+    case tc_cell: return cell_text(s, v.get<cell_array>());
+    case tc_variable_list: return list_text(s, v.get<VariableList>());
+    case tc_table: return table_text(s, v.get<table>());
+    case tc_timetable: return timetable_text(s, v.get<timetable>());
+    default: s += leaf_text(v);
+    }
+}
+
+// The literal of a value that holds no values.
+std::string leaf_text(const zo_obj& v)
+{
     if (v.type == tc_none)
         return "<no value>";
     if (!v.payload)
@@ -535,28 +632,48 @@ std::string print(const zo_obj& v)
         const auto& f = v.get<function_handle>();
         return f.type() == 0 && !f.data().empty() && f.data()[0] == '@' ? f.data() : "@" + f.data();
     }
-    case tc_struct: return struct_text(v.get<structure>());
     case tc_string: return string_text(v.get<matrix<std::string>>());
-    case tc_handle:
-    case tc_object: return object_text(v);
     case tc_extern: return v.base() ? v.get<plugin_payload>().display() : "<extern>";
     case tc_void: return "<void>";
-    case tc_cell: return cell_text(v.get<cell_array>());
     case tc_sparse_double: return sparse_text(v.get<sparse_matrix<double>>());
     case tc_sparse_single: return sparse_text(v.get<sparse_matrix<single>>());
     case tc_sparse_complex_double: return sparse_text(v.get<sparse_matrix<complex_double>>());
     case tc_sparse_complex_single: return sparse_text(v.get<sparse_matrix<complex_single>>());
     case tc_sparse_logical: return sparse_text(v.get<sparse_matrix<logical>>());
-    case tc_variable_list: return list_text(v.get<VariableList>());
-    case tc_table: return table_text(v.get<table>());
     case tc_datetime: return datetime_text(v.get<datetime>());
     case tc_duration: return duration_text(v.get<duration>());
     case tc_calendar_duration: return calendar_duration_text(v.get<calendar_duration>());
-    case tc_timetable: return timetable_text(v.get<timetable>());
     case tc_timerange: return timerange_text(v.get<timerange>());
     case tc_categorical: return categorical_text(v.get<categorical>());
     default: return "<type " + integer_text(v.type) + ">";
     }
+}
+
+} // namespace
+
+std::string print(const zo_obj& v)
+{
+    if (!holds_values(v))
+        return leaf_text(v);
+    std::string out;
+    std::vector<piece> rest;
+    auto expand = [&](const zo_obj& x) {
+        literal_sink sink(out);
+        container_text(sink, x);
+        std::vector<piece> later = sink.take();
+        for (auto it = later.rbegin(); it != later.rend(); ++it)
+            rest.push_back(std::move(*it));
+    };
+    expand(v);
+    while (!rest.empty()) {
+        piece p = std::move(rest.back());
+        rest.pop_back();
+        if (p.value)
+            expand(*p.value);
+        else
+            out += p.text;
+    }
+    return out;
 }
 
 std::string format_result(const result& r)

@@ -11,7 +11,8 @@
 //   char            'it''s'   ['ab';'cd']   ''   char(zeros(1,0))   char([97 10])  (control bytes)
 //   string          "abc"   ["a" "b"]   strings(0,3)   string(char([97 10]))
 //   cell            {1, 'a'; 2, 'b'}   {}   cell(0,2)
-//   N-d             reshape([1 2 3 4 5 6 7 8],[2 2 2])   zeros(0,3,2)
+//   N-d             reshape([1 2 3 4 5 6 7 8],[2 2 2])   zeros(0,3,2)   int8(reshape([1 2],[1 1 2]))
+//                   reshape(int64([9007199254740993 1]),[1 1 2])  (64-bit classes: the class inside)
 //   sparse          sparse([1 3],[1 2],[5 6],3,3)   sparse([],[],logical([]),2,2)
 //   struct          struct('a', 1, 'b', {{1, 2}})   struct('a', {1, 2})   struct()
 //   function handle @sin   @(x) x+1

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "arithmetic.hpp"
+#include "messages.hpp"
 #include "class_switch.hpp"
 #include "host_functions.hpp"
 #include "plugins.hpp"
@@ -40,7 +41,7 @@ builtin_fn required(const char* name, const char* syntax_form)
 {
     builtin_fn fn = lookup_builtin_function(name);
     if (!fn)
-        fail(std::string(syntax_form) + " needs the builtin '" + name + "', which is not registered");
+        fail(internal::host_format(msg::builtin_missing, internal::host_text(syntax_form), name));
     return fn;
 }
 
@@ -67,7 +68,7 @@ builtin_fn host_called(const char* name)
 {
     builtin_fn fn = lookup_builtin_function(name);
     if (!fn)
-        fail(std::string("undefined function '") + name + "'");
+        fail(internal::host_format(msg::undefined_function, name));
     return fn;
 }
 
@@ -80,7 +81,7 @@ public:
     {
         if (++evaluation_depth > syntax::max_nesting) {
             --evaluation_depth;
-            fail("zv: expressions nested deeper than " + std::to_string(syntax::max_nesting) + " levels");
+            fail(internal::host_format(msg::nested_too_deep, static_cast<int>(syntax::max_nesting)));
         }
     }
     ~evaluation_level() { --evaluation_depth; }
@@ -236,6 +237,14 @@ struct anonymous_function {
     node_ptr body;
     std::map<std::string, W> captured;
     bool plugins;
+
+    // A captured value may hold a handle that captured another: released
+    // as cell elements are, without recursion however long the chain.
+    ~anonymous_function()
+    {
+        for (auto& value : captured)
+            element_release<W>::release(&value.second, 1);
+    }
 };
 
 struct session::impl {
@@ -290,17 +299,17 @@ struct session::impl {
             if (h.callable())
                 return call_site{h.data(), h.callable(), args};
             if (h.type() == 0)
-                fail("zv cannot call '" + h.data() + "': it was made without a body zv can evaluate");
+                fail(internal::host_format(msg::handle_without_body, h.data().c_str()));
             callable fn = find_function(h.data());
             if (!fn)
-                fail("undefined function '" + h.data() + "'");
+                fail(internal::host_format(msg::undefined_function, h.data().c_str()));
             return call_site{h.data(), fn, args};
         }
         if (n.k == kind::name && constant_value(head->text))
             return std::nullopt;
         callable fn = find_function(head->text);
         if (!fn)
-            fail("undefined function or variable '" + head->text + "'");
+            fail(internal::host_format(internal::undefined_name_id, head->text.c_str()));
         return call_site{head->text, fn, args};
     }
 
@@ -334,7 +343,7 @@ struct session::impl {
         Outs out{std::make_shared<zo_obj>()};
         fn(in, out);
         if (!holds_value(out[0]))
-            fail("'" + name + "' did not return a value");
+            fail(internal::host_format(msg::no_value, name.c_str()));
         return out[0];
     }
 
@@ -342,7 +351,7 @@ struct session::impl {
     {
         Outs out = call(site, 1, false);
         if (out.empty() || !holds_value(out[0]))
-            fail("'" + site.name + "' did not return a value");
+            fail(internal::host_format(msg::no_value, site.name.c_str()));
         return out[0];
     }
 
@@ -387,17 +396,17 @@ struct session::impl {
             return v;
         const auto& items = v->get<VariableList>().data();
         if (items.size() != 1 || !items[0])
-            fail("a comma-separated list of " + std::to_string(items.size()) + " values where one value is needed");
+            fail(internal::host_format(msg::list_for_one_value, static_cast<int>(items.size())));
         return copy_of(*items[0]);
     }
 
     W end_value()
     {
         if (ends.empty())
-            fail("'end' is valid only inside a subscript");
+            fail(internal::host_text(msg::end_outside_subscript));
         const end_context& c = ends.back();
         if (!c.value->payload)
-            fail("'end' of a value without a size");
+            fail(internal::host_text(msg::end_without_size));
         const payload_base& p = *c.value->base();
         const dim_vec& d = p.dims();
         long e = 1;
@@ -461,22 +470,54 @@ struct session::impl {
         case kind::paren: {
             if (auto site = as_call(n))
                 return call_value(*site);
-            return subscript("block", "indexing with A(...)", base_value(*n.base), n.args);
+            return subscript("block", msg::form_paren_read, base_value(*n.base), n.args);
         }
-        case kind::brace: return subscript("brace_get", "indexing with C{...}", base_value(*n.base), n.args);
+        case kind::brace: return subscript("brace_get", msg::form_brace_read, base_value(*n.base), n.args);
         case kind::field: {
             std::vector<const node*> path;
             const node* b = &n;
             for (; b->k == kind::field; b = b->base.get())
                 path.insert(path.begin(), b);
-            Ins in{base_value(*b)};
-            builtin_fn fn = required("getfield", "field access s.f");
+            W v = base_value(*b);
+            builtin_fn fn = required("getfield", msg::form_field_read);
+            Ins names;
             for (const node* f : path)
-                in.push_back(field_name(*f));
-            return value_from(fn, "getfield", in);
+                names.push_back(field_name(*f));
+            for (std::size_t i = 0; i < names.size();) {
+                Ins in{v};
+                const zo_obj* at = v.get();
+                do
+                    in.push_back(names[i++]);
+                while (i < names.size() && field_run_goes_on(at, in.back()->as_string()));
+                v = value_from(fn, "getfield", in);
+            }
+            return v;
         }
         }
-        fail("cannot evaluate this expression");
+        fail(internal::host_text(msg::cannot_evaluate));
+    }
+
+    static bool is_tabular(const zo_obj& v) { return v.type == tc_table || v.type == tc_timetable; }
+
+    // The value of field name of a one-element struct; null otherwise.
+    static const zo_obj* scalar_struct_field(const zo_obj* v, const std::string& name)
+    {
+        if (!v || v->type != tc_struct || v->base()->numel() != 1)
+            return nullptr;
+        const auto& st = v->get<structure>();
+        return st.isfield(name) ? st.get_field(name).get() : nullptr;
+    }
+
+    // One getfield or setfield call walks a path of field names through
+    // structures only: a table reads or takes one name, its variable, whose
+    // further names are a call of their own. Steps at along name; false when
+    // the run of one call ends with it.
+    static bool field_run_goes_on(const zo_obj*& at, const std::string& name)
+    {
+        if (at && is_tabular(*at))
+            return false;
+        at = scalar_struct_field(at, name);
+        return !(at && is_tabular(*at));
     }
 
     // The value being subscripted: one value, a list must hold exactly one.
@@ -490,7 +531,7 @@ struct session::impl {
         try {
             return char_row(v->as_string());
         } catch (const std::invalid_argument&) {
-            fail("a dynamic field name must be a char row or a string scalar");
+            fail(internal::host_text(msg::field_name_text));
         }
     }
 
@@ -559,7 +600,7 @@ struct session::impl {
 
     static W concatenate(const char* builtin, const std::vector<W>& parts)
     {
-        builtin_fn fn = required(builtin, "[...] of these values");
+        builtin_fn fn = required(builtin, msg::form_concatenation);
         Ins in(parts.begin(), parts.end());
         return value_from(fn, builtin, in);
     }
@@ -593,7 +634,7 @@ struct session::impl {
         const long r = static_cast<long>(rows.size()), c = rows.empty() ? 0 : rows[0].count;
         for (const row_values& row : rows)
             if (row.count != c)
-                fail("the rows of a cell literal must have the same number of elements");
+                fail(internal::host_text(msg::cell_rows_differ));
         // Every element is set here: the cell starts without placeholder values.
         auto cell = make_payload<cell_array>(dim_vec{r, c}, W());
         W* slots = cell->data();
@@ -646,7 +687,7 @@ struct session::impl {
         // that calls itself, directly or through a builtin, meets the bound.
         evaluation_level level;
         if (in.size() > f.params.size())
-            fail(f.text + ": too many inputs (" + std::to_string(f.params.size()) + " at most)");
+            fail(internal::host_core_text(internal::too_many_inputs_id));
         impl scope;
         scope.plugins = f.plugins;
         scope.vars = f.captured;
@@ -666,7 +707,7 @@ struct session::impl {
         }
         for (std::size_t k = 0; k < out.size(); ++k) {
             if (k >= values.size() || !holds_value(values[k]))
-                fail("'" + f.text + "' did not return a value for output " + std::to_string(k + 1));
+                fail(internal::host_format(msg::no_value_for_output, f.text.c_str(), static_cast<int>(k + 1)));
             *out[k] = *values[k];
         }
     }
@@ -778,10 +819,8 @@ struct session::impl {
     {
         const node& link = *chain[k];
         if (link.k == kind::field) {
-            std::size_t next = k;
             Ins names;
-            for (; next < chain.size() && chain[next]->k == kind::field; ++next)
-                names.push_back(field_name(*chain[next]));
+            const std::size_t next = field_run(target, chain, k, names);
             Ins in{target};
             in.insert(in.end(), names.begin(), names.end());
             if (next < chain.size()) {
@@ -791,7 +830,7 @@ struct session::impl {
             } else {
                 in.push_back(value_of(from, target));
             }
-            in_place(required("setfield_inplace", "assignment s.f = v"), in, setfield_inplace_slots);
+            in_place(required("setfield_inplace", msg::form_field_assign), in, setfield_inplace_slots);
             return;
         }
         bool brace = link.k == kind::brace;
@@ -801,20 +840,20 @@ struct session::impl {
         if (k + 1 == chain.size()) {
             in.push_back(value_of(from, target));
             if (brace)
-                in_place(required("brace_set", "assignment C{...} = v"), in, brace_set_slots);
+                in_place(required("brace_set", msg::form_brace_assign), in, brace_set_slots);
             else
-                in_place(required("block", "assignment A(...) = v"), in, block_assign_slots);
+                in_place(required("block", msg::form_paren_assign), in, block_assign_slots);
             return;
         }
         W part = brace ? brace_part(target, subs) : paren_part(target, subs);
         store_into(part, chain, k + 1, from);
         in.push_back(part);
         if (brace)
-            in_place(required("brace_set", "assignment C{...} = v"), in, brace_set_slots);
+            in_place(required("brace_set", msg::form_brace_assign), in, brace_set_slots);
         else if (part->type == tc_struct && (target->type == tc_struct || target->is_void()))
             in_place(host_called("struct_set_merge"), in, block_assign_slots); // fields the target lacks are added
         else
-            in_place(required("block", "assignment A(...) = v"), in, block_assign_slots);
+            in_place(required("block", msg::form_paren_assign), in, block_assign_slots);
     }
 
     // C{subs} on a left side that indexes further: brace_get_lhs writes the
@@ -839,7 +878,7 @@ struct session::impl {
         in.insert(in.end(), subs.begin(), subs.end());
         Outs out{std::make_shared<zo_obj>()};
         try {
-            required("block", "indexing with A(...)")(in, out);
+            required("block", msg::form_paren_read)(in, out);
         } catch (const std::bad_alloc&) {
             throw;
         } catch (const std::exception&) {
@@ -851,11 +890,43 @@ struct session::impl {
         return holds_value(out[0]) ? out[0] : zo_obj::make_void(1);
     }
 
+    // The field names of chain[k..] that one setfield_inplace call takes: down
+    // through structures, and at a table one name alone. A table takes a
+    // variable (or a property) only whole, so what lies below it is assigned
+    // into the variable read out, which is then stored back whole.
+    std::size_t field_run(const W& target, const std::vector<const node*>& chain, std::size_t k, Ins& names)
+    {
+        std::size_t next = k;
+        const zo_obj* at = target.get();
+        for (;;) {
+            names.push_back(field_name(*chain[next++]));
+            if (!field_run_goes_on(at, names.back()->as_string()) || next == chain.size() ||
+                chain[next]->k != kind::field)
+                return next;
+        }
+    }
+
+    // T.name on a left side that indexes further: the variable or property as
+    // getfield reads it, or undefined when the table has no such variable.
+    static W table_part(const W& table, const V& name)
+    {
+        const std::string text = name->as_string();
+        const auto& t = table->get<tabular_base>();
+        // The properties that setfield assigns besides the variables.
+        const bool property = text == "VariableNames" || text == (table->type == tc_table ? "RowNames" : "RowTimes");
+        if (!property && std::find(t.col_names().begin(), t.col_names().end(), text) == t.col_names().end())
+            return zo_obj::make_void(1);
+        Ins in{table, name};
+        return copy_of(*value_from(required("getfield", msg::form_field_read), "getfield", in));
+    }
+
     // s.a.b on a left side that indexes further: the field's value, or undefined when it is missing.
     static W field_part(const W& target, const Ins& names)
     {
         W part = target;
         for (const V& n : names) {
+            if (is_tabular(*part))
+                return table_part(part, n);
             if (part->type != tc_struct)
                 return zo_obj::make_void(1);
             const auto& st = part->get<structure>();
@@ -865,7 +936,7 @@ struct session::impl {
             if (st.numel() != 1) {
                 // getfield says why a field of a struct array is not one value.
                 Ins in{part, n};
-                part = value_from(required("getfield", "field access s.f"), "getfield", in);
+                part = value_from(required("getfield", msg::form_field_read), "getfield", in);
                 continue;
             }
             part = st.get_field(field);
@@ -886,7 +957,7 @@ struct session::impl {
             const node* t = targets[k].get();
             if (t && t->k == kind::brace) {
                 if (t->base->k != kind::name)
-                    fail("zv assigns a comma-separated list only to C{...} of a variable");
+                    fail(internal::host_text(msg::list_target));
                 refs[k] = references(cells, t->base->text, t->args);
                 wanted += refs[k]->size();
             } else {
@@ -898,14 +969,14 @@ struct session::impl {
             Outs slots = call(*site, wanted, false);
             for (std::size_t k = 0; k < wanted; ++k) {
                 if (k >= slots.size() || !holds_value(slots[k]))
-                    fail("'" + site->name + "' did not return a value for output " + std::to_string(k + 1));
+                    fail(internal::host_format(msg::no_value_for_output, site->name.c_str(), static_cast<int>(k + 1)));
                 values.push_back(slots[k]);
             }
         } else {
             spread(eval(rhs), [&](const W& v) { values.push_back(v); });
             if (values.size() < wanted)
-                fail("the right side gives " + std::to_string(values.size()) + " values for " +
-                     std::to_string(wanted) + " outputs");
+                fail(internal::host_format(msg::too_few_values, static_cast<int>(values.size()),
+                                           static_cast<int>(wanted)));
         }
         std::vector<result> out;
         std::size_t next = 0;
@@ -947,7 +1018,7 @@ struct session::impl {
         Outs out{std::make_shared<zo_obj>()};
         fn(in, out);
         if (out[0]->type != tc_variable_list)
-            fail("'brace_get_ref' did not return a comma-separated list");
+            fail(internal::host_text(msg::no_reference_list));
         return out[0]->get<VariableList>().data();
     }
 };
@@ -992,7 +1063,7 @@ void session::run(const std::string& program, const observer& watch)
         } catch (const std::exception& e) {
             throw error(e.what(), i, statements.size());
         } catch (...) {
-            throw error("unknown exception", i, statements.size());
+            throw error(internal::host_text(msg::unknown_exception), i, statements.size());
         }
         last_ = results;
         if (watch)

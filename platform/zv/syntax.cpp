@@ -6,9 +6,12 @@
 #include <string_view>
 #include <stdexcept>
 
+#include "messages.hpp"
 #include "syntax.hpp"
 
 namespace zv::syntax {
+
+namespace internal = zenvol::internal;
 
 namespace {
 
@@ -104,8 +107,7 @@ private:
                 ++col;
             }
         }
-        throw std::invalid_argument("syntax error: " + what + " (line " + std::to_string(line) + ", column " +
-                                    std::to_string(col) + ")");
+        throw std::invalid_argument(internal::host_format(msg::syntax_error, what.c_str(), static_cast<int>(line), static_cast<int>(col)));
     }
 
     // Something where a separator belongs; an operator zv lacks is named as such.
@@ -114,20 +116,23 @@ private:
         char c = at < s_.size() ? s_[at] : '\0';
         char d = at + 1 < s_.size() ? s_[at + 1] : '\0';
         if (c == '\'' || (c == '.' && d == '\''))
-            fail("zv has no transpose operator", at);
+            fail(internal::host_text(msg::no_transpose), at);
         if (c == '\\' || c == '<' || c == '>' || c == '&' || c == '|' || c == '~' || (c == '=' && d == '=')) {
             bool twice = (c == '=' || c == '~' || c == '<' || c == '>') ? d == '=' : d == c;
-            fail("zv has no operator '" + s_.substr(at, twice ? 2 : 1) + "'", at);
+            fail(internal::host_format(msg::no_operator, s_.substr(at, twice ? 2 : 1).c_str()), at);
         }
-        fail((expected.empty() ? "unexpected " : expected + ", found ") + describe(at), at);
+        const std::string found = describe(at);
+        fail(expected.empty() ? internal::host_format(msg::unexpected, found.c_str())
+                              : internal::host_format(msg::expected_found, expected.c_str(), found.c_str()),
+             at);
     }
 
     std::string describe(std::size_t at) const
     {
         if (at >= s_.size())
-            return "end of input";
+            return internal::host_text(msg::end_of_input);
         if (s_[at] == '\n')
-            return "end of line";
+            return internal::host_text(msg::end_of_line);
         std::size_t n = 1;
         while (at + n < s_.size() && is_ident_char(s_[at]) && is_ident_char(s_[at + n]))
             ++n;
@@ -170,7 +175,7 @@ private:
         nesting(parser& p) : depth_(p.depth_)
         {
             if (++depth_ > max_nesting)
-                p.fail("expressions nested deeper than " + std::to_string(max_nesting) + " levels", p.p_);
+                p.fail(internal::host_format(msg::nesting, static_cast<int>(max_nesting)), p.p_);
         }
         ~nesting() { --depth_; }
         nesting(const nesting&) = delete;
@@ -193,7 +198,7 @@ private:
                 below = std::max(below, e->height);
         n.height = below + 1;
         if (n.height > max_nesting)
-            fail("expressions nested deeper than " + std::to_string(max_nesting) + " levels", n.pos);
+            fail(internal::host_format(msg::nesting, static_cast<int>(max_nesting)), n.pos);
         return std::make_shared<const node>(std::move(n));
     }
 
@@ -276,7 +281,7 @@ private:
                 }
                 if (c == ',') {
                     if (st.targets.empty())
-                        fail("unexpected ','", p_);
+                        fail(internal::host_format(msg::unexpected, "','"), p_);
                     ++p_;
                     continue;
                 }
@@ -287,15 +292,15 @@ private:
                     std::size_t at = p_;
                     node_ptr t = parse_postfix();
                     if (!is_lvalue(*t))
-                        fail("zv assigns only to x, x(...), x{...}, x.f and chains of them", at);
+                        fail(internal::host_text(msg::assignment_target), at);
                     st.targets.push_back(t);
                 } else {
-                    fail("expected a variable name or ~ on the left of =, found " + describe(p_), p_);
+                    fail(internal::host_format(msg::left_of_equals, describe(p_).c_str()), p_);
                 }
             }
             in_matrix_ = saved;
             if (st.targets.empty())
-                fail("no variable on the left of =", st.pos);
+                fail(internal::host_text(msg::no_variable_left), st.pos);
             skip_blanks();
             ++p_; // '='
             skip_blanks();
@@ -306,7 +311,7 @@ private:
         skip_blanks();
         if (peek() == '=' && peek(1) != '=') {
             if (!is_lvalue(*e))
-                fail("zv assigns only to x, x(...), x{...}, x.f and chains of them", st.pos);
+                fail(internal::host_text(msg::assignment_target), st.pos);
             ++p_;
             skip_blanks();
             st.f = statement::form::assign;
@@ -485,7 +490,7 @@ private:
                 if (peek() == '(') {
                     n.args = parse_args(')');
                     if (n.args.size() != 1 || n.args[0]->k == kind::colon)
-                        fail("a dynamic field name needs one expression", n.pos);
+                        fail(internal::host_text(msg::dynamic_field), n.pos);
                 } else {
                     std::size_t b = p_;
                     while (is_ident_char(peek()))
@@ -517,7 +522,7 @@ private:
         for (;;) {
             skip_blanks_and_newlines();
             if (at_end())
-                fail(std::string("missing '") + close + "'", open);
+                fail(internal::host_format(msg::missing_close, std::string(1, close).c_str()), open);
             std::size_t q = p_ + 1;
             while (q < s_.size() && (is_blank(s_[q]) || s_[q] == '\n'))
                 ++q;
@@ -539,8 +544,8 @@ private:
                 break;
             }
             if (at_end())
-                fail(std::string("missing '") + close + "'", open);
-            unexpected(p_, std::string("expected ',' or '") + close + "'");
+                fail(internal::host_format(msg::missing_close, std::string(1, close).c_str()), open);
+            unexpected(p_, internal::host_format(msg::expected_comma_or, std::string(1, close).c_str()));
         }
         in_matrix_ = saved;
         return args;
@@ -564,7 +569,7 @@ private:
     node_ptr parse_primary()
     {
         if (at_end())
-            fail("expression expected, found end of input", p_);
+            fail(internal::host_text(msg::expression_expected), p_);
         char c = peek();
         if (number_ahead(p_))
             return parse_number();
@@ -584,9 +589,9 @@ private:
             node_ptr e = parse_expr();
             skip_blanks_and_newlines();
             if (at_end())
-                fail("missing ')'", open);
+                fail(internal::host_format(msg::missing_close, ")"), open);
             if (peek() != ')')
-                unexpected(p_, "expected ')'");
+                unexpected(p_, internal::host_text(msg::expected_paren));
             ++p_;
             in_matrix_ = saved;
             return e;
@@ -607,7 +612,7 @@ private:
                 n.k = kind::end;
             return make(std::move(n));
         }
-        fail("unexpected " + describe(p_), p_);
+        fail(internal::host_format(msg::unexpected, describe(p_).c_str()), p_);
     }
 
     // One unsigned real literal at p_ (digits or Inf/NaN); returns its text.
@@ -686,7 +691,7 @@ private:
             p_ = save;
         }
         if (is_ident_char(peek()))
-            fail("unexpected " + describe(p_) + " after a number", p_);
+            fail(internal::host_format(msg::after_number, describe(p_).c_str()), p_);
         return make(std::move(n));
     }
 
@@ -717,7 +722,7 @@ private:
         node n{quote == '\'' ? kind::chars : kind::string};
         n.pos = p_;
         if (!scan_quoted(quote, n.text))
-            fail(quote == '\'' ? "unterminated char literal" : "unterminated string literal", n.pos);
+            fail(internal::host_text(quote == '\'' ? msg::open_char_literal : msg::open_string_literal), n.pos);
         return make(std::move(n));
     }
 
@@ -804,7 +809,7 @@ private:
             skip_blanks();
             bool blank = p_ != before;
             if (at_end())
-                fail(std::string("missing '") + close + "'", n.pos);
+                fail(internal::host_format(msg::missing_close, std::string(1, close).c_str()), n.pos);
             char c = peek();
             if (c == close) {
                 ++p_;
@@ -820,7 +825,7 @@ private:
             }
             if (c == ',') {
                 if (!after_element)
-                    fail("element expected before ','", p_);
+                    fail(internal::host_text(msg::element_expected), p_);
                 ++p_;
                 after_element = false;
                 continue;
@@ -893,7 +898,7 @@ private:
             return make(std::move(n));
         }
         if (peek() != '(')
-            fail("a function name or (arguments) expected after '@'", p_);
+            fail(internal::host_text(msg::after_at), p_);
         nesting level(*this);
         n.k = kind::anonymous;
         n.params = parse_params();
@@ -902,7 +907,7 @@ private:
         std::size_t body = p_;
         if (at_end() || peek() == ',' || peek() == ';' || peek() == '\n' || peek() == ')' || peek() == ']' ||
             peek() == '}')
-            fail("the body of an anonymous function is missing", body);
+            fail(internal::host_text(msg::body_missing), body);
         // The body is an expression of its own, even inside [ ] and { }; it
         // ends where the expression does, and func2str shows it as written.
         bool saved = in_matrix_;
@@ -933,13 +938,13 @@ private:
                 while (is_ident_char(peek()))
                     ++p_;
             } else if (at_end() || peek() == '\n') {
-                fail("missing ')' after the parameters", open);
+                fail(internal::host_text(msg::parameters_open), open);
             } else {
-                unexpected(p_, "expected a parameter name");
+                unexpected(p_, internal::host_text(msg::parameter_expected));
             }
             std::string name = s_.substr(b, p_ - b);
             if (name != "~" && std::find(params.begin(), params.end(), name) != params.end())
-                fail("the parameter '" + name + "' appears twice", b);
+                fail(internal::host_format(msg::parameter_twice, name.c_str()), b);
             params.push_back(std::move(name));
             skip_blanks();
             if (peek() == ',') {
@@ -951,8 +956,8 @@ private:
                 return params;
             }
             if (at_end() || peek() == '\n')
-                fail("missing ')' after the parameters", open);
-            unexpected(p_, "expected ',' or ')'");
+                fail(internal::host_text(msg::parameters_open), open);
+            unexpected(p_, internal::host_format(msg::expected_comma_or, ")"));
         }
     }
 };

@@ -1,6 +1,13 @@
 // sympy__creatematrix: a Matrix of new symbols A(1,1) .. A(r,c).
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <new>
 #include <string>
+
+#include <sys/resource.h>
+#include <sys/sysinfo.h>
+#include <unistd.h>
 
 #include "messages.hpp"
 #include "plugin.hpp"
@@ -35,6 +42,39 @@ std::int32_t truncated(double v)
     return static_cast<std::int32_t>(v);
 }
 
+// What this process can still hold, in bytes: the machine's memory and swap,
+// within the limits on its address space and its data.
+double memory_within_reach()
+{
+    struct sysinfo info {};
+    double reach = sysinfo(&info) == 0 ? (double(info.totalram) + double(info.totalswap)) * info.mem_unit : 1e300;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_DATA, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        reach = std::min(reach, double(limit.rlim_cur));
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        double used = 0;
+        if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+            unsigned long pages = 0;
+            if (std::fscanf(f, "%lu", &pages) == 1)
+                used = double(pages) * double(sysconf(_SC_PAGESIZE));
+            std::fclose(f);
+        }
+        reach = std::min(reach, double(limit.rlim_cur) - used);
+    }
+    return reach;
+}
+
+// SymPy keeps about 800 bytes for each new symbol (the object, its name, its
+// assumptions, its place in the matrix): a size whose symbols cannot all be
+// held is refused before the first is made, not after the memory is gone.
+constexpr double least_bytes_per_symbol = 768;
+
+void check_symbols_fit(std::int32_t rows, std::int32_t cols)
+{
+    if (double(rows) * double(cols) * least_bytes_per_symbol > memory_within_reach())
+        throw std::bad_alloc();
+}
+
 } // namespace
 
 // SymPy's range syntax: 1:r+1 stands for 1..r, and the backslash keeps the
@@ -57,6 +97,7 @@ void sympy__creatematrix(int, zqArray** plhs, int nrhs, const zqArray** prhs)
     const std::int32_t c = truncated(size[1]);
     if (r < 1 || c < 1)
         zqErrMsgTxt(messages::size_at_least_one);
+    check_symbols_fit(r, c);
 
     const std::string text = symbols_text(base, r, c);
     py_ref names = checked(pyunicode_from_string_and_size(text.data(), static_cast<std::int64_t>(text.size())));

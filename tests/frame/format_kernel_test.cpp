@@ -2,11 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <libintl.h>
-#include <locale.h>
-
-#include <cstdlib>
 
 #include "frame/format.hpp"
+#include "support/test_catalogue.hpp"
 #include "zenvol/zenvol.hpp"
 
 using namespace zenvol;
@@ -32,25 +30,7 @@ TEST(SprintfToString, NegativeCountFailsWithLengthError)
 }
 
 // The library looks its texts up in the catalogue that the host selects.
-class Catalogue : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        setenv("LANGUAGE", "xx", 1);
-        bindtextdomain("zenvol_core", ZV_TEST_LOCALEDIR);
-        bindtextdomain("zenvol_builtin", ZV_TEST_LOCALEDIR);
-        messages_ = newlocale(LC_MESSAGES_MASK, "C.UTF-8", static_cast<locale_t>(0));
-        ASSERT_NE(messages_, static_cast<locale_t>(0));
-        previous_ = uselocale(messages_);
-    }
-    void TearDown() override
-    {
-        uselocale(previous_);
-        freelocale(messages_);
-        unsetenv("LANGUAGE");
-    }
-    locale_t messages_{}, previous_{};
-};
+class Catalogue : public zv::testing::catalogue_language {};
 
 TEST_F(Catalogue, TranslatedFormatReordersItsArguments)
 {

@@ -189,6 +189,91 @@ TEST(RadixKeySort, MatchesTheStandardSort)
     omp_set_num_threads(saved);
 }
 
+// 4-byte keys cut into buckets by their leading bits (where that beats the
+// vector sort here, the sorter's way from a thousand keys on): spread, tied,
+// clustered in one bucket beside a far key, few values, one value, runs
+// that share a bucket's window, in both directions, on one thread and on a
+// team, give the standard sort's result, by the sorter and by the buckets
+// alone; so do finite singles, by their ordered bits (-0 before +0 ascending).
+TEST(BucketKeySort, MatchesTheStandardSort)
+{
+    std::mt19937_64 g(14);
+    const std::vector<std::pair<const char*, std::function<std::uint32_t(std::size_t)>>> kinds = {
+        {"spread", [&](std::size_t) { return static_cast<std::uint32_t>(g()); }},
+        {"few values", [&](std::size_t) { return static_cast<std::uint32_t>(g() % 7) * 1000u; }},
+        {"small range", [&](std::size_t) { return static_cast<std::uint32_t>(g() % 100000); }},
+        {"one far key", [&](std::size_t i) { return i == 3 ? 0x80000000u : static_cast<std::uint32_t>(g() % 1000); }},
+        {"ties in a bucket", [&](std::size_t) { return static_cast<std::uint32_t>(g() % 50000) << 12; }},
+        {"across zero", [&](std::size_t) { return 0x7fffff00u + static_cast<std::uint32_t>(g() % 512); }},
+        {"descending", [&](std::size_t i) { return ~static_cast<std::uint32_t>(i); }},
+        {"all equal", [&](std::size_t) { return 42u; }},
+    };
+    frame::key_sorter sorter;
+    const int saved = omp_get_max_threads();
+    for (int threads : {1, 4}) {
+        omp_set_num_threads(threads);
+        frame::pin_free_cores(threads);
+        for (const auto& [name, draw] : kinds)
+            for (std::size_t n : {std::size_t(2), std::size_t(1500), std::size_t(16385), std::size_t(70001), std::size_t(300007)}) {
+                std::vector<std::uint32_t> words(n);
+                for (std::size_t i = 0; i < n; ++i)
+                    words[i] = draw(i);
+                auto check = [&]<class T>(T) {
+                    std::vector<T> keys(n);
+                    std::memcpy(keys.data(), words.data(), n * sizeof(T));
+                    for (bool ascending : {true, false}) {
+                        std::vector<T> got = keys, want = keys;
+                        std::sort(want.begin(), want.end());
+                        if (!ascending)
+                            std::reverse(want.begin(), want.end());
+                        std::vector<T> buckets = keys;
+                        sorter(got.data(), n, ascending);
+                        frame::sort_keys_by_buckets(buckets.data(), n, ascending);
+                        ASSERT_EQ(got, want) << name << ", " << n << " keys, ascending " << ascending << ", "
+                                             << threads << " threads, " << (std::is_signed_v<T> ? "int32" : "uint32");
+                        ASSERT_EQ(buckets, want) << name << ", " << n << " keys by buckets, ascending " << ascending
+                                                 << ", " << threads << " threads";
+                    }
+                };
+                check(int32{});
+                check(uint32{});
+                // Finite singles from the same bits: exponents all ones (NaN, infinities) cleared.
+                std::vector<float> values(n);
+                std::size_t negative_zeros = 0;
+                for (std::size_t i = 0; i < n; ++i) {
+                    std::uint32_t b = words[i];
+                    if ((b & 0x7f800000u) == 0x7f800000u)
+                        b &= ~0x00800000u;
+                    if (i % 97 == 0)
+                        b = i % 2 ? 0x80000000u : 0; // zeros of both signs
+                    std::memcpy(&values[i], &b, sizeof b);
+                    negative_zeros += b == 0x80000000u;
+                }
+                auto bits = [](float x) {
+                    std::uint32_t b;
+                    std::memcpy(&b, &x, sizeof b);
+                    return b >> 31 ? ~b : b | 0x80000000u;
+                };
+                for (bool ascending : {true, false}) {
+                    std::vector<float> got = values, want = values;
+                    std::sort(want.begin(), want.end(), [&](float x, float y) {
+                        return ascending ? bits(x) < bits(y) : bits(y) < bits(x);
+                    });
+                    std::vector<float> buckets = values;
+                    sorter.sort_finite(got.data(), n, ascending, negative_zeros);
+                    frame::sort_keys_by_buckets(buckets.data(), n, ascending);
+                    ASSERT_EQ(0, std::memcmp(got.data(), want.data(), n * sizeof(float)))
+                        << name << ", " << n << " singles, ascending " << ascending << ", " << threads << " threads";
+                    ASSERT_EQ(0, std::memcmp(buckets.data(), want.data(), n * sizeof(float)))
+                        << name << ", " << n << " singles by buckets, ascending " << ascending << ", " << threads
+                        << " threads";
+                }
+            }
+    }
+    frame::pin_free_cores(0);
+    omp_set_num_threads(saved);
+}
+
 // Doubles sorted into another array by their bits: the result is the
 // standard sort's by ordered bit patterns (-0 before +0 ascending, after it
 // descending), for values that tie, cluster in one bucket of leading bits

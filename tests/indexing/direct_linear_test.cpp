@@ -82,9 +82,10 @@ TEST_F(DirectLinear, MaskReadsAsTheGeneralWay)
                                                : kind == 1 ? gen() % 1000 == 0
                                                : kind == 2 ? (j / 40000) % 3 == 1
                                                            : true;
+            // Values that int8 holds: the int8 array is made by conversion.
             std::vector<double> data(static_cast<std::size_t>(n + 3));
             for (double& x : data)
-                x = static_cast<double>(gen() % 1000);
+                x = static_cast<double>(gen() % 100);
             const dim_vec column{n + 3, 1};
             switch (i % 3) {
             case 0:

@@ -26,8 +26,9 @@ struct ref_result {
     std::vector<double> ia, ic;
 };
 
-// The element kernels as ordered maps: C keeps the key met first, in stable
-// order every element takes the entry that recorded it.
+// The element kernels as ordered maps: C keeps the key met first. In stable
+// order every complex element then takes the last entry of C equal to it part
+// by part (-0 equal to +0); one equal to none keeps the entry that recorded it.
 template <class T> ref_result ref_elements(const std::vector<T>& x, bool sorted, bool first)
 {
     std::map<T, std::vector<std::int64_t>, ref_less<T>> map;
@@ -57,6 +58,14 @@ template <class T> ref_result ref_elements(const std::vector<T>& x, bool sorted,
         for (std::int64_t p : groups[k].second)
             r.ic[std::size_t(p)] = double(k + 1);
     }
+    if constexpr (is_complex_v<T>)
+        if (!sorted)
+            for (std::size_t k = 0; k < groups.size(); ++k) {
+                const T& key = x[std::size_t(groups[k].first)];
+                for (std::size_t j = 0; j < x.size(); ++j)
+                    if (x[j].real() == key.real() && x[j].imag() == key.imag())
+                        r.ic[j] = double(k + 1);
+            }
     return r;
 }
 

@@ -37,7 +37,7 @@ TEST(Limits, OneNestingLimitForBracketsCallsSignsAndOperators)
     EXPECT_EQ(s.eval(repeat("-", 499) + "(3)"), "-3\n");
     // Beyond, in every form the reader meets, one error; an unclosed call is
     // refused before the missing ')' could be.
-    const std::string deep = "syntax error: expressions nested deeper than 500 levels";
+    const std::string deep = "语法错误：表达式嵌套超过 500 层 (第 1 行，";
     for (const std::string& program :
          {repeat("[", 501) + "1" + repeat("]", 501), repeat("zv_first(", 30000), repeat("{", 30000),
           repeat("(", 30000), repeat("-", 100000) + "1", "x = 1; x" + repeat("(1)", 30000),
@@ -68,7 +68,7 @@ TEST(Limits, EvaluationsNestedThroughBuiltinsShareTheLimit)
         inner.run("x = zv_self();");
         *out[0] = *inner.get("x");
     });
-    EXPECT_EQ(error_text(s, "zv_self()"), "zv: expressions nested deeper than 500 levels");
+    EXPECT_EQ(error_text(s, "zv_self()"), "表达式嵌套超过 500 层。");
 }
 
 TEST(Limits, DeeplyNestedCellsAndStructsAreReleasedWithoutRecursion)
@@ -90,11 +90,11 @@ TEST(Limits, DeeplyNestedCellsAndStructsAreReleasedWithoutRecursion)
     for (int k = 0; k < 200000; ++k)
         inner = std::make_shared<zo_obj>(tc_variable_list, new VariableList({inner}));
     inner.reset();
-    // Built by statements, printed down to the reader's limit, released when the session goes.
+    // Built by statements, printed in full, released when the session goes.
     {
         zv::session s;
         s.run("A = {};" + repeat("A = {A};", 100000));
-        EXPECT_EQ(zv::print(*s.get("A")), repeat("{", 500) + "<nested deeper than 500 levels>" + repeat("}", 500));
+        EXPECT_EQ(zv::print(*s.get("A")), repeat("{", 100001) + repeat("}", 100001));
     }
 }
 

@@ -106,7 +106,7 @@ TEST(Program, UnloadableLibraryIsAnError)
 {
     run_result r = run({"1"}, "/nonexistent/libarrayfuncs.so");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.rfind("error: cannot load /nonexistent/libarrayfuncs.so", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.rfind("error: 无法加载 /nonexistent/libarrayfuncs.so：", 0), 0u) << r.err;
 }
 
 } // namespace

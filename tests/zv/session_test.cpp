@@ -204,7 +204,7 @@ TEST_F(Session, ValueNeededGetsOneFreshSlot)
     try {
         s.run("y = zv_silent()");
     } catch (const zv::error& e) {
-        EXPECT_STREQ(e.what(), "'zv_silent' did not return a value");
+        EXPECT_STREQ(e.what(), "'zv_silent' 没有返回值。");
         EXPECT_TRUE(e.in_last_statement());
     }
     EXPECT_EQ(s.get("y"), nullptr);
@@ -221,7 +221,7 @@ TEST_F(Session, SeveralOutputsGetDistinctSlots)
         s.run("[a, b] = zv_silent()");
         ADD_FAILURE();
     } catch (const zv::error& e) {
-        EXPECT_STREQ(e.what(), "'zv_silent' did not return a value for output 1");
+        EXPECT_STREQ(e.what(), "'zv_silent' 没有返回第 1 个输出。");
     }
 }
 
@@ -321,12 +321,12 @@ TEST_F(Session, MissingSubscriptBuiltinsAreNamed)
     zv::session fresh;
     auto message = [&](const std::string& program) { return error_text(fresh, program); };
     if (!lookup_builtin_function("block")) {
-        EXPECT_EQ(message("x = 1; x(1)"), "indexing with A(...) needs the builtin 'block', which is not registered");
+        EXPECT_EQ(message("x = 1; x(1)"), "A(...) 索引 需要内置函数 'block'，但它未注册。");
     }
     if (!lookup_builtin_function("horzcat")) {
-        EXPECT_EQ(message("[1 'a']"), "[...] of these values needs the builtin 'horzcat', which is not registered");
+        EXPECT_EQ(message("[1 'a']"), "这些值的串联 [...] 需要内置函数 'horzcat'，但它未注册。");
     }
-    EXPECT_EQ(message("nosuch(1)"), "undefined function or variable 'nosuch'");
+    EXPECT_EQ(message("nosuch(1)"), "未定义函数或变量 'nosuch'。");
 }
 
 TEST_F(Session, CommaSeparatedListsSpread)
@@ -372,7 +372,7 @@ TEST_F(Session, RangesWithoutColonAreUndefined)
         s.run("x = 1:3");
         ADD_FAILURE();
     } catch (const zv::error& e) {
-        EXPECT_STREQ(e.what(), "undefined function 'colon'");
+        EXPECT_STREQ(e.what(), "未定义函数 'colon'。");
     }
 }
 
@@ -444,10 +444,10 @@ TEST_F(Session, ChainedLeftSidesNeedTheirBuiltins)
     zenvol::unregister_shared_function("brace_get_ref");
     auto message = [&](const std::string& program) { return error_text(s, program); };
     if (!lookup_builtin_function("brace_get_lhs")) {
-        EXPECT_EQ(message("C = {1}; C{1}.f = 2"), "undefined function 'brace_get_lhs'");
+        EXPECT_EQ(message("C = {1}; C{1}.f = 2"), "未定义函数 'brace_get_lhs'。");
     }
     if (!lookup_builtin_function("brace_get_ref")) {
-        EXPECT_EQ(message("C = {1}; [C{1}] = zv_probe(1)"), "undefined function 'brace_get_ref'");
+        EXPECT_EQ(message("C = {1}; [C{1}] = zv_probe(1)"), "未定义函数 'brace_get_ref'。");
     }
 }
 

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "zenvol/host_messages.hpp"
 #include "zenvol/payload.hpp"
 
 namespace zenvol {
@@ -345,7 +346,7 @@ public:
     {
         dim_vec n = normalise_dims(d);
         if (dims_product(n) != numel_)
-            throw std::runtime_error("reshape: element count changes");
+            throw std::runtime_error(internal::host_text("重构数组时元素个数不能改变。"));
         shape_.set(std::move(n));
     }
 

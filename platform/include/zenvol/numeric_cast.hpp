@@ -4,12 +4,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "zenvol/host_messages.hpp"
 #include "zenvol/zenvol.hpp"
 
 namespace zenvol::internal {
-
-// The text raised when a NaN meets a logical target (catalogue id, domain "zenvol_builtin").
-inline constexpr const char* nan_to_logical_id = "无法将 NaN 转换为逻辑值。";
 
 // A new value of class code with value's elements converted and value's
 // shape, or null for a pair that is not converted. Pairs: dense 1-14 to
@@ -29,7 +27,7 @@ template <int N> W matrix_numeric_cast(const V& value)
     static_assert((N >= 1 && N <= 14) || (N >= 26 && N <= 30), "not a numeric, char or logical class");
     W result = matrix_numeric_cast(value, N);
     if (!result)
-        throw std::invalid_argument(std::string("cannot convert ") + type_str(value->type) + " to " + type_str(N));
+        throw std::invalid_argument(host_format(class_conversion_id, type_str(value->type), type_str(N)));
     return result;
 }
 

@@ -112,6 +112,9 @@ private:
 class object_base : public scalar_payload {
 public:
     explicit object_base(std::shared_ptr<object_meta> meta) : meta_(std::move(meta)) {}
+    object_base(const object_base&) = default;
+    // Property values are released without recursion, as cell elements are.
+    ~object_base() override;
     std::shared_ptr<object_meta> meta() const { return meta_; }
     std::string classname() const { return meta_ ? meta_->classname() : std::string(); }
     std::map<std::string, W>& properties() { return values_; }

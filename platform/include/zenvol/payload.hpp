@@ -62,6 +62,10 @@ public:
 
     long rows() const { return dims()[0]; }
     long cols() const { return dims()[1]; }
+    // The column count of the payload read as a matrix of rows() rows: the
+    // dimensions beyond the first folded together (cols() for a matrix).
+    // Throws std::length_error when it does not fit.
+    long folded_cols() const;
     long ndims() const { return static_cast<long>(dims().size()); }
     // Extent of dimension d (0-based); 1 beyond the last.
     long size(int d) const

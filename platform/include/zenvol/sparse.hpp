@@ -305,7 +305,7 @@ private:
     static void check_2d(const dim_vec& n)
     {
         if (n.size() != 2)
-            throw std::invalid_argument("sparse arrays are two-dimensional");
+            throw std::invalid_argument(internal::host_text("不支持 N 维稀疏数组。"));
     }
     // A payload of cols columns and room for capacity entries that cannot be
     // had fails here with std::bad_alloc: a large one is asked of malloc
@@ -351,7 +351,7 @@ private:
         }
         for (const auto& e : t)
             if (e.row < 0 || e.row >= r || e.col < 0 || e.col >= c)
-                throw std::invalid_argument("sparse index out of range");
+                throw std::invalid_argument(internal::host_text("稀疏矩阵的行或列索引超出了矩阵的大小。"));
         std::stable_sort(t.begin(), t.end(), [](const triplet<T>& a, const triplet<T>& b) {
             return a.col != b.col ? a.col < b.col : a.row < b.row;
         });

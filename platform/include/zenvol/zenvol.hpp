@@ -1,6 +1,7 @@
 #pragma once
 // Everything of the host's value model, registry and console.
 #include "zenvol/types.hpp"
+#include "zenvol/host_messages.hpp"
 #include "zenvol/payload.hpp"
 #include "zenvol/matrix.hpp"
 #include "zenvol/sparse.hpp"

@@ -516,6 +516,8 @@ JOBS['ismissing'] = ismissing
 # from 100 values, and on a list of texts from 100 names (numpy's string
 # array); categorical(x, valueset) with 1000 values: np.searchsorted of the
 # sorted values and a check of the match; countcats: np.bincount of the codes.
+# The c100 jobs have pandas' pd.Categorical as their peer (python3-pandas,
+# installed by scripts/setup --bench).
 
 def categorical():
     rng = np.random.default_rng(1)

@@ -104,11 +104,11 @@ class first_seen_numbering {
 public:
     // ids[i] the 1-based number of item i's key within its piece, 0 for an
     // item without a key (Id holds numbers up to the limit); first() then
-    // lists the distinct keys. key(i, usable)
-    // gives item i's key, a value with its 64-bit `word`, and clears usable
-    // for an item without one; same(a, b) tells whether keys a and b (a met
-    // first) are one key, asked only where the words do not decide. False,
-    // ids partly written, when the list holds more than `limit` distinct keys.
+    // lists the distinct keys. key(i, usable) gives item i's key, a value
+    // with its 64-bit `word`, and clears usable for an item without one;
+    // same(a, b) tells whether keys a and b (a met first) are one key, asked
+    // only where the words do not decide. False, ids partly written, when the
+    // list holds more than `limit` distinct keys.
     template <class Key, class Same, class Id>
     bool number(long n, std::size_t limit, bool words_decide, int threads, Key&& key, Same&& same, Id* ids)
     {

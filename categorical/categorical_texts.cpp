@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include <omp.h>
+
 #include "frame/first_seen.hpp"
 #include "categorical/categorical_flow.hpp"
 #include "categorical/category_values.hpp"
@@ -78,6 +80,20 @@ namespace {
     return without_blanks(m.data(), static_cast<std::size_t>(m.numel()));
 }
 
+// The team that hashes n texts: a text costs about ten times what a number
+// does (the cell's value, its payload and its bytes lie apart), so a helper
+// pays for itself on a quarter of the elements that a loop over numbers
+// gives it; the reads wait on memory, not on its bandwidth.
+int text_team(long n)
+{
+    constexpr long texts_per_thread = frame::elements_per_thread / 4;
+    const long wanted = n / texts_per_thread;
+    if (wanted < 2)
+        return 1;
+    const int limit = std::max(frame::team_limit(omp_get_max_threads()), 1);
+    return std::min(static_cast<int>(std::min<long>(wanted, limit)), frame::free_cores());
+}
+
 // The categories of n texts, text(i, is_row) the trimmed text of element i
 // (is_row cleared for a cell element that is no char row), ahead(i) a
 // prefetch for the elements after i: each text is hashed where it lies, with
@@ -102,7 +118,7 @@ void number_texts(long n, Text&& text, Ahead&& ahead, std::vector<std::string>& 
     auto same = [](const key& a, const key& b) { return same_bytes(a.text, b.text); };
     frame::first_seen_numbering numbering;
     // The limit is never reached: n texts hold at most n keys.
-    numbering.number(n, static_cast<std::size_t>(std::min<long>(n, INT32_MAX)), false, category_team(n), key_of, same,
+    numbering.number(n, static_cast<std::size_t>(std::min<long>(n, INT32_MAX)), false, text_team(n), key_of, same,
                      codes);
     if (not_rows.load())
         frame::user_error(categorical_msg::cell_not_char_rows);

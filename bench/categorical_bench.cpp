@@ -1,6 +1,13 @@
 // categorical of numbers and texts, with and without VALUESET, and countcats
 // with one thread and with all (numpy's np.unique with return_inverse and
 // np.bincount in bench/numpy_ref.py do the nearest jobs).
+//
+// The c100 jobs, one thread and the default team (range(1) 1 and 0): c of
+// 100 whole values, c(i) = mod(mod(7919 i, 1000003), 100) for i = 1..n, as
+// a row; categorical(c), categorical(c, 0:999) and categorical of
+// cellstr(string(c)), whose texts are made by those builtins as a user's
+// are. pandas' pd.Categorical of the same data is their peer
+// (bench/numpy_ref.py categorical).
 #include <omp.h>
 
 #include "builtin_bench.hpp"
@@ -35,6 +42,41 @@ V texts(long n)
     for (W& x : *c)
         x = std::make_shared<zo_obj>(("name" + std::to_string(g() % 100)).c_str(), tc_char);
     return std::make_shared<zo_obj>(tc_cell, c);
+}
+
+// The c of the c100 jobs.
+V c100(long n)
+{
+    auto m = std::make_shared<matrix<double>>(dim_vec{1, n});
+    for (long i = 0; i < n; ++i)
+        (*m)[i] = static_cast<double>((static_cast<std::int64_t>(i + 1) * 7919 % 1000003) % 100);
+    return std::make_shared<zo_obj>(tc_double, m);
+}
+
+V call(const char* name, V x)
+{
+    Ins in{std::move(x)};
+    Outs out{std::make_shared<zo_obj>()};
+    lookup_builtin_function(name)(in, out);
+    return out[0];
+}
+
+void run_team(benchmark::State& state, const Ins& in)
+{
+    zvbench::lib();
+    const zvbench::team_of team(state, 1);
+    zvbench::run(state, "categorical", in, state.range(0));
+}
+
+void categorical_c100(benchmark::State& state) { run_team(state, Ins{c100(state.range(0))}); }
+void categorical_c100_valueset(benchmark::State& state)
+{
+    run_team(state, Ins{c100(state.range(0)), first_values<double>(1000)});
+}
+void categorical_c100_cellstr(benchmark::State& state)
+{
+    zvbench::lib();
+    run_team(state, Ins{call("cellstr", call("string", c100(state.range(0))))});
 }
 
 void categorical_int32(benchmark::State& state)
@@ -72,6 +114,9 @@ void countcats_all_threads(benchmark::State& state) { zvbench::run(state, "count
 
 } // namespace
 
+BENCHMARK(categorical_c100)->Apply(zvbench::team_decades);
+BENCHMARK(categorical_c100_valueset)->Apply(zvbench::team_decades);
+BENCHMARK(categorical_c100_cellstr)->Apply(zvbench::team_decades);
 BENCHMARK(categorical_int32)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(categorical_double)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(categorical_double_valueset)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);

@@ -516,6 +516,8 @@ JOBS['ismissing'] = ismissing
 # from 100 values, and on a list of texts from 100 names (numpy's string
 # array); categorical(x, valueset) with 1000 values: np.searchsorted of the
 # sorted values and a check of the match; countcats: np.bincount of the codes.
+# The c100 jobs have pandas' pd.Categorical as their peer (python3-pandas,
+# installed by scripts/setup --bench).
 
 def categorical():
     rng = np.random.default_rng(1)
@@ -539,6 +541,23 @@ def categorical():
     for n in (10**5, 10**6):
         t = np.array(["name" + str(v) for v in rng.integers(0, 100, n)])
         print(f"categorical texts n={n}: {per_element(lambda: np.unique(t, return_inverse=True), n, 3):.3f} ns")
+    c100_categorical()
+
+
+# The c100 jobs: pandas' pd.Categorical of c(i) = mod(mod(7919 i, 1000003), 100)
+# for i = 1..n, alone, with the categories 0..999, and of the list of its
+# texts (str of the whole values, as string(c) writes them).
+def c100_categorical():
+    import pandas as pd
+    for n in (10**5, 10**6, 10**7):
+        rep = 5 if n < 10**7 else 2
+        c = ((np.arange(1, n + 1, dtype=np.int64) * 7919 % 1000003) % 100).astype(np.float64)
+        print(f"categorical c100 n={n}: {per_element(lambda: pd.Categorical(c), n, rep):.3f} ns")
+        cats = np.arange(1000, dtype=np.float64)
+        print(f"categorical c100 valueset 0:999 n={n}: "
+              f"{per_element(lambda: pd.Categorical(c, categories=cats), n, rep):.3f} ns")
+        texts = [str(int(v)) for v in c]
+        print(f"categorical c100 cellstr n={n}: {per_element(lambda: pd.Categorical(texts), n, 1 if n == 10**7 else 3):.3f} ns")
 
 
 JOBS['categorical'] = categorical

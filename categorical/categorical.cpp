@@ -75,32 +75,28 @@ std::pair<int, std::size_t> categorical_option_scan(const Ins& in)
 
 // ---- the flow every DATA class shares ------------------------------------------------------
 
-derived_categories categories_of_texts(const V& data)
+derived_categories categories_of_texts(const V& data, const dim_vec& dims)
 {
-    derived_categories r;
-    std::vector<int64> first;
-    std::vector<std::string> names = data->type == tc_cell ? category_names_from_cell(data, false, first, r.codes)
-                                                           : category_names_from_strings(data, false, first, r.codes);
-    // Texts are trimmed first: an empty or blank text is undefined.
-    drop_missing_categories(names, r.codes, first, [&](std::size_t i, int64) { return names[i].empty(); });
-    r.names = text_categories::default_names(names);
+    derived_categories r(dims);
+    hashed_text_categories(data, r.names, r.codes.data());
+    r.names = text_categories::default_names(r.names);
     return r;
 }
 
-derived_categories logical_from_valueset(const Ins& in, std::size_t positional)
+derived_categories logical_from_valueset(const Ins& in, std::size_t positional, const dim_vec& dims)
 {
-    derived_categories r;
+    derived_categories r(dims);
     std::vector<bool> set;
     valueset_to_logical(in[1], positional == 2, set, r.names);
-    r.codes = logical_categories::to_codes(logical_categories::as_vector(*in[0]), set);
+    logical_categories::to_codes(*in[0], set, r.codes.data());
     if (positional == 3)
         apply_category_names(in[2], set.size(), r);
     return r;
 }
 
-derived_categories texts_from_valueset(const Ins& in, std::size_t positional, int code)
+derived_categories texts_from_valueset(const Ins& in, std::size_t positional, int code, const dim_vec& dims)
 {
-    derived_categories r;
+    derived_categories r(dims);
     if (code == tc_categorical && in[1]->type == tc_categorical && in[1]->get<categorical>().is_ordinal()) {
         const auto& a = in[0]->get<categorical>().category_names();
         const auto& b = in[1]->get<categorical>().category_names();
@@ -119,42 +115,35 @@ derived_categories texts_from_valueset(const Ins& in, std::size_t positional, in
             if (t.empty())
                 t = "<undefined>";
         const std::vector<int64> of_category = text_to_category_codes(texts, set);
-        const matrix<int64>& codes = data.codes();
-        r.codes.resize(static_cast<std::size_t>(codes.numel()));
-        for (long i = 0; i < codes.numel(); ++i) {
-            const int64 c = codes[i];
-            r.codes[static_cast<std::size_t>(i)] =
-                c >= 0 && static_cast<std::size_t>(c) < of_category.size() ? of_category[static_cast<std::size_t>(c)]
-                                                                           : of_category[0];
-        }
+        remap_codes(data.codes(), of_category, r.codes.data(), of_category[0]);
     } else {
-        r.codes = text_to_category_codes(text_values(in[0], code), set);
+        const std::vector<int64> codes = text_to_category_codes(text_values(in[0], code), set);
+        std::copy(codes.begin(), codes.end(), r.codes.data());
     }
     if (positional == 3)
         apply_category_names(in[2], set.size(), r);
     return r;
 }
 
-derived_categories derive_categories(const Ins& in, std::size_t positional, int code)
+derived_categories derive_categories(const Ins& in, std::size_t positional, int code, const dim_vec& dims)
 {
     const V& data = in[0];
     if (code == tc_logical)
-        return positional == 1 ? categories_of_numbers<logical_categories>(data) : logical_from_valueset(in, positional);
+        return positional == 1 ? categories_of_numbers<logical_categories>(data, dims)
+                               : logical_from_valueset(in, positional, dims);
     if (code == tc_string || code == tc_cell || code == tc_categorical) {
         if (positional >= 2)
-            return texts_from_valueset(in, positional, code);
+            return texts_from_valueset(in, positional, code, dims);
         if (code == tc_categorical) {
-            derived_categories r;
+            derived_categories r(dims);
             const categorical& c = data->get<categorical>();
             r.names.assign(c.category_names().begin() + 1, c.category_names().end());
-            r.codes.assign(c.codes().begin(), c.codes().end());
+            std::copy(c.codes().begin(), c.codes().end(), r.codes.data());
             return r;
         }
-        if (code == tc_cell && !data->is_cell_of_char_vector())
-            frame::user_error(categorical_msg::cell_not_char_rows);
-        return categories_of_texts(data);
+        return categories_of_texts(data, dims);
     }
-    return number_categories_of(in, positional, code);
+    return number_categories_of(in, positional, code, dims);
 }
 
 bool supported_data(int code)
@@ -203,16 +192,18 @@ void builtin_categorical(Ins& in, Outs& out)
     if (!supported_data(code))
         frame::user_error(categorical_msg::unsupported_data);
     const dim_vec dims = internal::getDimVec(in[0]);
-    derived_categories r = derive_categories(in, positional, code);
+    derived_categories r = derive_categories(in, positional, code, dims);
     if (code == tc_categorical && positional == 1) {
         // DATA's list as it stands, reserved entry included.
-        zo_obj v = make_categorical_from_list(dims, in[0]->get<categorical>().category_names(), type, true);
-        auto& codes = v.get<categorical>().codes();
-        std::copy(r.codes.begin(), r.codes.end(), codes.data());
-        frame::write_result(out, 0, std::move(v));
+        frame::write_result(
+            out, 0, make_categorical_of_codes(in[0]->get<categorical>().category_names(), type, std::move(r.codes)));
         return;
     }
-    frame::write_result(out, 0, make_categorical_value(dims, r.names, type, r.codes, true));
+    std::vector<std::string> list;
+    list.reserve(r.names.size() + 1);
+    list.emplace_back();
+    std::move(r.names.begin(), r.names.end(), std::back_inserter(list));
+    frame::write_result(out, 0, make_categorical_of_codes(list, type, std::move(r.codes)));
 }
 
 // ---- VALUESET of logical DATA ---------------------------------------------------------------

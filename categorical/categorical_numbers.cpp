@@ -3,7 +3,7 @@
 
 namespace zenvol {
 
-derived_categories number_categories_of(const Ins& in, std::size_t positional, int code)
+derived_categories number_categories_of(const Ins& in, std::size_t positional, int code, const dim_vec& dims)
 {
     const V& data = in[0];
     return frame::dispatch_dense(
@@ -14,8 +14,8 @@ derived_categories number_categories_of(const Ins& in, std::size_t positional, i
                 frame::user_error(categorical_msg::unsupported_data);
             } else {
                 using Traits = number_categories<T>;
-                return positional == 1 ? categories_of_numbers<Traits>(data)
-                                       : categories_from_valueset<Traits>(in, positional, code);
+                return positional == 1 ? categories_of_numbers<Traits>(data, dims)
+                                       : categories_from_valueset<Traits>(in, positional, code, dims);
             }
         },
         []() -> derived_categories { frame::user_error(categorical_msg::unsupported_data); });

@@ -181,12 +181,20 @@ zo_obj make_categorical_value(const dim_vec& dims, const std::vector<std::string
     return v;
 }
 
-void remap_codes(const matrix<int64>& from, const std::vector<int64>& map, int64* to)
+zo_obj make_categorical_of_codes(const std::vector<std::string>& list, int type, matrix<int64>&& codes)
+{
+    auto* c = new categorical(dim_vec{0, 0}, true, &list, type);
+    zo_obj v(tc_categorical, c);
+    c->codes() = std::move(codes);
+    return v;
+}
+
+void remap_codes(const matrix<int64>& from, const std::vector<int64>& map, int64* to, int64 outside)
 {
     const int64 size = static_cast<int64>(map.size());
     const int64* c = from.data();
     for (long i = 0; i < from.numel(); ++i)
-        to[i] = c[i] >= 0 && c[i] < size ? map[static_cast<std::size_t>(c[i])] : 0;
+        to[i] = c[i] >= 0 && c[i] < size ? map[static_cast<std::size_t>(c[i])] : outside;
 }
 
 W category_char_row(const std::string& text)

@@ -53,8 +53,12 @@ zo_obj make_categorical_value(const dim_vec& dims, const std::vector<std::string
 // A categorical value whose list already begins with the reserved entry.
 zo_obj make_categorical_from_list(const dim_vec& dims, const std::vector<std::string>& list, int type, bool flag);
 
-// to[i] = map[from[i]] for every code; a code outside the map becomes 0.
-void remap_codes(const matrix<int64>& from, const std::vector<int64>& map, int64* to);
+// A categorical value with the list (reserved entry first) and the codes,
+// taken as they stand, of their shape.
+zo_obj make_categorical_of_codes(const std::vector<std::string>& list, int type, matrix<int64>&& codes);
+
+// to[i] = map[from[i]] for every code; a code outside the map becomes `outside`.
+void remap_codes(const matrix<int64>& from, const std::vector<int64>& map, int64* to, int64 outside = 0);
 
 // A char row of exactly these bytes.
 W category_char_row(const std::string& text);

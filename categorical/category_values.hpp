@@ -2,6 +2,7 @@
 // The per-class steps of the categorical constructor: the distinct values
 // of DATA, default names, the VALUESET checks, and DATA to codes. One
 // template serves the numeric classes; logical and the texts have their own.
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <complex>
@@ -12,7 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "frame/first_seen.hpp"
 #include "frame/frame.hpp"
+#include "frame/loops.hpp"
 #include "categorical/category_rules.hpp"
 #include "categorical/messages.hpp"
 #include "sets/sets.hpp"
@@ -131,54 +134,80 @@ template <class T> std::string complex_duplicate_text(const T& x)
            general_number_text(static_cast<double>(x.imag()), 6) + "i";
 }
 
+// A word per real value, equal exactly for equal values: -0 and 0 alike.
+// A NaN has none (it equals nothing).
+template <class T> std::uint64_t number_word(const T& x)
+{
+    if constexpr (std::is_same_v<T, double>)
+        return std::bit_cast<std::uint64_t>(x + 0.0);
+    else if constexpr (std::is_same_v<T, float>)
+        return std::bit_cast<std::uint32_t>(x + 0.0f);
+    else
+        return static_cast<std::uint64_t>(x);
+}
+
+// The team that numbers or looks up n elements of DATA: the hashing is
+// a few nanoseconds an element beside a read and a write of eight bytes.
+inline int category_team(long n) { return frame::loop_team(n); }
+
+// Up to how many distinct values real data are hashed: past a sixteenth of
+// the elements the table leaves the caches, and all but the longest data
+// end there. A hash of 1e7 doubles of 60000 distinct values took 190 ms,
+// unique's sort of 70000 a second.
+inline std::size_t category_hash_limit(long n)
+{
+    return static_cast<std::size_t>(std::clamp<long>(n / 16, 256, long(1) << 20));
+}
+
 // The distinct values of real data by hashing, when they are few: the
 // ascending values (first occurrence of each, -0 and 0 one value) and the
-// 1-based code of every element, 0 for NaN. False, with nothing written,
-// when the data hold more than `limit` distinct values.
+// 1-based code of every element, 0 for NaN, in codes[0, numel). False when
+// the data hold more than `limit` distinct values. The first pass writes
+// numbers to scratch and only the second writes the codes: at 1e7 elements
+// the passes are bound by memory. The team's pieces keep tables of at most
+// 65535 keys each, in 16-bit numbers; more keys are numbered by one thread.
 template <class T>
-bool hashed_categories(const matrix<T>& data, std::size_t limit, std::vector<T>& values, std::vector<int64>& codes)
+bool hashed_categories(const matrix<T>& data, std::size_t limit, std::vector<T>& values, int64* codes, int threads)
 {
-    std::size_t capacity = 64;
-    while (capacity < 2 * limit)
-        capacity *= 2;
-    std::vector<T> keys(capacity);
-    std::vector<int32> slot_id(capacity, -1);
-    std::vector<T> found;
-    std::vector<int32> ids(static_cast<std::size_t>(data.numel()));
-    const number_hash<T> hash;
-    const std::size_t mask = capacity - 1;
-    for (long i = 0; i < data.numel(); ++i) {
-        const T& x = data[i];
-        if (number_is_nan(x)) {
-            ids[static_cast<std::size_t>(i)] = -1;
-            continue;
+    struct key {
+        std::uint64_t word;
+    };
+    const T* x = data.data();
+    const long n = data.numel();
+    auto key_of = [x](long i, bool& usable) {
+        usable = !number_is_nan(x[i]);
+        return key{usable ? number_word(x[i]) : 0};
+    };
+    auto same = [](const key&, const key&) { return true; };
+    frame::first_seen_numbering numbering;
+    auto finish = [&](const auto* ids) {
+        const std::vector<long>& first = numbering.first();
+        std::vector<int32> order(first.size());
+        for (std::size_t k = 0; k < order.size(); ++k)
+            order[k] = static_cast<int32>(k);
+        std::sort(order.begin(), order.end(), [&](int32 a, int32 b) { return x[first[a]] < x[first[b]]; });
+        std::vector<int64> code(first.size());
+        values.resize(first.size());
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            code[static_cast<std::size_t>(order[k])] = static_cast<int64>(k) + 1;
+            values[k] = x[first[static_cast<std::size_t>(order[k])]];
         }
-        const T key = number_key<T>::of(x);
-        std::size_t h = hash(key) * 0x9E3779B97F4A7C15ull >> 20 & mask;
-        while (slot_id[h] >= 0 && !(keys[h] == key))
-            h = (h + 1) & mask;
-        if (slot_id[h] < 0) {
-            if (found.size() == limit)
-                return false;
-            keys[h] = key;
-            slot_id[h] = static_cast<int32>(found.size());
-            found.push_back(x);
+        numbering.renumber(ids, codes, code);
+    };
+    constexpr std::size_t narrow = 65535;
+    if (threads > 1 || limit <= narrow) {
+        frame::scratch<std::uint16_t> ids(static_cast<std::size_t>(n));
+        if (numbering.number(n, std::min(limit, narrow), true, threads, key_of, same, ids.data())) {
+            finish(ids.data());
+            return true;
         }
-        ids[static_cast<std::size_t>(i)] = slot_id[h];
+        if (limit <= narrow)
+            return false;
     }
-    std::vector<int32> order(found.size());
-    for (std::size_t k = 0; k < order.size(); ++k)
-        order[k] = static_cast<int32>(k);
-    std::sort(order.begin(), order.end(), [&](int32 a, int32 b) { return found[a] < found[b]; });
-    std::vector<int64> rank(found.size());
-    values.resize(found.size());
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        rank[static_cast<std::size_t>(order[k])] = static_cast<int64>(k) + 1;
-        values[k] = found[static_cast<std::size_t>(order[k])];
-    }
-    codes.resize(ids.size());
-    for (std::size_t i = 0; i < ids.size(); ++i)
-        codes[i] = ids[i] < 0 ? 0 : rank[static_cast<std::size_t>(ids[i])];
+    frame::scratch<std::uint32_t> ids(static_cast<std::size_t>(n));
+    if (!numbering.number(n, limit, true, 1, key_of, same, ids.data()))
+        return false;
+    finish(ids.data());
     return true;
 }
 
@@ -198,20 +227,22 @@ template <class T> struct number_categories {
 
     static bool is_missing(const T& x) { return number_is_nan(x); }
 
-    // The categories of DATA alone: ascending non-missing values and codes.
-    static void categories(const V& data, values_t& values, std::vector<int64>& codes)
+    // The categories of DATA alone: ascending non-missing values, and the
+    // code of every element in codes[0, numel).
+    static void categories(const V& data, values_t& values, int64* codes)
     {
         const auto& m = data->get<matrix<T>>();
         if constexpr (!is_complex_v<T>) {
             // Few distinct values are found by hashing; many go through unique's sort.
-            const std::size_t limit = static_cast<std::size_t>(std::max<long>(256, m.numel() / 64));
-            if (m.numel() >= 4096 && limit <= (1u << 20) && hashed_categories(m, limit, values, codes))
+            if (m.numel() >= 4096 &&
+                hashed_categories(m, category_hash_limit(m.numel()), values, codes, category_team(m.numel())))
                 return;
         }
-        std::vector<int64> first;
-        values = unique_values(data, first, codes);
-        drop_missing_categories(values, codes, first,
+        std::vector<int64> first, index;
+        values = unique_values(data, first, index);
+        drop_missing_categories(values, index, first,
                                 [&](std::size_t, int64 at) { return is_missing(m[static_cast<long>(at)]); });
+        std::copy(index.begin(), index.end(), codes);
     }
 
     static std::vector<std::string> default_names(const values_t& values)
@@ -243,8 +274,10 @@ template <class T> struct number_categories {
                     names.push_back(part(static_cast<double>(x)));
             }
             // Distinct values may share a name (0+0i and -0+0i, or values
-            // equal to five digits): no default names then.
-            refuse_repeated_names(names);
+            // equal to five digits): no default names then. Distinct real
+            // integers have distinct decimal texts.
+            if (is_complex_v<T> || !integer_path)
+                refuse_repeated_names(names);
             return names;
         }
     }
@@ -275,47 +308,89 @@ template <class T> struct number_categories {
     }
 
     // The first VALUESET position of each value; NaN only through the NaN rule.
-    static std::vector<int64> to_codes_linear(const values_t& data, const values_t& set)
+    static void to_codes_linear(const T* data, long n, const values_t& set, int64* codes)
     {
-        std::vector<int64> codes;
-        codes.reserve(data.size());
-        for (const T& x : data) {
+        for (long i = 0; i < n; ++i) {
             int64 code = 0;
             for (std::size_t k = 0; k < set.size(); ++k)
-                if (set[k] == x) {
+                if (set[k] == data[i]) {
                     code = static_cast<int64>(k) + 1;
                     break;
                 }
-            codes.push_back(code);
+            codes[i] = code;
         }
-        apply_nan_rule(data, set, codes);
+        apply_nan_rule(data, n, set, codes);
+    }
+    static std::vector<int64> to_codes_linear(const values_t& data, const values_t& set)
+    {
+        std::vector<int64> codes(data.size());
+        to_codes_linear(data.data(), static_cast<long>(data.size()), set, codes.data());
         return codes;
+    }
+
+    // The code of each of the n DATA values in codes[0, n): a hashed lookup
+    // of the VALUESET values, the first position of equal ones kept.
+    static void to_codes(const T* data, long n, const values_t& set, int64* codes)
+    {
+        if (set.size() <= 8) {
+            to_codes_linear(data, n, set, codes);
+            return;
+        }
+        int64 nan_code = 0;
+        for (std::size_t k = 0; k < set.size() && nan_code == 0; ++k)
+            if (number_is_nan(set[k]))
+                nan_code = static_cast<int64>(k) + 1;
+        if constexpr (is_complex_v<T>) {
+            std::unordered_map<T, int64, number_hash<T>> position;
+            position.reserve(set.size());
+            for (std::size_t k = 0; k < set.size(); ++k)
+                if (!number_is_nan(set[k]))
+                    position.emplace(number_key<T>::of(set[k]), static_cast<int64>(k) + 1);
+            for (long i = 0; i < n; ++i) {
+                const T& x = data[i];
+                if (number_is_nan(x)) {
+                    codes[i] = nan_code;
+                    continue;
+                }
+                auto it = position.find(number_key<T>::of(x));
+                codes[i] = it == position.end() ? 0 : it->second;
+            }
+        } else {
+            auto any = [](std::int32_t) { return true; };
+            frame::first_seen_table table(set.size());
+            std::vector<int64> position;
+            for (std::size_t k = 0; k < set.size(); ++k)
+                if (!number_is_nan(set[k]) &&
+                    static_cast<std::size_t>(table.number(number_word(set[k]), true, any)) == position.size())
+                    position.push_back(static_cast<int64>(k) + 1);
+            frame::split_on_team(n, category_team(n), frame::piece_elements, [&](long from, long to) {
+                for (long i = from; i < to; ++i) {
+                    const T x = data[i];
+                    if (number_is_nan(x)) {
+                        codes[i] = nan_code;
+                        continue;
+                    }
+                    const std::int32_t k = table.find(number_word(x), true, any);
+                    codes[i] = k < 0 ? 0 : position[static_cast<std::size_t>(k)];
+                }
+            });
+        }
     }
 
     static std::vector<int64> to_codes(const values_t& data, const values_t& set)
     {
-        if (set.size() <= 8)
-            return to_codes_linear(data, set);
-        std::unordered_map<T, int64, number_hash<T>> position;
-        position.reserve(set.size());
-        for (std::size_t k = 0; k < set.size(); ++k)
-            if (!number_is_nan(set[k]))
-                position.emplace(number_key<T>::of(set[k]), static_cast<int64>(k) + 1);
         std::vector<int64> codes(data.size());
-        for (std::size_t i = 0; i < data.size(); ++i) {
-            const T& x = data[i];
-            if (number_is_nan(x)) {
-                codes[i] = 0;
-                continue;
-            }
-            auto it = position.find(number_key<T>::of(x));
-            codes[i] = it == position.end() ? 0 : it->second;
-        }
-        apply_nan_rule(data, set, codes);
+        to_codes(data.data(), static_cast<long>(data.size()), set, codes.data());
         return codes;
     }
 
-    static void apply_nan_rule(const values_t& data, const values_t& set, std::vector<int64>& codes)
+    static void to_codes(const zo_obj& data, const values_t& set, int64* codes)
+    {
+        const auto& m = data.get<matrix<T>>();
+        to_codes(m.data(), m.numel(), set, codes);
+    }
+
+    static void apply_nan_rule(const T* data, long n, const values_t& set, int64* codes)
     {
         if constexpr (!std::is_integral_v<T>) {
             int64 nan_code = 0;
@@ -324,7 +399,7 @@ template <class T> struct number_categories {
                     nan_code = static_cast<int64>(k) + 1;
             if (nan_code == 0)
                 return;
-            for (std::size_t i = 0; i < data.size(); ++i)
+            for (long i = 0; i < n; ++i)
                 if (number_is_nan(data[i]))
                     codes[i] = nan_code;
         }
@@ -347,11 +422,12 @@ struct logical_categories {
         return values_t(c.begin(), c.end());
     }
     static bool is_missing(bool) { return false; }
-    static void categories(const V& data, values_t& values, std::vector<int64>& codes)
+    static void categories(const V& data, values_t& values, int64* codes)
     {
-        std::vector<int64> first;
-        values = unique_values(data, first, codes);
-        drop_missing_categories(values, codes, first, [](std::size_t, int64) { return false; });
+        std::vector<int64> first, index;
+        values = unique_values(data, first, index);
+        drop_missing_categories(values, index, first, [](std::size_t, int64) { return false; });
+        std::copy(index.begin(), index.end(), codes);
     }
     static std::vector<std::string> default_names(const values_t& values)
     {
@@ -360,15 +436,14 @@ struct logical_categories {
             names.push_back(b ? "true" : "false");
         return names;
     }
-    static std::vector<int64> to_codes(const values_t& data, const values_t& set)
+    static void to_codes(const zo_obj& data, const values_t& set, int64* codes)
     {
         int64 code_of[2] = {0, 0};
         for (std::size_t k = set.size(); k-- > 0;)
             code_of[set[k] ? 1 : 0] = static_cast<int64>(k) + 1;
-        std::vector<int64> codes(data.size());
-        for (std::size_t i = 0; i < data.size(); ++i)
-            codes[i] = code_of[data[i] ? 1 : 0];
-        return codes;
+        const auto& m = data.get<matrix<logical>>();
+        for (long i = 0; i < m.numel(); ++i)
+            codes[i] = code_of[m[i] ? 1 : 0];
     }
 };
 
@@ -385,6 +460,14 @@ std::vector<std::string> categorical_element_texts(const categorical& c);
 
 // Texts of a VALUESET or of DATA; trimmed for string and cell DATA.
 std::vector<std::string> text_values(const V& value, int data_code);
+
+// The categories of string DATA or of a cell of char rows alone, by hashing
+// the trimmed texts: the distinct ones in ascending byte order, an empty or
+// blank text undefined, and the code of every element in codes[0, numel).
+void hashed_text_categories(const V& data, std::vector<std::string>& names, int64* codes);
+// The same through unique's sort of the trimmed texts: the reference of the
+// hashed categories.
+void sorted_text_categories(const V& data, std::vector<std::string>& names, std::vector<int64>& codes);
 
 struct text_categories {
     using values_t = std::vector<std::string>;

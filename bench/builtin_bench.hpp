@@ -40,7 +40,8 @@ inline void per_element(benchmark::State& state, long elements)
 // beside scripts/busy. The library sizes its teams to the cores that the
 // process may use (its CPU set: pin it with taskset) and that other work
 // leaves free there. ZV_BENCH_FREE_CORES=n tells it n are free while the
-// default team runs instead. Construct it once the library is loaded.
+// default team runs instead (the library is loaded first where it was not:
+// interleaved, a team row may run before any other).
 class team_of {
 public:
     team_of(const benchmark::State& state, int k) : saved_(omp_get_max_threads())
@@ -65,6 +66,7 @@ private:
     static bool pin(int cores)
     {
         static void (*const pin_free_cores)(int) = [] {
+            lib();
             void* handle = dlopen(zv::library::default_path().c_str(), RTLD_NOW | RTLD_NOLOAD);
             void* f = handle ? dlsym(handle, "_ZN6zenvol5frame14pin_free_coresEi") : nullptr;
             if (!f) {

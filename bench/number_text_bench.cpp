@@ -32,9 +32,13 @@ void BM_mat2str(benchmark::State& s) { zvbench::run(s, "mat2str", doubles(s.rang
 void BM_compose_d(benchmark::State& s) { zvbench::run(s, "compose", {text("%d"), integers(s.range(0))}, s.range(0)); }
 V string_text(const char* s) { return std::make_shared<zo_obj>(std::string(s)); }
 void BM_compose_d_string(benchmark::State& s) { zvbench::run(s, "compose", {string_text("%d"), integers(s.range(0))}, s.range(0)); }
+// A char format: a cell of char rows, which the calling thread makes
+// whatever the team (the team's row shows that it costs nothing more).
 void BM_compose_d_survey(benchmark::State& s)
 {
-    zvbench::run(s, "compose", {text("%d"), zvbench::survey_row(s.range(0))}, s.range(0));
+    const V x = zvbench::survey_row(s.range(0));
+    const zvbench::team_of team(s, 1);
+    zvbench::run(s, "compose", {text("%d"), x}, s.range(0));
 }
 // A string format: a string array, made on a team.
 void BM_compose_d_survey_string(benchmark::State& s)
@@ -52,7 +56,7 @@ BENCHMARK(BM_num2str_format)->Arg(1000)->Arg(1000000)->UseRealTime()->Unit(bench
 BENCHMARK(BM_mat2str)->Arg(1000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_compose_d)->Arg(1000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_compose_d_string)->Arg(1000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_compose_d_survey)->Apply(zvbench::decades);
+BENCHMARK(BM_compose_d_survey)->Apply(zvbench::team_decades);
 BENCHMARK(BM_compose_d_survey_string)->Apply(zvbench::team_decades);
 BENCHMARK(BM_dec2hex)->Arg(1000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -354,8 +354,9 @@ JOBS['text_functions'] = text_functions
 # The survey's numbers k = (1:n)*7919, x = k - 1000003*double(int64(k/1000003 - 0.5))
 # and their texts ('%d' of each, as string(x) writes them, made before the
 # clock starts): strjoin(s, ',') as ','.join, pad(s, 12) as s.ljust(12) over the
-# list, compose('%d', x) as '%d' % v over the list of floats; char of a cell of
-# rows of 1 to 16 letters as np.array(rows, dtype='S').
+# list (a cell of them too: a list is Python's), replace(c, '1', 'one') as
+# str.replace over the list, compose('%d', x) as '%d' % v over the list of
+# floats; char of a cell of rows of 1 to 16 letters as np.array(rows, dtype='S').
 
 def text_rows():
     import random
@@ -371,6 +372,7 @@ def text_rows():
         print(f"strjoin survey n={n}: ','.join {per_element(lambda: ','.join(texts), n, rep):.1f} ns")
         print(f"pad survey 12 n={n}: ljust(12) loop {per_element(lambda: [t.ljust(12) for t in texts], n, rep):.1f} ns")
         print(f"compose %d survey n={n}: '%d' % v loop {per_element(lambda: ['%d' % v for v in xs], n, rep):.1f} ns")
+        print(f"replace survey 1 one n={n}: str.replace loop {per_element(lambda: [t.replace('1', 'one') for t in texts], n, rep):.1f} ns")
         del texts, xs
         rows = [''.join(random.choices(letters, k=random.randint(1, 16))) for _ in range(n)]
         print(f"char of cell n={n}: np.array(dtype='S') {per_element(lambda: np.array(rows, dtype='S'), n, rep):.1f} ns")

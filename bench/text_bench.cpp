@@ -1,8 +1,8 @@
 // Text conversions of large arrays: string of doubles, str2double of string
 // arrays, char of a cell of char rows; the text functions contains,
 // replace, strtrim, upper and strcat on string arrays of 20-character texts;
-// strjoin and pad of the survey's number texts. Compare with
-// bench/numpy_ref.py text, text_functions and text_rows.
+// strjoin and pad of the survey's number texts, pad and replace of them in
+// a cell. Compare with bench/numpy_ref.py text, text_functions and text_rows.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -138,6 +138,34 @@ void BM_pad_survey(benchmark::State& s)
     zvbench::run(s, "pad", {strings, std::make_shared<zo_obj>(12.0)}, s.range(0));
 }
 
+// cellstr(string(x)) of the survey's numbers, made once for each size.
+V survey_cell(long n)
+{
+    static std::map<long, V> made;
+    V& c = made[n];
+    if (!c) {
+        Ins in{survey_strings(n)};
+        Outs out{std::make_shared<zo_obj>()};
+        lookup_builtin_function("cellstr")(in, out);
+        c = out[0];
+    }
+    return c;
+}
+// Cells of char rows, released by the caller after each call: the rows are
+// made on the calling thread, whose lists the released ones went back to.
+void BM_pad_cell_survey(benchmark::State& s)
+{
+    const V cells = survey_cell(s.range(0));
+    const zvbench::team_of team(s, 1);
+    zvbench::run(s, "pad", {cells, std::make_shared<zo_obj>(12.0)}, s.range(0));
+}
+void BM_replace_cell_survey(benchmark::State& s)
+{
+    const V cells = survey_cell(s.range(0));
+    const zvbench::team_of team(s, 1);
+    zvbench::run(s, "replace", {cells, char_row("1"), char_row("one")}, s.range(0));
+}
+
 } // namespace
 
 BENCHMARK(BM_string_of_double)->Arg(1000)->Arg(20000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -145,6 +173,8 @@ BENCHMARK(BM_str2double_of_strings)->Arg(1000)->Arg(4096)->Arg(1000000)->UseReal
 BENCHMARK(BM_char_of_cell)->Apply(zvbench::decades);
 BENCHMARK(BM_strjoin_survey)->Apply(zvbench::team_decades);
 BENCHMARK(BM_pad_survey)->Apply(zvbench::team_decades);
+BENCHMARK(BM_pad_cell_survey)->Apply(zvbench::team_decades);
+BENCHMARK(BM_replace_cell_survey)->Apply(zvbench::team_decades);
 
 BENCHMARK(BM_contains)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_replace)->Arg(100000)->Arg(1000000)->Arg(10000000)->UseRealTime()->Unit(benchmark::kMillisecond);

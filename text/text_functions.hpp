@@ -10,6 +10,7 @@
 
 #include "frame/frame.hpp"
 #include "frame/intrinsics.hpp"
+#include "frame/scratch.hpp"
 #include "text/messages.hpp"
 #include "text/threads.hpp"
 #include "zenvol/helpers.hpp"
@@ -58,7 +59,9 @@ private:
     const std::string* strings_ = nullptr; // a string array's elements, read as they lie
     long size_ = 0;
     std::vector<std::string> rows_;
-    std::vector<std::string_view> views_;
+    // From the scratch pool: the views of 1e7 texts are 160 MB, which the
+    // heap mapped afresh and faulted in on every call.
+    frame::scratch_vector<std::string_view> views_;
 };
 
 // How many texts ahead a loop over texts asks for the bytes it reads next.
@@ -83,8 +86,8 @@ template <class Change> std::vector<std::string> map_texts(const text_views& tex
 // The texts of value (a text of any kind, read as texts), each replaced by
 // change(i, text, scratch) for text i: the new text, a view of the old one or of the
 // thread's scratch string (kept from one text to the next). The new texts are
-// written straight into the result, of value's kind and text dimensions, on a
-// team of threads for many texts; change must not throw.
+// written straight into the result, of value's kind and text dimensions, a
+// string array's on a team of threads for many texts; change must not throw.
 template <class Change> void write_changed_texts(const V& value, const text_views& texts, Outs& out, Change change)
 {
     const long n = texts.size();
@@ -100,7 +103,12 @@ template <class Change> void write_changed_texts(const V& value, const text_view
     text_values result(value->type == tc_string, internal::getTextDimVec(value));
     if (result.numel() != n)
         frame::internal_error("write_changed_texts: the texts do not fill the dimensions");
-    texts::split_texts(n, texts_per_thread, [&](long from, long to) {
+    // A cell's rows are made on the calling thread. Each is small blocks from
+    // the lists of the thread that makes it, and goes back to the lists of
+    // the thread that releases it: made by helpers, a cell released by the
+    // caller left the helpers to take fresh memory for every call, never
+    // given back (500 MB a call for 1e7 texts on four cores).
+    auto change_texts = [&](long from, long to) {
         std::string scratch;
         for (long i = from; i < to; ++i) {
             // Each text's bytes lie apart: asked for a few texts ahead, they are in cache when read.
@@ -108,7 +116,11 @@ template <class Change> void write_changed_texts(const V& value, const text_view
                 __builtin_prefetch(texts[i + prefetch_distance].data());
             result.set(i, change(i, texts[i], scratch));
         }
-    });
+    };
+    if (value->type == tc_string)
+        texts::split_texts(n, texts_per_thread, change_texts);
+    else
+        change_texts(0, n);
     frame::write_result(out, 0, result.take());
 }
 

@@ -163,6 +163,8 @@ struct small_lists {
 // Zero-initialised and trivially destructible: no guard, nothing to run at thread exit.
 thread_local small_lists lists;
 
+std::atomic<std::size_t> run_bytes_cut{0};
+
 // Memory of whole huge pages, offered to the kernel as such; null when there is none.
 void* fresh_huge_pages(std::size_t rounded)
 {
@@ -190,6 +192,7 @@ void new_run(small_lists& l, std::size_t k, std::size_t size)
     l.next[k] = l.slab;
     l.end[k] = l.slab + run;
     l.slab += (run + 15) / 16 * 16;
+    run_bytes_cut.fetch_add(run, std::memory_order_relaxed);
 }
 
 } // namespace
@@ -241,6 +244,12 @@ void release_small(void* p, std::size_t bytes) noexcept
     *static_cast<void**>(p) = l.head[k];
     l.head[k] = p;
 }
+
+namespace internal {
+
+std::size_t small_run_bytes() noexcept { return run_bytes_cut.load(std::memory_order_relaxed); }
+
+} // namespace internal
 
 void* payload_base::operator new(std::size_t bytes)
 {

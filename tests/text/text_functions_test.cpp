@@ -1,11 +1,13 @@
 // The search and replace builtins against plain references on random texts
-// (their byte searches must land where a walk over the characters does), and
-// the case changes leaving the caller's cell elements alone.
+// (their byte searches must land where a walk over the characters does), the
+// case changes leaving the caller's cell elements alone, and the cells of
+// changed texts that a team's calls make and the caller releases.
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "queries/values.hpp"
+#include "support/library_team.hpp"
 
 using namespace qt;
 
@@ -137,6 +139,41 @@ TEST_F(TextFunctions, CaseChangesLeaveTheCallersCellElements)
     W lower = call1("lower", {s});
     EXPECT_EQ(lower->get<matrix<std::string>>()[0], "ab");
     EXPECT_EQ(s->get<matrix<std::string>>()[0], "Ab");
+}
+
+// The small blocks of a cell go back to the lists of the thread that
+// releases it, here the caller. Rows made by helpers left them to take fresh
+// memory on every call, however many blocks the caller's last results had
+// given back; made where they are released, the next call's rows reuse them.
+TEST_F(TextFunctions, ChangedTextsOfACellReuseTheirBlocksOnATeam)
+{
+    std::mt19937 gen(12);
+    const std::vector<std::string> texts = random_texts(gen, 200000, 6);
+    auto c = std::make_shared<cell_array>(dim_vec{static_cast<long>(texts.size()), 1});
+    for (std::size_t k = 0; k < texts.size(); ++k)
+        (*c)[static_cast<long>(k)] = text(texts[k].c_str());
+    const W cells = std::make_shared<zo_obj>(tc_cell, c);
+    const zvtest::library_team four(4);
+    auto change_all = [&] {
+        const W replaced = call1("replace", {cells, text("a"), text("[a]")});
+        const W erased = call1("erase", {cells, text("b")});
+        const W inserted = call1("insertAfter", {cells, text("a"), text("+")});
+        const auto& r = replaced->get<cell_array>();
+        const auto& e = erased->get<cell_array>();
+        const auto& n = inserted->get<cell_array>();
+        for (std::size_t i = 0; i < texts.size(); i += 97) {
+            const long k = static_cast<long>(i);
+            ASSERT_EQ(r[k]->as_string(), reference_replace(texts[i], {"a"}, {"[a]"})) << i;
+            ASSERT_EQ(e[k]->as_string(), reference_replace(texts[i], {"b"}, {""})) << i;
+            ASSERT_EQ(n[k]->as_string(), reference_replace(texts[i], {"a"}, {"a+"})) << i;
+        }
+    };
+    change_all();
+    const std::size_t cut = zenvol::internal::small_run_bytes();
+    for (int call = 0; call < 3; ++call)
+        change_all();
+    // A few runs at most, where a list ran dry on the calling thread.
+    EXPECT_LT(zenvol::internal::small_run_bytes() - cut, std::size_t(1) << 20);
 }
 
 } // namespace

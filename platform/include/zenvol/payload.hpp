@@ -24,6 +24,11 @@ long dims_product(const dim_vec& d);
 inline constexpr std::size_t small_block_bytes = 256;
 void* allocate_small(std::size_t bytes);
 void release_small(void* p, std::size_t bytes) noexcept;
+namespace internal {
+// The bytes of fresh runs that every thread has cut for its small blocks so
+// far (0 where blocks are not kept): blocks found again on a free list cut none.
+std::size_t small_run_bytes() noexcept;
+} // namespace internal
 
 // Allocator of small blocks, for std::allocate_shared and containers; blocks
 // are 8-aligned, so it serves types of at most that alignment.

@@ -159,13 +159,21 @@ inline bool keep_large_blocks_on_heap()
 // ZV_BENCH_FIRST_CALL=1 times one call without a warm-up instead: run one
 // job per process (--benchmark_filter) for the cost of a first call.
 // ZV_BENCH_QUICK=1 shortens the warm-up and the timed runs, to sweep many
-// rows (the team against one thread on a few pinned cores) in a few minutes.
+// rows (the team against one thread on a few pinned cores) in a few minutes;
+// ZV_BENCH_QUICK=0.1 shortens both to a tenth of a second.
+// ZV_BENCH_QUICK's seconds: a number below 1 sets both the warm-up and the
+// timed runs ("0.1"), anything else leaves `otherwise`.
+inline double quick_seconds(const char* quick, double otherwise)
+{
+    const double s = std::atof(quick);
+    return s > 0 && s < 1 ? s : otherwise;
+}
 inline void steady(benchmark::internal::Benchmark* b)
 {
     if (std::getenv("ZV_BENCH_FIRST_CALL"))
         b->Iterations(1)->UseRealTime();
-    else if (std::getenv("ZV_BENCH_QUICK"))
-        b->MinWarmUpTime(0.2)->MinTime(0.3)->UseRealTime();
+    else if (const char* quick = std::getenv("ZV_BENCH_QUICK"))
+        b->MinWarmUpTime(quick_seconds(quick, 0.2))->MinTime(quick_seconds(quick, 0.3))->UseRealTime();
     else
         b->MinWarmUpTime(1.0)->MinTime(2.0)->UseRealTime();
 }

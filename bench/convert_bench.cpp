@@ -34,17 +34,12 @@ void BM_logical_of_double(benchmark::State& s) { conversion(s, "logical", random
 // isnan writes a logical array as logical does (numpy: np.isnan).
 void BM_isnan_of_double(benchmark::State& s) { conversion(s, "isnan", random_doubles); }
 
-void sizes(benchmark::internal::Benchmark* b)
-{
-    b->ArgsProduct({{1000, 100000, 1000000, 10000000}, {0, 1}})->UseRealTime();
-}
-
 } // namespace
 
-BENCHMARK(BM_int32_of_double)->Apply(sizes);
-BENCHMARK(BM_uint8_of_double)->Apply(sizes);
-BENCHMARK(BM_double_of_int32)->Apply(sizes);
-BENCHMARK(BM_logical_of_double)->Apply(sizes);
-BENCHMARK(BM_isnan_of_double)->Apply(sizes);
+BENCHMARK(BM_int32_of_double)->Apply(zvbench::team_decades);
+BENCHMARK(BM_uint8_of_double)->Apply(zvbench::team_decades);
+BENCHMARK(BM_double_of_int32)->Apply(zvbench::team_decades);
+BENCHMARK(BM_logical_of_double)->Apply(zvbench::team_decades);
+BENCHMARK(BM_isnan_of_double)->Apply(zvbench::team_decades);
 
 BENCHMARK_MAIN();

@@ -141,6 +141,20 @@ inline zenvol::V uniform_doubles(long n, double low, double high, unsigned seed)
     return std::make_shared<zenvol::zo_obj>(zenvol::tc_double, m);
 }
 
+// The survey's data: k = (1:n)*7919 (a 1-by-n row, sorted) and its
+// residues x = k - 1000003*double(int64(k/1000003 - 0.5)), which run through
+// [0, 1000003) in a scattered order and repeat from about 1.26e6 on (int64
+// rounds half away, as std::round does). As texts: one to seven digits.
+inline zenvol::V survey_row(long n, bool residues = true)
+{
+    auto m = std::make_shared<zenvol::matrix<double>>(zenvol::dim_vec{1, n});
+    for (long j = 0; j < n; ++j) {
+        const double k = static_cast<double>(j + 1) * 7919;
+        (*m)[j] = residues ? k - 1000003 * std::round(k / 1000003 - 0.5) : k;
+    }
+    return std::make_shared<zenvol::zo_obj>(zenvol::tc_double, m);
+}
+
 // Large results served from the heap and reused between iterations, as
 // numpy's come from its cached pages: otherwise every job pays the first
 // touch of fresh pages. Call once, before the first job.
@@ -188,19 +202,6 @@ inline void team_decades(benchmark::internal::Benchmark* b)
 {
     b->ArgsProduct({{100000, 1000000, 10000000}, {1, 0}})->ArgNames({"", "one"})->Unit(benchmark::kMillisecond);
     steady(b);
-}
-
-// The whole numbers of the text survey as a 1-by-n row: k = (1:n)*7919;
-// x = k - 1000003*double(int64(k/1000003 - 0.5)), so 0 to 1000002 in a
-// scrambled order, texts of one to seven digits (int64 rounds half away).
-inline zenvol::V survey_row(long n)
-{
-    auto m = std::make_shared<zenvol::matrix<double>>(zenvol::dim_vec{1, n});
-    for (long i = 0; i < n; ++i) {
-        const double k = static_cast<double>(i + 1) * 7919.0;
-        (*m)[i] = k - 1000003.0 * std::round(k / 1000003.0 - 0.5);
-    }
-    return std::make_shared<zenvol::zo_obj>(zenvol::tc_double, m);
 }
 
 // A fresh allocation and a memcpy of range(0) doubles: the floor of every

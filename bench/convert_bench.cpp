@@ -34,6 +34,14 @@ void BM_logical_of_double(benchmark::State& s) { conversion(s, "logical", random
 // isnan writes a logical array as logical does (numpy: np.isnan).
 void BM_isnan_of_double(benchmark::State& s) { conversion(s, "isnan", random_doubles); }
 
+// swapbytes of the survey's residues (numpy: x.byteswap()).
+V residues(long n) { return zvbench::survey_row(n, true); }
+void BM_swapbytes(benchmark::State& s)
+{
+    zvbench::lib();
+    conversion(s, "swapbytes", residues);
+}
+
 } // namespace
 
 BENCHMARK(BM_int32_of_double)->Apply(zvbench::team_decades);
@@ -41,5 +49,6 @@ BENCHMARK(BM_uint8_of_double)->Apply(zvbench::team_decades);
 BENCHMARK(BM_double_of_int32)->Apply(zvbench::team_decades);
 BENCHMARK(BM_logical_of_double)->Apply(zvbench::team_decades);
 BENCHMARK(BM_isnan_of_double)->Apply(zvbench::team_decades);
+BENCHMARK(BM_swapbytes)->Apply(zvbench::team_decades);
 
 BENCHMARK_MAIN();

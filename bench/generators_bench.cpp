@@ -32,6 +32,15 @@ BENCHMARK(BM_linspace_1e7)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 void BM_logspace_1e6(benchmark::State& state) { run(state, "logspace", {num(0), num(3), num(1e6)}, 1000000); }
 BENCHMARK(BM_logspace_1e6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// logspace(0, 1, n) on one thread and on the default team (numpy: np.logspace(0, 1, n)).
+void BM_logspace(benchmark::State& state)
+{
+    lib();
+    const zvbench::team_of team(state, 1);
+    run(state, "logspace", {num(0), num(1), num(static_cast<double>(state.range(0)))}, state.range(0));
+}
+BENCHMARK(BM_logspace)->Apply(zvbench::team_decades);
+
 void BM_meshgrid_3000(benchmark::State& state)
 {
     lib();

@@ -41,6 +41,9 @@ template <class T> W counting(long rows, long cols)
 // issorted(x), x a sorted column.
 void BM_double_column(benchmark::State& s) { run(s, {counting<double>(s.range(0), 1)}, s.range(0)); }
 
+// issorted(k), k = (1:n)*7919: a sorted row.
+void BM_survey_row(benchmark::State& s) { run(s, {zvbench::survey_row(s.range(0), false)}, s.range(0)); }
+
 // issorted(x, 2), x a 1000-row matrix: strided vectors.
 void BM_double_rows(benchmark::State& s)
 {
@@ -110,6 +113,7 @@ void BM_sparse_complex_rows(benchmark::State& s)
 } // namespace
 
 BENCHMARK(BM_double_column)->ArgsProduct({{100000, 1000000, 10000000}, {1, 0}})->ArgNames({"", "one"})->Unit(benchmark::kMicrosecond)->Apply(zvbench::steady);
+BENCHMARK(BM_survey_row)->ArgsProduct({{100000, 1000000, 10000000}, {1, 0}})->ArgNames({"", "one"})->Unit(benchmark::kMicrosecond)->Apply(zvbench::steady);
 BENCHMARK(BM_double_rows)->ArgsProduct({{100000, 1000000, 10000000}, {1, 0}})->ArgNames({"", "one"})->Unit(benchmark::kMicrosecond)->Apply(zvbench::steady);
 BENCHMARK(BM_complex_column)->ArgsProduct({{100000, 1000000, 10000000}, {1, 0}})->ArgNames({"", "one"})->Unit(benchmark::kMicrosecond)->Apply(zvbench::steady);
 BENCHMARK(BM_string_column)->ArgsProduct({{100000, 1000000}, {1, 0}})->ArgNames({"", "one"})->Unit(benchmark::kMicrosecond)->Apply(zvbench::steady);

@@ -654,6 +654,44 @@ def setxor():
 JOBS['setxor'] = setxor
 
 
+
+# ---- the survey's rows (generators_bench, convert_bench, issorted_bench, sort_bench) --------
+# k = (1:n)*7919 and x = k - 1000003*double(int64(k/1000003 - 0.5)), int64
+# rounding half away from zero; ms per call, one thread. The jobs: logspace
+# (np.logspace(0, 1, n)), swapbytes (x.byteswap()), issorted of the sorted k
+# (np.all(k[1:] >= k[:-1])), and sort of a cell of the texts of x (Python's
+# sorted of a list of str, the list made outside the timing as the cell is).
+
+def survey_data(n):
+    k = np.arange(1, n + 1, dtype=np.float64) * 7919
+    r = k / 1000003 - 0.5
+    return k, k - 1000003 * np.where(r >= 0, np.floor(r + 0.5), np.ceil(r - 0.5))
+
+
+def per_call_ms(stmt, number):
+    return min(timeit.repeat(stmt, number=number, repeat=5)) / number * 1e3
+
+
+def survey_numbers():
+    for n in (10**5, 10**6, 10**7):
+        rep = 20 if n < 10**7 else 3
+        k, x = survey_data(n)
+        print(f"logspace(0, 1, n) n={n}: np.logspace {per_call_ms(lambda: np.logspace(0, 1, n), rep):.3f} ms")
+        print(f"swapbytes(x) n={n}: x.byteswap() {per_call_ms(lambda: x.byteswap(), rep):.3f} ms")
+        print(f"issorted(k) n={n}: np.all(k[1:] >= k[:-1]) {per_call_ms(lambda: np.all(k[1:] >= k[:-1]), rep):.3f} ms")
+
+
+def survey_texts():
+    for n in (10**5, 10**6, 10**7):
+        texts = [str(int(v)) for v in survey_data(n)[1]]
+        number = 5 if n < 10**6 else 1
+        best = min(timeit.repeat(lambda: sorted(texts), number=number, repeat=5 if n < 10**7 else 2))
+        print(f"sort(cellstr(string(x))) n={n}: sorted(list) {best / number * 1e3:.1f} ms")
+
+
+JOBS['survey_numbers'] = survey_numbers
+JOBS['survey_texts'] = survey_texts
+
 def main(names):
     for name in names or JOBS:
         JOBS[name]()

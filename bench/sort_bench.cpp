@@ -152,6 +152,18 @@ void one_thread(benchmark::internal::Benchmark* b)
     steady(b);
 }
 
+// sort(c), c = cellstr(string(x)) of the survey's residues, the cell made
+// once outside the timing (Python: sorted(list) of the same texts).
+void BM_sort_cellstr(benchmark::State& state)
+{
+    lib();
+    const long n = state.range(0);
+    const Outs texts = zv::call("string", {zvbench::survey_row(n, true)});
+    const Outs cell = zv::call("cellstr", {texts[0]});
+    const zvbench::team_of team(state, 1);
+    zvbench::run(state, "sort", Ins{cell[0]}, n);
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(BM_sort, double_vector, double_vector, 1)->Apply(sizes);
@@ -168,5 +180,7 @@ BENCHMARK_CAPTURE(BM_sort, string_vector, random_strings, 1)->Apply(text_sizes);
 BENCHMARK_CAPTURE(BM_sort, string_vector_index, random_strings, 2)->Apply(text_sizes);
 BENCHMARK_CAPTURE(BM_sort, sparse_columns, sparse_columns, 1)->Apply(one_thread);
 BENCHMARK_CAPTURE(BM_sort, sparse_columns_index, sparse_columns, 2)->Apply(one_thread);
+
+BENCHMARK(BM_sort_cellstr)->Apply(zvbench::team_decades);
 
 BENCHMARK_MAIN();

@@ -59,7 +59,10 @@ void swapbytes_core(Ins& in, Outs& out)
             if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, logical> && !std::is_same_v<T, char>) {
                 const auto& src = x.get<matrix<T>>();
                 auto dst = std::make_shared<matrix<T>>(src.dims(), uninitialized);
-                frame::map_elements(src.data(), dst->data(), src.numel(), byte_reversed<T>);
+                // A lambda, not the function's address, so that the reversal is
+                // inlined and becomes one byte shuffle per vector.
+                frame::map_elements_widest(src.data(), dst->data(), src.numel(),
+                                           [](T v) { return byte_reversed(v); });
                 frame::write_result(out, 0, zo_obj(x.type, std::move(dst)));
             }
         },

@@ -33,6 +33,16 @@ namespace zenvol::generators {
 // read their texts the same way.
 myINFMT duration_reading(const std::string& format);
 
+// 10^x: exact for integral x up to 22 in magnitude, the math library's
+// pow(10, x) for every other x.
+double power_of_ten(double x);
+// y[i] = power_of_ten(x[i]) for i = 0..n-1, the same bits, in vectors where
+// the processor and the math library allow.
+void powers_of_ten(const double* x, double* y, long n);
+// Whether powers_of_ten runs in vectors here: the processor fuses
+// multiply-adds and the math library's pow gives the bits the vectors do.
+bool powers_of_ten_in_vectors();
+
 // dst[k] = f(k) for k = 0..n-1, under the library's loop policy.
 template <class T, class F> void fill_from_index(T* dst, long n, F f)
 {

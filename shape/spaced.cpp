@@ -1,5 +1,6 @@
 // linspace and logspace: rows of evenly spaced points, and of points evenly
 // spaced in the exponent. One initializer registers both.
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -283,19 +284,7 @@ void builtin_linspace(Ins& in, Outs& out)
 
 namespace {
 
-// 10^x exactly for integral exponents (the math library's exp10 is not).
-double exp10_exact(double x)
-{
-    if (x == std::trunc(x) && std::fabs(x) <= 22) {
-        double p = 1;
-        for (int k = 0; k < std::fabs(x); ++k)
-            p *= 10;
-        return x < 0 ? 1 / p : p;
-    }
-    return std::pow(10.0, x);
-}
-
-template <class T> T power_of_ten(T x)
+template <class T> T ten_to(T x)
 {
     if constexpr (is_complex_v<T>) {
         using R = typename T::value_type;
@@ -303,8 +292,35 @@ template <class T> T power_of_ten(T x)
         const std::complex<double> p = std::exp(z * std::complex<double>(std::log(std::hypot(10.0, 0.0)), 0));
         return T(static_cast<R>(p.real()), static_cast<R>(p.imag()));
     } else {
-        return static_cast<T>(exp10_exact(static_cast<double>(x)));
+        return static_cast<T>(generators::power_of_ten(static_cast<double>(x)));
     }
+}
+
+// y[j] = ten_to(j * step + a) for the real classes: the exponents a piece at
+// a time, in T's arithmetic as ten_to's callers form them, then their powers
+// in the vector form of the double rule.
+template <class T> void fill_real_powers(T* y, long n, T step, T a)
+{
+    frame::split_among_team(n, [&](long from, long to) {
+        constexpr long piece = 512;
+        double x[piece], p[piece];
+        for (long s = from; s < to; s += piece) {
+            const long m = std::min(piece, to - s);
+            if constexpr (std::is_same_v<T, double>) {
+                // s + k counted in doubles, exactly, so the loop vectorises.
+                const double first = static_cast<double>(s);
+                for (int k = 0; k < static_cast<int>(m); ++k)
+                    x[k] = (first + k) * step + a;
+                generators::powers_of_ten(x, y + s, m);
+            } else {
+                for (long k = 0; k < m; ++k)
+                    x[k] = static_cast<double>(T(static_cast<T>(s + k)) * step + a);
+                generators::powers_of_ten(x, p, m);
+                for (long k = 0; k < m; ++k)
+                    y[s + k] = static_cast<T>(p[k]);
+            }
+        }
+    });
 }
 
 template <class T> bool near_pi(T b)
@@ -335,21 +351,24 @@ template <class T> void logspace_fill(long n, T* y, T a, T b)
     if (near_pi(b))
         b = log10_of(b);
     if (n == 1) {
-        y[0] = power_of_ten(b);
+        y[0] = ten_to(b);
         return;
     }
     if (a == b) {
-        std::fill(y, y + n, power_of_ten(a));
+        std::fill(y, y + n, ten_to(a));
         return;
     }
     if (n == 0)
         return;
     if (n >= 3) {
         const T step = (b - a) / T(static_cast<R>(n - 1));
-        generators::fill_from_index(y, n, [=](long j) { return power_of_ten(T(static_cast<R>(j)) * step + a); });
+        if constexpr (is_complex_v<T>)
+            generators::fill_from_index(y, n, [=](long j) { return ten_to(T(static_cast<R>(j)) * step + a); });
+        else
+            fill_real_powers(y, n, step, a);
     }
-    y[0] = power_of_ten(a);
-    y[n - 1] = power_of_ten(b);
+    y[0] = ten_to(a);
+    y[n - 1] = ten_to(b);
 }
 
 int fold_sparse(int c)

@@ -18,11 +18,8 @@
 #include <vector>
 #include <string>
 #include <type_traits>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "frame/element_rules.hpp"
+#include "frame/loops.hpp"
 #include "zenvol/zenvol.hpp"
 
 // The scans below are written to vectorise; ask for it at every build type.
@@ -66,40 +63,13 @@ constexpr group other(group p) { return p == group::missing_low ? group::missing
 
 template <class T, method M, group P> struct order;
 
-// Sixteen bytes of floating values: the scans judge two doubles or four
-// singles at once, comparisons giving lane masks (all bits set where true).
-template <class F> struct simd {
-    static constexpr bool available = false;
-};
-#if defined(__SSE2__)
-#define ZV_ISSORTED_SIMD(F, VEC, SUFFIX, LANES)                                             \
-    template <> struct simd<F> {                                                          \
-        static constexpr bool available = true;                                           \
-        static constexpr int lanes = LANES;                                               \
-        using vec = VEC;                                                                  \
-        static vec load(const F* p) { return _mm_loadu_##SUFFIX(p); }                     \
-        static vec zero() { return _mm_setzero_##SUFFIX(); }                              \
-        static vec eq(vec a, vec b) { return _mm_cmpeq_##SUFFIX(a, b); }                  \
-        static vec not_le(vec a, vec b) { return _mm_cmpnle_##SUFFIX(a, b); }             \
-        static vec not_lt(vec a, vec b) { return _mm_cmpnlt_##SUFFIX(a, b); }             \
-        static vec number(vec a) { return _mm_cmpord_##SUFFIX(a, a); }                    \
-        static vec either(vec a, vec b) { return _mm_or_##SUFFIX(a, b); }                 \
-        static vec both(vec a, vec b) { return _mm_and_##SUFFIX(a, b); }                  \
-        static vec abs(vec a) { return _mm_andnot_##SUFFIX(_mm_set1_##SUFFIX(F(-0.0)), a); } \
-        static bool any(vec m) { return _mm_movemask_##SUFFIX(m) != 0; }                  \
-    };
-ZV_ISSORTED_SIMD(double, __m128d, pd, 2)
-ZV_ISSORTED_SIMD(float, __m128, ps, 4)
-#undef ZV_ISSORTED_SIMD
-#endif
-
 // double and single: NaN by the group, numbers by value or by magnitude;
 // branch-free, and the same on a vector of lanes.
 template <class F, method M, group P>
     requires std::is_floating_point_v<F>
 struct order<F, M, P> {
     static constexpr bool has_missing = true;
-    static F key(F x)
+    [[gnu::always_inline]] static F key(F x)
     {
         if constexpr (M == method::abs)
             return std::fabs(x);
@@ -117,22 +87,22 @@ struct order<F, M, P> {
     static bool equal(F a, F b) { return a == b; }
     static bool missing(F a) { return a != a; }
 
-    // Lanes of pairs (a, b), a the earlier, that break test D. An unordered
-    // comparison is true beside a NaN, which lets one compare do the work of
-    // the value test and the NaN test: ascending in the high group breaks
-    // exactly where not a <= b and b is a number, and so on.
-    template <test D, class S> static auto pairs_break(typename S::vec a, typename S::vec b)
+    // Whether the pair (a, b), a the earlier, breaks test D, in one compare
+    // where it can: an unordered comparison is true beside a NaN, so
+    // ascending in the high group breaks exactly where not a <= b and b is a
+    // number, and so on. Branch-free, so that a scan of pairs vectorises.
+    template <test D> [[gnu::always_inline]] static bool breaks(F a, F b)
     {
-        const auto ka = M == method::abs ? S::abs(a) : a, kb = M == method::abs ? S::abs(b) : b;
+        const F ka = key(a), kb = key(b);
         constexpr bool high = P == group::missing_high;
         if constexpr (D == test::ascend)
-            return S::both(S::not_le(ka, kb), S::number(high ? b : a));
+            return !(ka <= kb) & ((high ? b : a) == (high ? b : a));
         else if constexpr (D == test::descend)
-            return S::both(S::not_le(kb, ka), S::number(high ? a : b));
+            return !(kb <= ka) & ((high ? a : b) == (high ? a : b));
         else if constexpr (M == method::abs) // equal magnitudes may stand in strict order
-            return S::either(D == test::strictascend ? S::not_le(ka, kb) : S::not_le(kb, ka), S::eq(a, b));
+            return (D == test::strictascend ? !(ka <= kb) : !(kb <= ka)) | (a == b);
         else
-            return D == test::strictascend ? S::not_lt(a, b) : S::not_lt(b, a);
+            return D == test::strictascend ? !(a < b) : !(b < a);
     }
 };
 
@@ -258,9 +228,11 @@ template <class T, method M, group P> using order_t = order<T, canonical_method<
 // ---- scans ---------------------------------------------------------------------
 
 // Whether the adjacent pair (a, b), a the earlier, breaks test D.
-template <class O, test D, class T> inline bool pair_breaks(const T& a, const T& b)
+template <class O, test D, class T> [[gnu::always_inline]] inline bool pair_breaks(const T& a, const T& b)
 {
-    if constexpr (D == test::ascend)
+    if constexpr (std::is_floating_point_v<T>)
+        return O::template breaks<D>(a, b);
+    else if constexpr (D == test::ascend)
         return O::before(b, a);
     else if constexpr (D == test::descend)
         return O::before(a, b);
@@ -277,49 +249,58 @@ template <> struct flag_of<2> { using type = std::uint16_t; };
 template <> struct flag_of<4> { using type = std::uint32_t; };
 template <> struct flag_of<8> { using type = std::uint64_t; };
 
-// Pairs (x[m], x[m + gap]) for m in [0, count): all unbroken? Plain numbers
-// are judged a block at a time without a branch, floating ones a vector at a
-// time, so the scan runs at the speed of memory and still stops soon after
-// the first broken pair.
+// Pairs (x[m], x[m + gap]) for m in [0, count): all unbroken? Numbers are
+// judged a block at a time without a branch, in the widest vectors the
+// processor has, so the scan runs at the speed of memory and still stops
+// soon after the first broken pair.
+template <class O, test D, class T>
+[[gnu::always_inline]] inline bool flagged_pairs_in_order(const T* x, long gap, long count)
+{
+    using U = typename flag_of<sizeof(T)>::type;
+    // A whole block has a fixed length, so that its loop is vector code alone.
+    constexpr long block = 2048;
+    long s = 0;
+    for (; s + block <= count; s += block) {
+        U broken = 0;
+        for (long m = s; m < s + block; ++m)
+            broken |= static_cast<U>(pair_breaks<O, D>(x[m], x[m + gap]));
+        if (broken)
+            return false;
+    }
+    U broken = 0;
+    for (long m = s; m < count; ++m)
+        broken |= static_cast<U>(pair_breaks<O, D>(x[m], x[m + gap]));
+    return broken == 0;
+}
+
+// kernel() in the widest vectors of this processor, as frame::run_widest
+// runs it, but compiled under this file's cost model: under the build's own
+// these scans of floating pairs stay scalar.
+template <class Kernel> [[gnu::target("avx2")]] void scan_avx2(const Kernel& kernel) { kernel(); }
+template <class Kernel> [[gnu::target("avx512f,avx512bw,avx512dq,avx512vl")]] void scan_avx512(const Kernel& kernel)
+{
+    kernel();
+}
+
 template <class O, test D, class T> bool pairs_in_order(const T* x, long gap, long count)
 {
-    constexpr long block = 1024;
-    if constexpr (simd<T>::available) {
-        using S = simd<T>;
-        for (long s = 0; s < count; s += block) {
-            const long e = std::min(count, s + block);
-            auto broken = S::zero(), more = S::zero();
-            long m = s;
-            for (; m + 2 * S::lanes <= e; m += 2 * S::lanes) {
-                broken = S::either(broken, O::template pairs_break<D, S>(S::load(x + m), S::load(x + m + gap)));
-                more = S::either(more, O::template pairs_break<D, S>(S::load(x + m + S::lanes),
-                                                                     S::load(x + m + S::lanes + gap)));
-            }
-            for (; m + S::lanes <= e; m += S::lanes)
-                broken = S::either(broken, O::template pairs_break<D, S>(S::load(x + m), S::load(x + m + gap)));
-            broken = S::either(broken, more);
-            bool tail = false;
-            for (; m < e; ++m)
-                tail |= pair_breaks<O, D>(x[m], x[m + gap]);
-            if (tail || S::any(broken))
-                return false;
+    if constexpr (std::is_arithmetic_v<T>) {
+        bool in_order = true;
+        const auto scan = [&]() __attribute__((always_inline)) {
+            in_order = flagged_pairs_in_order<O, D>(x, gap, count);
+        };
+        switch (frame::processor_vectors()) {
+        case frame::vector_isa::avx512: scan_avx512(scan); break;
+        case frame::vector_isa::avx2: scan_avx2(scan); break;
+        default: scan(); break;
         }
-    } else if constexpr (std::is_arithmetic_v<T>) {
-        using U = typename flag_of<sizeof(T)>::type;
-        for (long s = 0; s < count; s += block) {
-            const long e = std::min(count, s + block);
-            U broken = 0;
-            for (long m = s; m < e; ++m)
-                broken |= static_cast<U>(pair_breaks<O, D>(x[m], x[m + gap]));
-            if (broken)
-                return false;
-        }
+        return in_order;
     } else {
         for (long m = 0; m < count; ++m)
             if (pair_breaks<O, D>(x[m], x[m + gap]))
                 return false;
+        return true;
     }
-    return true;
 }
 
 // Extents around dimension dim: before it, along it, after it.

@@ -5,6 +5,7 @@
 #include "frame/dispatch.hpp"
 #include "frame/frame.hpp"
 #include "sort/messages.hpp"
+#include "sort/text_cells.hpp"
 #include "sort/typed.hpp"
 #include "zenvol/helpers.hpp"
 #include "zenvol/text.hpp"
@@ -154,9 +155,13 @@ void answer_unsorted(const zo_obj& a, Outs& out, const dim_vec& dims, double ind
 }
 
 // A cell of char rows sorts as the string array of its texts; slot 0 is then
-// made to point at the cell rebuilt from the sorted strings.
+// made to point at the cell rebuilt from the sorted strings. The texts are
+// sorted where they lie; a cell holding anything else goes through the
+// string array, whose reading names the fault.
 void sort_cell(const zo_obj& a, Outs& out, const sort_request& r)
 {
+    if (sorting::sort_text_cell(a, out, r.dim, r.ascending))
+        return;
     const W texts = internal::cell_as_string_mat(std::make_shared<const zo_obj>(a));
     sorting::sort_typed<std::string>(*texts, out, r.dim, r.ascending, r.placement, r.method);
     out[0] = internal::string_mat_as_cell(out[0]);

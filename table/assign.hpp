@@ -10,7 +10,15 @@ namespace zenvol {
 // Writes value (one variable of the right-hand table) into the rows of the
 // variable the descriptor selects, converting it to the variable's class; a
 // complex value may make a real variable complex (the slot keeps its object).
-void assign_table_variable(W& variable, V value, const table_subscript_info& info);
+// A variable that is itself a table or timetable is not written here: false,
+// with value reconciled (a table, a timetable or the deletion value), for the
+// caller to assign as t2(rows,:) = value with the nested descriptor.
+bool assign_table_variable(W& variable, V& value, const table_subscript_info& info);
+
+// The descriptor of t2(rows,:) = value for a table variable t2 written by the
+// outer descriptor: the outer rows as positions, or ':'.
+void build_nested_table_descriptor(table_subscript_info& inner, const V& variable, const V& value,
+                                   const table_subscript_info& outer);
 
 // Gives a variable n rows of fresh content, keeping its class and its other
 // dimensions (a nested table keeps its variables and names).

@@ -113,22 +113,6 @@ V row_position_subscript(const table_subscript_info& info)
     return std::make_shared<zo_obj>(tc_double, p);
 }
 
-// t2(rows,:) = value for a variable that is itself a table or timetable.
-// Its rows are the outer table's rows: the outer subscript, resolved against
-// the outer table (its row names or row times), reaches t2 as positions.
-void assign_nested_table_variable(W& variable, const V& value, const table_subscript_info& info)
-{
-    if (value->type != tc_table && value->type != tc_timetable && !is_deletion_value(*value))
-        refuse_variable_pair(value->type, variable->type);
-    const V rows = row_position_subscript(info), colon = colon_subscript();
-    table_subscript_info inner;
-    table_subscript_info_init(inner);
-    const Ins args{variable, rows, colon, value};
-    build_table_subscript_info(inner, args, 0);
-    const V subs[] = {rows, colon};
-    table_subsasgn(*variable, value, subs, inner, true);
-}
-
 // The chosen rows of a categorical variable, by the rules of categorical
 // assignment (codes, new categories, protection): block on the variable.
 void assign_categorical_table_variable(W& variable, const V& value, const table_subscript_info& info)
@@ -156,16 +140,9 @@ void assign_categorical_table_variable(W& variable, const V& value, const table_
     builtin_block(write, none);
 }
 
-} // namespace
-
-void assign_table_variable(W& variable, V value, const table_subscript_info& info)
+// The writer of the pair of classes, once they are reconciled.
+void write_variable(W& variable, const V& value, const table_subscript_info& info)
 {
-    {
-        working_target target(variable);
-        convert_assign_rhs(target, value, true);
-        // A promoted class lands in the slot's own object.
-        target.settle();
-    }
     zo_obj& var = *variable;
     const zo_obj& b = *value;
     const int a = var.type;
@@ -233,8 +210,6 @@ void assign_table_variable(W& variable, V value, const table_subscript_info& inf
         if (b.type != tc_cell)
             break;
         return assign_cell_table_variable(var, b, info);
-    case tc_table:
-    case tc_timetable: return assign_nested_table_variable(variable, value, info);
     case tc_datetime:
         if (b.type != tc_datetime)
             break;
@@ -257,6 +232,36 @@ void assign_table_variable(W& variable, V value, const table_subscript_info& inf
     default: break;
     }
     refuse_variable_pair(b.type, a);
+}
+
+} // namespace
+
+// Its rows are the outer table's rows: the outer subscript, resolved against
+// the outer table (its row names or row times), reaches t2 as positions.
+void build_nested_table_descriptor(table_subscript_info& inner, const V& variable, const V& value,
+                                   const table_subscript_info& outer)
+{
+    const V rows = row_position_subscript(outer), colon = colon_subscript();
+    table_subscript_info_init(inner);
+    build_table_subscript_info(inner, Ins{variable, rows, colon, value}, 0);
+}
+
+bool assign_table_variable(W& variable, V& value, const table_subscript_info& info)
+{
+    {
+        working_target target(variable);
+        convert_assign_rhs(target, value, true);
+        // A promoted class lands in the slot's own object.
+        target.settle();
+    }
+    const int a = variable->type, b = value->type;
+    if (a != tc_table && a != tc_timetable) {
+        write_variable(variable, value, info);
+        return true;
+    }
+    if (b != tc_table && b != tc_timetable && !is_deletion_value(*value))
+        refuse_variable_pair(b, a);
+    return false;
 }
 
 } // namespace zenvol

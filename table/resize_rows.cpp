@@ -1,6 +1,9 @@
 // A new table variable at the table's height: its class and its other
 // dimensions stay, every row is fresh (the value it was copied from leaves
 // nothing behind in rows the assignment does not write).
+#include <utility>
+#include <vector>
+
 #include "frame/frame.hpp"
 #include "table/assign.hpp"
 #include "table/messages.hpp"
@@ -17,14 +20,23 @@ bool resizable_variable(int code)
 
 } // namespace
 
+// Variables in order, a nested table's before the next variable of the table
+// holding it, from a stack of tables of its own (each with the variable it
+// reads next): tables nested however deep are checked on a flat call stack.
 void check_table_height(const tabular_base& table, long n)
 {
     if (n <= 1)
         return;
-    for (long k = 0; k < table.width(); ++k) {
-        const zo_obj& v = *table.column(k);
+    std::vector<std::pair<const tabular_base*, long>> tables{{&table, 0}};
+    while (!tables.empty()) {
+        auto& [t, next] = tables.back();
+        if (next == t->width()) {
+            tables.pop_back();
+            continue;
+        }
+        const zo_obj& v = *t->column(next++);
         if (v.type == tc_table || v.type == tc_timetable)
-            check_table_height(v.get<tabular_base>(), n);
+            tables.push_back({&v.get<tabular_base>(), 0});
         else if (v.type == tc_function_handle)
             frame::user_error(msg::handle_variable_write);
         else if (tabular_base::one_element(v))

@@ -3,7 +3,9 @@
 // the target only once every write has succeeded; a deletion changes the
 // target in place.
 #include <cmath>
+#include <deque>
 #include <limits>
+#include <memory>
 
 #include "frame/frame.hpp"
 #include "indexing/indexing.hpp"
@@ -87,6 +89,12 @@ void delete_from_table(zo_obj& target, const table_subscript_info& info)
     }
 }
 
+// A table variable left by a write, to be assigned as t2(rows,:) = value.
+struct nested_write {
+    W variable;
+    V value;
+};
+
 class table_assignment {
 public:
     table_assignment(zo_obj& target, const V& value, const table_subscript_info& info)
@@ -98,8 +106,9 @@ public:
         one_element_ = vr_ * vc_ == 1;
     }
 
-    // Fills every slot; false when the target simply becomes the value.
-    bool fill()
+    // Checks the sizes, fills every slot and lists the writes into them;
+    // false when the target simply becomes the value.
+    bool plan()
     {
         const long th = old_.height(), tw = old_.width();
         const bool empty_target = th == 0 && tw == 0;
@@ -113,7 +122,7 @@ public:
             sole_write_ = info_.width == 1;
             for (long k = 0; k < info_.width; ++k) {
                 slot(k) = copy_of(old_.column(k));
-                write_existing(k, k);
+                writes_.push_back({write_kind::existing, k, k});
             }
             return true;
         case mode_colon_cols:
@@ -124,23 +133,25 @@ public:
             for (long j = 0; j < nvars; ++j) {
                 const long p = info_.var_positions[static_cast<std::size_t>(j)];
                 if (p < tw)
-                    write_existing(p, j);
+                    writes_.push_back({write_kind::existing, p, j});
+                else if (one_element_)
+                    writes_.push_back({write_kind::seeded, p, j});
                 else
-                    slot(p) = one_element_ ? seeded(j) : copy_of(value_variable(j));
+                    writes_.push_back({write_kind::taken, p, j});
             }
             return true;
         case mode_rows_colon: {
             require_size(nrows == vr_ && info_.width == vc_);
             if (empty_target) {
                 for (long k = 0; k < info_.width; ++k)
-                    slot(k) = seeded(k);
+                    writes_.push_back({write_kind::seeded, k, k});
                 return true;
             }
             const tabular_base& work = working_table();
             sole_write_ = info_.width == 1;
             for (long k = 0; k < info_.width; ++k) {
                 slot(k) = copy_of(work.column(k));
-                write_existing(k, k);
+                writes_.push_back({write_kind::existing, k, k});
             }
             return true;
         }
@@ -152,16 +163,49 @@ public:
             sole_write_ = nvars == 1 && info_.var_positions[0] < tw;
             for (long j = 0; j < nvars; ++j) {
                 const long p = info_.var_positions[static_cast<std::size_t>(j)];
-                if (p < tw)
-                    write_existing(p, j);
-                else
-                    slot(p) = seeded(j);
+                writes_.push_back({p < tw ? write_kind::existing : write_kind::seeded, p, j});
             }
             return true;
         }
         default: frame::user_error(msg::invalid_mode);
         }
     }
+
+    bool writes_left() const { return next_ < writes_.size(); }
+
+    // Makes the next write of the list; a variable that is a table is handed
+    // back instead, to be assigned before the next write.
+    nested_write write_next()
+    {
+        const planned_write w = writes_[next_++];
+        switch (w.kind) {
+        case write_kind::existing: return write_existing(w.slot, w.j);
+        case write_kind::seeded: return write_seeded(w.slot, w.j);
+        case write_kind::taken: slot(w.slot) = copy_of(value_variable(w.j)); return {};
+        }
+        return {};
+    }
+
+    const table_subscript_info& descriptor() const { return info_; }
+
+    // The target becomes the new table or timetable made of the slots.
+    void finish()
+    {
+        if (target_.type == tc_timetable)
+            target_ = build<timetable>(tc_timetable);
+        else
+            target_ = build<table>(tc_table);
+    }
+
+private:
+    // An existing variable written in place (in its copy), a new variable
+    // seeded from the value, or the value's variable taken whole.
+    enum class write_kind { existing, seeded, taken };
+    struct planned_write {
+        write_kind kind;
+        long slot;
+        long j;
+    };
 
     template <class T> zo_obj build(int code) const
     {
@@ -194,7 +238,6 @@ public:
         return zo_obj(code, std::shared_ptr<payload_base>(result));
     }
 
-private:
     [[noreturn]] static void size_error() { frame::user_error(msg::size_mismatch); }
     void require_size(bool fits) const
     {
@@ -205,18 +248,26 @@ private:
     W& slot(long k) { return slots_[static_cast<std::size_t>(k)]; }
     static W copy_of(const V& v) { return std::make_shared<zo_obj>(*v); }
     V value_variable(long j) const { return value_.column(one_element_ ? 0 : j); }
-    void write(W& variable, long j) { assign_table_variable(variable, value_variable(j), info_); }
 
-    // A new variable for value variable j: the value's class at the table's
-    // height, written at the subscripted rows (every other row fresh).
-    W seeded(long j)
+    nested_write write(W& variable, long j)
+    {
+        V value = value_variable(j);
+        if (assign_table_variable(variable, value, info_))
+            return {};
+        return {variable, std::move(value)};
+    }
+
+    // Slot k becomes a new variable for value variable j: the value's class at
+    // the table's height, written at the subscripted rows (every other row
+    // fresh).
+    nested_write write_seeded(long k, long j)
     {
         W v = copy_of(value_variable(j));
+        slot(k) = v;
         if (info_.height == 1 && v->base()->dims()[0] == 1)
-            return v;
+            return {};
         resize_variable_rows(v, info_.height);
-        write(v, j);
-        return v;
+        return write(v, j);
     }
 
     // Writes value variable j into slot k, a copy of variable k of the
@@ -224,15 +275,14 @@ private:
     // first; when the working table is private, or this is the only variable
     // the call writes, the table lends the data instead and takes it back if
     // the write is refused (every writer checks before it changes anything,
-    // and these classes keep their object through the reconciliation).
-    void write_existing(long k, long j)
+    // and these classes keep their object through the reconciliation). Only
+    // arrays are lent, so a lent write is never a table's.
+    nested_write write_existing(long k, long j)
     {
         W& copy = slot(k);
         const W owner = const_cast<tabular_base*>(work_)->column(k);
-        if (!lendable(*owner, *value_variable(j), copy)) {
-            write(copy, j);
-            return;
-        }
+        if (!lendable(*owner, *value_variable(j), copy))
+            return write(copy, j);
         owner->payload.reset();
         try {
             write(copy, j);
@@ -240,6 +290,7 @@ private:
             owner->payload = copy->payload;
             throw;
         }
+        return {};
     }
 
     bool lendable(const zo_obj& owner, const zo_obj& value, const W& copy) const
@@ -269,6 +320,8 @@ private:
     const table_subscript_info& info_;
     const tabular_base& old_;
     std::vector<W> slots_;
+    std::vector<planned_write> writes_;
+    std::size_t next_ = 0;
     std::shared_ptr<payload_base> grown_;
     const tabular_base* work_ = &old_;
     long vr_ = 0, vc_ = 0;
@@ -276,31 +329,71 @@ private:
     bool sole_write_ = false;
 };
 
-} // namespace
+// One table of the nest being assigned. A nested level owns its target (the
+// variable it writes), its value and its descriptor.
+struct assignment_level {
+    W variable;
+    V value;
+    table_subscript_info info;
+    std::unique_ptr<table_assignment> assignment;
+};
 
-// The descriptor holds the rows as positions: the subscripts themselves are
-// not read again, not even by nested tables.
-void table_subsasgn(zo_obj& target, const V& value, const V* /*subs*/, const table_subscript_info& info,
-                    bool target_exists)
+// Starts t(rows,vars) = value or t(rows,vars) = [] on target: null when that
+// is done at once (a deletion, or the target becoming the value).
+std::unique_ptr<table_assignment> start_assignment(zo_obj& target, const V& value, const table_subscript_info& info,
+                                                   bool target_exists)
 {
     target.copy_on_write();
-    if (info.is_delete)
-        return delete_from_table(target, info);
+    if (info.is_delete) {
+        delete_from_table(target, info);
+        return nullptr;
+    }
     if (value->type != tc_table && value->type != tc_timetable)
         frame::internal_error("table assignment: the value is not a table");
     if (!target_exists && info.mode == mode_colon_colon) {
         target = *value;
-        return;
+        return nullptr;
     }
-    table_assignment assignment(target, value, info);
-    if (!assignment.fill()) {
+    auto assignment = std::make_unique<table_assignment>(target, value, info);
+    if (!assignment->plan()) {
         target = *value;
-        return;
+        return nullptr;
     }
-    if (target.type == tc_timetable)
-        target = assignment.build<timetable>(tc_timetable);
-    else
-        target = assignment.build<table>(tc_table);
+    return assignment;
+}
+
+} // namespace
+
+// The descriptor holds the rows as positions: the subscripts themselves are
+// not read again, not even by nested tables. A variable that is itself a
+// table is assigned as t2(rows,:) = value in a level of its own, from a stack
+// of levels: tables nested however deep are assigned on a flat call stack.
+// A level is finished (its table built into its target) before the level
+// holding it makes its next write.
+void table_subsasgn(zo_obj& target, const V& value, const V* /*subs*/, const table_subscript_info& info,
+                    bool target_exists)
+{
+    // A deque: a level's descriptor keeps its address while levels are added.
+    std::deque<assignment_level> levels;
+    if (auto top = start_assignment(target, value, info, target_exists))
+        levels.push_back({nullptr, nullptr, {}, std::move(top)});
+    while (!levels.empty()) {
+        table_assignment& at = *levels.back().assignment;
+        if (!at.writes_left()) {
+            at.finish();
+            levels.pop_back();
+            continue;
+        }
+        nested_write nested = at.write_next();
+        if (!nested.variable)
+            continue;
+        levels.push_back({std::move(nested.variable), std::move(nested.value), {}, nullptr});
+        assignment_level& level = levels.back();
+        build_nested_table_descriptor(level.info, level.variable, level.value, at.descriptor());
+        level.assignment = start_assignment(*level.variable, level.value, level.info, true);
+        if (!level.assignment)
+            levels.pop_back();
+    }
 }
 
 } // namespace zenvol

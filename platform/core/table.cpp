@@ -10,8 +10,9 @@ namespace zenvol {
 
 namespace {
 
-// n rows of a variable, keeping what fits (conservative); a new object.
-W rows_of(const W& var, long n)
+// n rows of a variable, keeping what fits (conservative); a new object. A
+// variable that is a table is left, detached, to the caller's list.
+W rows_of(const W& var, long n, std::vector<tabular_base*>& tables)
 {
     auto copy = std::make_shared<zo_obj>(*var);
     if (n <= 1 && tabular_base::one_element(*var))
@@ -19,6 +20,10 @@ W rows_of(const W& var, long n)
     copy->copy_on_write();
     if (!copy->payload)
         return copy;
+    if (copy->type == tc_table || copy->type == tc_timetable) {
+        tables.push_back(&copy->get<tabular_base>());
+        return copy;
+    }
     dim_vec d = copy->base()->dims();
     d[0] = n;
     copy->base()->conservative_resize(d);
@@ -88,11 +93,19 @@ void tabular_base::remove_column(long k)
     update_dims();
 }
 
+// Tables nested in variables are resized from a list of their own, so that
+// tables nested however deep are resized on a flat call stack.
 void tabular_base::resize_rows(long n)
 {
-    for (W& v : vars_)
-        v = rows_of(v, n);
-    set_height(n);
+    std::vector<tabular_base*> tables{this};
+    while (!tables.empty()) {
+        tabular_base& t = *tables.back();
+        tables.pop_back();
+        for (W& v : t.vars_)
+            v = rows_of(v, n, tables);
+        t.set_height(n);
+        t.resize_row_labels(n);
+    }
 }
 
 void tabular_base::resize(const dim_vec& d)
@@ -114,9 +127,8 @@ table::table(long rows, long vars, bool)
 
 table::table(const std::vector<V>& vars) { add_columns(vars); }
 
-void table::resize_rows(long n)
+void table::resize_row_labels(long n)
 {
-    tabular_base::resize_rows(n);
     const long had = static_cast<long>(row_names_.size());
     if (had >= n) {
         row_names_.resize(static_cast<std::size_t>(n));
@@ -187,9 +199,8 @@ void tabular<0>::set_timezone(const std::string& id)
         zone_ = make_time_zone(id);
 }
 
-void tabular<0>::resize_rows(long n)
+void tabular<0>::resize_row_labels(long n)
 {
-    tabular_base::resize_rows(n);
     // New rows have no time yet: the missing time.
     row_times_.resize(static_cast<std::size_t>(n), std::numeric_limits<double>::quiet_NaN());
 }

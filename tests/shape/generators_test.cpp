@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <numeric>
 #include <random>
 
 #include "library.hpp"
+#include "support/library_team.hpp"
 #include "support/values.hpp"
 
 using namespace zvtest;
@@ -67,6 +72,74 @@ TEST_F(Generators, ColonFillMatchesThePlainFormula)
             ASSERT_EQ(m[k], static_cast<double>(k) * d + a);
         const double last = m[m.numel() - 1];
         EXPECT_LE(last, b + std::max(std::abs(b), std::abs(last)) * 2.220446049250313e-16);
+    }
+}
+
+// logspace's rule for one element, written out plainly: 10^x exactly (the
+// number "1e<x>" reads as) for an integral x up to 22 in magnitude, pow(10, x)
+// for any other.
+double plain_power_of_ten(double x)
+{
+    if (x == std::trunc(x) && std::fabs(x) <= 22)
+        return std::strtod(("1e" + std::to_string(static_cast<int>(x))).c_str(), nullptr);
+    return std::pow(10.0, x);
+}
+
+// The row logspace(a, b, n) of class T (double or single), element by element.
+template <class T> std::vector<T> plain_logspace(T a, T b, long n)
+{
+    const T pi = static_cast<T>(3.141592653589793);
+    if (std::fabs(b - pi) < std::numeric_limits<T>::epsilon())
+        b = std::log10(b);
+    auto p = [](T x) { return static_cast<T>(plain_power_of_ten(static_cast<double>(x))); };
+    std::vector<T> y(static_cast<std::size_t>(std::max(n, 0L)));
+    if (n == 1)
+        return {p(b)};
+    if (a == b) {
+        std::fill(y.begin(), y.end(), p(a));
+        return y;
+    }
+    if (n == 0)
+        return y;
+    const T step = (b - a) / static_cast<T>(n - 1);
+    for (long j = 1; j + 1 < n; ++j)
+        y[static_cast<std::size_t>(j)] = p(static_cast<T>(j) * step + a);
+    y[0] = p(a);
+    y[static_cast<std::size_t>(n - 1)] = p(b);
+    return y;
+}
+
+template <class T> void expect_plain_logspace(T a, T b, long n)
+{
+    const W ends[2] = {std::make_shared<zo_obj>(a), std::make_shared<zo_obj>(b)};
+    Outs r = zv::call("logspace", {ends[0], ends[1], num(static_cast<double>(n))});
+    const auto& m = r[0]->get<matrix<T>>();
+    const std::vector<T> want = plain_logspace(a, b, n);
+    ASSERT_EQ(m.numel(), static_cast<long>(want.size()));
+    ASSERT_EQ(std::memcmp(m.data(), want.data(), want.size() * sizeof(T)), 0)
+        << "logspace(" << a << ", " << b << ", " << n << ")";
+}
+
+// Random ends, integral ones among them (their exact powers), the pi rule,
+// rows short and long, on one thread and on a team: every element has the
+// bits of the plain rule.
+TEST_F(Generators, LogspaceMatchesThePlainRuleElementByElement)
+{
+    std::mt19937_64 gen(52);
+    std::uniform_real_distribution<double> end(-40, 40), wide(-320, 310);
+    for (int threads : {1, 4}) {
+        const library_team team(threads);
+        for (int t = 0; t < 120; ++t) {
+            const long n = t % 10 == 0 ? 200001 : 1 + static_cast<long>(gen() % 700);
+            double a = t % 4 == 0 ? std::round(end(gen)) : end(gen);
+            double b = t % 7 == 0 ? 3.141592653589793 : t % 5 == 0 ? wide(gen) : end(gen);
+            if (t % 9 == 0)
+                a = b;
+            expect_plain_logspace<double>(a, b, n);
+            expect_plain_logspace<single>(static_cast<single>(a), static_cast<single>(b), n);
+        }
+        expect_plain_logspace<double>(0, 1, 1000000);
+        expect_plain_logspace<double>(-2, 2, 4001);
     }
 }
 

@@ -8,5 +8,7 @@ using namespace issortedtest;
 
 TEST(IssortedChecks, DoubleAgreesWithTheGatheredWalk) { agree_in_every_order<double>(); }
 TEST(IssortedChecks, SingleAgreesWithTheGatheredWalk) { agree_in_every_order<float>(); }
+TEST(IssortedChecks, LongDoubleVectorsAgreeWithTheGatheredWalk) { agree_on_long_vectors_in_every_order<double>(); }
+TEST(IssortedChecks, LongSingleVectorsAgreeWithTheGatheredWalk) { agree_on_long_vectors_in_every_order<float>(); }
 
 } // namespace

@@ -12,4 +12,13 @@ TEST(IssortedChecks, IntegersAgreeWithTheGatheredWalk)
     agree_in_every_order<uint32>();
 }
 
+TEST(IssortedChecks, LongIntegerVectorsAgreeWithTheGatheredWalk)
+{
+    agree_on_long_vectors_in_every_order<int8>();
+    agree_on_long_vectors_in_every_order<int64>();
+    agree_on_long_vectors_in_every_order<uint32>();
+    agree_on_long_vectors_in_every_order<char>();
+    agree_on_long_vectors_in_every_order<logical>();
+}
+
 } // namespace

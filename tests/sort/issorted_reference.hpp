@@ -263,6 +263,70 @@ template <class T> void agree_in_every_order()
     agree_on_random_arrays<T, method::abs, group::missing_low>(6);
 }
 
+// ---- long vectors: whole blocks of the vector scans ------------------------------
+
+// Vectors of some thousands of elements, in the order of (M, P) but for at
+// most one element put out of place (or one pair of neighbours made equal),
+// somewhere within the blocks of the scans, at their edges or in the tail;
+// three of them side by side judged along dimension 2 as well, a gap of three.
+template <class T, method M, group P> void agree_on_long_vectors(unsigned seed)
+{
+    constexpr int C = class_code_v<T>;
+    std::mt19937_64 gen(seed);
+    std::vector<T> values = pool_of<T>::get();
+    if constexpr (std::is_floating_point_v<T>) {
+        for (int k = 0; k < 64; ++k)
+            values.push_back(static_cast<T>(std::ldexp(static_cast<double>(gen() % 2000) - 1000, -8)));
+        values.push_back(std::numeric_limits<T>::denorm_min());
+        values.push_back(-std::numeric_limits<T>::denorm_min());
+    }
+    std::uniform_int_distribution<std::size_t> any(0, values.size() - 1);
+    int sorted_seen = 0, trials = 0;
+    for (long n : {2047L, 2048L, 2049L, 4096L, 6151L}) {
+        for (int trial = 0; trial < 24; ++trial, ++trials) {
+            std::vector<T> v(static_cast<std::size_t>(n));
+            for (auto&& x : v) // a proxy for logical
+                x = values[any(gen)];
+            std::stable_sort(v.begin(), v.end(), [](const T& a, const T& b) { return plain<T, M, P>::before(a, b); });
+            if (trial % 2)
+                std::reverse(v.begin(), v.end());
+            const long at = static_cast<long>(gen() % static_cast<unsigned long>(n));
+            const long spot = trial % 4 == 0 ? at : trial % 4 == 1 ? n - 1 - static_cast<long>(gen() % 9) : (at / 8) * 8;
+            if (trial % 3 == 0)
+                v[static_cast<std::size_t>(spot)] = values[any(gen)];
+            else if (trial % 3 == 1 && spot > 0)
+                v[static_cast<std::size_t>(spot)] = v[static_cast<std::size_t>(spot - 1)];
+            matrix<T> column(n, 1), side(3, n);
+            for (long i = 0; i < n; ++i) {
+                column[i] = v[static_cast<std::size_t>(i)];
+                for (long r = 0; r < 3; ++r)
+                    side[3 * i + r] = v[static_cast<std::size_t>(r == 1 ? i : n - 1 - i)];
+            }
+            SCOPED_TRACE(testing::Message() << "n " << n << " trial " << trial << " spot " << spot);
+            const auto agree = [&]<test D>() {
+                EXPECT_EQ((issorted_check<C, M, D, P>(column, 0)), (gathered<T, M, P, D>(column, 0)));
+                EXPECT_EQ((issorted_check<C, M, D, P>(side, 1)), (gathered<T, M, P, D>(side, 1)));
+            };
+            agree.template operator()<test::ascend>();
+            agree.template operator()<test::descend>();
+            agree.template operator()<test::strictascend>();
+            agree.template operator()<test::strictdescend>();
+            sorted_seen += issorted_check<C, M, test::ascend, P>(column, 0) ||
+                           issorted_check<C, M, test::descend, P>(column, 0);
+        }
+    }
+    EXPECT_GT(sorted_seen, trials / 4);
+    EXPECT_LT(sorted_seen, trials - trials / 8);
+}
+
+template <class T> void agree_on_long_vectors_in_every_order()
+{
+    agree_on_long_vectors<T, method::automatic, group::missing_high>(11);
+    agree_on_long_vectors<T, method::automatic, group::missing_low>(12);
+    agree_on_long_vectors<T, method::abs, group::missing_high>(13);
+    agree_on_long_vectors<T, method::abs, group::missing_low>(14);
+}
+
 // ---- sparse: the same answers as the full matrix ---------------------------------
 
 // A sparse matrix of random shape whose columns mostly keep the order of

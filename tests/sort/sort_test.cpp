@@ -4,6 +4,11 @@
 // sort_keyed_*_test.cpp.)
 #include <omp.h>
 
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <string>
+
 #include "frame/loops.hpp"
 #include "sort/dense.hpp"
 #include "sort/sort_reference.hpp"
@@ -173,6 +178,111 @@ TEST_F(SortTest, CellResultReplacesSlotZero)
     ASSERT_EQ(out[0]->type, tc_cell);
     EXPECT_EQ(out[0]->get<cell_array>()[0]->as_string(), "a");
     EXPECT_EQ(out[1]->get<matrix<double>>()[0], 2);
+}
+
+// ---- cells of texts ----------------------------------------------------------------------
+
+// A char element of exactly these bytes: 0x0 or 1xn, or another empty shape.
+W char_element(const std::string& bytes, const dim_vec& empty_dims = {0, 0})
+{
+    auto m = std::make_shared<matrix<char>>(bytes.empty() ? empty_dims : dim_vec{1, static_cast<long>(bytes.size())});
+    std::copy(bytes.begin(), bytes.end(), m->data());
+    return std::make_shared<zo_obj>(tc_char, m);
+}
+
+// Texts of many kinds: digits (few values a byte place), any byte (NUL and
+// bytes above 0x7F among them, UTF-8 letters), long ones sharing a prefix,
+// empty ones of several shapes, and many repeats.
+std::string random_text(std::mt19937_64& g, int kind)
+{
+    const unsigned r = g() % 16;
+    if (r == 0)
+        return "";
+    const std::size_t len = g() % (r < 3 ? 20 : 10);
+    std::string t;
+    for (std::size_t i = 0; i < len; ++i) {
+        if (kind == 0)
+            t += static_cast<char>('0' + g() % 10);
+        else if (kind == 1)
+            t += static_cast<char>(g() % 256);
+        else
+            t += r < 8 ? std::string("\xc3\xa9") : std::string(1, static_cast<char>("ab\0~"[g() % 4]));
+    }
+    if (r == 3)
+        t = "prefix-shared-by-long-texts" + t;
+    return t;
+}
+
+// B and I of sort(C, dim, direction) as the stable sort of each slice's
+// texts by their bytes gives them, an empty text as the 0x0 char array.
+void expect_plain_text_sort(const W& c, long dim, bool ascending, const std::string& what)
+{
+    const auto& cells = c->get<cell_array>();
+    std::vector<std::string> texts;
+    for (long k = 0; k < cells.numel(); ++k) {
+        const auto& m = cells[k]->get<matrix<char>>();
+        texts.emplace_back(m.data(), static_cast<std::size_t>(m.numel()));
+    }
+    Outs out{std::make_shared<zo_obj>(), std::make_shared<zo_obj>()};
+    Ins in{c, zvtest::num(static_cast<double>(dim + 1)), zvtest::text(ascending ? "ascend" : "descend")};
+    lookup_builtin_function("sort")(in, out);
+    const auto& b = out[0]->get<cell_array>();
+    const auto& idx = out[1]->get<matrix<double>>();
+    ASSERT_EQ(b.dims(), cells.dims()) << what;
+    const dim_vec& d = cells.dims();
+    long inner = 1, outer = 1;
+    for (long k = 0; k < static_cast<long>(d.size()); ++k) {
+        if (k < dim)
+            inner *= d[static_cast<std::size_t>(k)];
+        else if (k > dim)
+            outer *= d[static_cast<std::size_t>(k)];
+    }
+    const long len = d[static_cast<std::size_t>(dim)];
+    for (long q = 0; q < inner * outer; ++q) {
+        const long base = (q / inner) * inner * len + q % inner;
+        std::vector<long> pos(static_cast<std::size_t>(len));
+        std::iota(pos.begin(), pos.end(), 0L);
+        auto at = [&](long p) -> const std::string& { return texts[static_cast<std::size_t>(base + p * inner)]; };
+        std::stable_sort(pos.begin(), pos.end(), [&](long x, long y) { return ascending ? at(x) < at(y) : at(y) < at(x); });
+        for (long t = 0; t < len; ++t) {
+            const long k = base + t * inner;
+            const std::string& want = at(pos[static_cast<std::size_t>(t)]);
+            const auto& m = b[k]->get<matrix<char>>();
+            ASSERT_EQ(b[k]->type, tc_char) << what;
+            const dim_vec shape = want.empty() ? dim_vec{0, 0} : dim_vec{1, static_cast<long>(want.size())};
+            ASSERT_EQ(m.dims(), shape) << what << " at " << k;
+            ASSERT_EQ(std::string(m.data(), static_cast<std::size_t>(m.numel())), want) << what << " at " << k;
+            ASSERT_EQ(idx[k], static_cast<double>(pos[static_cast<std::size_t>(t)] + 1)) << what << " at " << k;
+        }
+    }
+}
+
+TEST_F(SortTest, CellsOfTextsSortAsTheStableSortOfTheirBytes)
+{
+    std::mt19937_64 g(52);
+    const dim_vec shapes[] = {{1, 7}, {30, 1}, {1, 47}, {48, 1}, {1, 300}, {9, 40}, {40, 9}, {3, 5, 20}, {1, 0}, {0, 4}};
+    for (int threads : {1, 4}) {
+        const zvtest::library_team team(threads);
+        for (int trial = 0; trial < 60; ++trial) {
+            dim_vec d = shapes[trial % std::size(shapes)];
+            if (trial % 10 == 9)
+                d = {1, 200000};
+            const int kind = trial % 3;
+            std::vector<std::string> pool;
+            for (int k = 0; k < 1 + static_cast<int>(g() % 400); ++k)
+                pool.push_back(random_text(g, kind));
+            auto cells = std::make_shared<cell_array>(d, W());
+            for (long k = 0; k < cells->numel(); ++k) {
+                const std::string& t = pool[g() % pool.size()];
+                (*cells)[k] = char_element(t, g() % 3 == 0 ? dim_vec{1, 0} : g() % 2 ? dim_vec{0, 3} : dim_vec{0, 0});
+            }
+            const W c = std::make_shared<zo_obj>(tc_cell, cells);
+            const long dim = static_cast<long>(g() % d.size());
+            const std::string what = "trial " + std::to_string(trial) + " threads " + std::to_string(threads);
+            expect_plain_text_sort(c, dim, true, what);
+            expect_plain_text_sort(c, dim, false, what + " descending");
+        }
+    }
 }
 
 TEST_F(SortTest, NoOutputSlotIsRefused)

@@ -16,6 +16,9 @@ using namespace zenvol;
 namespace {
 
 constexpr long depth = 1000000;
+// Assignment into tables nested this deep ended in a stack overflow; each
+// level costs a few microseconds, so the assignments are tested here.
+constexpr long table_depth = 100000;
 
 W scalar_cell(W inner)
 {
@@ -196,6 +199,129 @@ TEST_F(DeepValues, TablesInTablesAreCutAndFlippedOnAFlatStackAndRefusedToJoinPas
         ASSERT_EQ(at->get<table>().height(), 2) << "level " << k;
         at = at->get<table>().column(0).get();
     }
+}
+
+W column_of(std::initializer_list<double> values)
+{
+    auto* m = new matrix<double>(static_cast<long>(values.size()), 1);
+    std::copy(values.begin(), values.end(), m->data());
+    return std::make_shared<zo_obj>(tc_double, m);
+}
+
+// Tables and timetables in turn around v, the outermost a table.
+W nested_tabulars(W v, long n)
+{
+    for (long k = n - 1; k >= 0; --k) {
+        const std::vector<V> vars{std::move(v)};
+        v = k % 2 ? std::make_shared<zo_obj>(tc_timetable, new timetable(vars))
+                  : std::make_shared<zo_obj>(tc_table, new table(vars));
+    }
+    return v;
+}
+
+// The levels from the top that are tables or timetables of the given height
+// (a timetable with one row time a row); at is left at the first other value.
+long levels_of_height(const zo_obj*& at, long rows)
+{
+    long levels = 0;
+    for (; at->type == tc_table || at->type == tc_timetable; ++levels) {
+        const auto& t = at->get<tabular_base>();
+        if (t.height() != rows || t.width() != 1)
+            break;
+        if (at->type == tc_timetable && static_cast<long>(at->get<timetable>().row_names().size()) != rows)
+            break;
+        at = t.column(0).get();
+    }
+    return levels;
+}
+
+std::vector<double> doubles_of(const zo_obj& v)
+{
+    const auto& m = v.get<matrix<double>>();
+    return {m.data(), m.data() + m.numel()};
+}
+
+// u(rows,:) = value through block (no output: an assignment), u changed in place.
+void assign_rows(const W& u, W rows, const W& value)
+{
+    Ins in{u, std::move(rows), std::make_shared<zo_obj>(":", tc_char), value};
+    Outs none;
+    lookup_builtin_function("block")(in, none);
+}
+
+std::string assignment_error(const W& u, W rows, const W& value)
+{
+    try {
+        assign_rows(u, std::move(rows), value);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+TEST_F(DeepValues, TablesInTablesAreAssignedGrownAndDeletedOnAFlatStack)
+{
+    const W t = nested_tabulars(std::make_shared<zo_obj>(1.0), table_depth);
+    const zo_obj* at = t.get();
+    ASSERT_EQ(levels_of_height(at, 1), table_depth);
+
+    // A new row at every level: the nested variables take the outer rows.
+    W u = std::make_shared<zo_obj>(*t);
+    assign_rows(u, std::make_shared<zo_obj>(2.0), t);
+    at = u.get();
+    EXPECT_EQ(levels_of_height(at, 2), table_depth);
+    EXPECT_EQ(doubles_of(*at), (std::vector<double>{1, 1}));
+    at = t.get();
+    EXPECT_EQ(levels_of_height(at, 1), table_depth) << "the value is left as it was";
+
+    // Past the end, the rows between are fresh.
+    W grown = std::make_shared<zo_obj>(*t);
+    assign_rows(grown, std::make_shared<zo_obj>(3.0), t);
+    at = grown.get();
+    EXPECT_EQ(levels_of_height(at, 3), table_depth);
+    EXPECT_EQ(doubles_of(*at), (std::vector<double>{1, 0, 1}));
+
+    // t(:,:) = value writes every row.
+    W whole = std::make_shared<zo_obj>(*t);
+    assign_rows(whole, std::make_shared<zo_obj>(":", tc_char),
+                nested_tabulars(std::make_shared<zo_obj>(5.0), table_depth));
+    at = whole.get();
+    EXPECT_EQ(levels_of_height(at, 1), table_depth);
+    EXPECT_EQ(doubles_of(*at), (std::vector<double>{5}));
+
+    // Deleting one row of two cuts every level; deleting the only row
+    // empties every level.
+    assign_rows(u, std::make_shared<zo_obj>(1.0), std::make_shared<zo_obj>(tc_double, new matrix<double>(0, 0)));
+    at = u.get();
+    EXPECT_EQ(levels_of_height(at, 1), table_depth);
+    W once = std::make_shared<zo_obj>(*t);
+    assign_rows(once, std::make_shared<zo_obj>(1.0), std::make_shared<zo_obj>(tc_double, new matrix<double>(0, 0)));
+    at = once.get();
+    EXPECT_EQ(levels_of_height(at, 0), table_depth);
+    EXPECT_EQ(doubles_of(*at).size(), 0u);
+}
+
+TEST_F(DeepValues, AnAssignmentRefusedAtTheBottomOfDeepTablesLeavesTheTarget)
+{
+    const W t = nested_tabulars(column_of({1, 2}), table_depth);
+    // A value of another class at the bottom: its message, from a million levels down.
+    auto* c = new cell_array(1, 1);
+    (*c)[0] = std::make_shared<zo_obj>(1.0);
+    const W cells = nested_tabulars(std::make_shared<zo_obj>(tc_cell, c), table_depth);
+    W u = std::make_shared<zo_obj>(*t);
+    EXPECT_EQ(assignment_error(u, std::make_shared<zo_obj>(2.0), cells),
+              "无法从 cell 转换为 double 。");
+    const zo_obj* at = u.get();
+    EXPECT_EQ(levels_of_height(at, 2), table_depth);
+    EXPECT_EQ(doubles_of(*at), (std::vector<double>{1, 2}));
+    // A function handle at the bottom holds one row: growing is refused.
+    const W handles = nested_tabulars(std::make_shared<zo_obj>(tc_function_handle, new function_handle("sin", 0)), table_depth);
+    u = std::make_shared<zo_obj>(*handles);
+    EXPECT_EQ(assignment_error(u, std::make_shared<zo_obj>(2.0), handles),
+              "函数句柄作为表变量时，行数必须为 1。");
+    at = u.get();
+    EXPECT_EQ(levels_of_height(at, 1), table_depth);
+    EXPECT_EQ(at->type, tc_function_handle);
 }
 
 TEST_F(DeepValues, TablesObjectsAndHandlesNestedDeeplyAreReleasedOnAFlatStack)

@@ -42,8 +42,9 @@ public:
 
     // Every variable to n rows (conservative; new variable objects); row
     // names and row times follow the rows, both ways. A one-element variable
-    // (function handle, object) stays as it is for n of 0 or 1.
-    virtual void resize_rows(long n);
+    // (function handle, object) stays as it is for n of 0 or 1. Tables in
+    // variables, however deep, get n rows as well.
+    void resize_rows(long n);
     using payload_base::conservative_resize;
     using payload_base::resize;
     void resize(const dim_vec& d) override;
@@ -54,6 +55,8 @@ protected:
     tabular_base(const tabular_base& o);
     // Var1, Var2, ... one per value; only one-element values make one row.
     void add_columns(const std::vector<V>& vars);
+    // Row names or row times to n rows, once the variables have them.
+    virtual void resize_row_labels(long) {}
     void update_dims() { dims_ = dim_vec{dims_[0], static_cast<long>(vars_.size())}; }
     void set_height(long h) { dims_ = dim_vec{h, static_cast<long>(vars_.size())}; }
 
@@ -75,10 +78,10 @@ public:
     std::vector<std::string>& row_names() { return row_names_; }
     const std::vector<std::string>& row_names() const { return row_names_; }
 
-    void resize_rows(long n) override;
     std::shared_ptr<payload_base> clone() const override { return std::make_shared<table>(*this); }
 
 private:
+    void resize_row_labels(long n) override;
     std::vector<std::string> row_names_;
 };
 
@@ -105,10 +108,10 @@ public:
     void set_timezone(const std::string& id);
     void set_format(const std::string& f) { format_ = f; }
 
-    void resize_rows(long n) override;
     std::shared_ptr<payload_base> clone() const override { return std::make_shared<tabular>(*this); }
 
 private:
+    void resize_row_labels(long n) override;
     std::vector<double> row_times_;
     bool datetime_rows_ = false;
     std::string format_;

@@ -91,8 +91,18 @@ job make_job(int which, long n)
             x = static_cast<int32>(g() % 100);
         return {"unique", 3, {std::make_shared<zo_obj>(tc_int32, m), word("rows")}};
     }
-    default: // membership_bench ismembertol_double
+    case 14: // membership_bench ismembertol_double
         return {"ismembertol", 2, {draws<double>(n, n, 1), draws<double>(n / 10, n, 2)}};
+    case 15: // sort_bench int32_vector
+        return {"sort", 1, {draws<int32>(n, long(1) << 32, 3, -(long(1) << 31))}};
+    case 16: // sort_bench int32_vector_index
+        return {"sort", 2, {draws<int32>(n, long(1) << 32, 3, -(long(1) << 31))}};
+    case 17: // sort_bench double_vector
+        return {"sort", 1, {uniform(n)}};
+    case 18: // sort_bench double_vector_index
+        return {"sort", 2, {uniform(n)}};
+    default: // sort_bench int64_vector_index
+        return {"sort", 2, {draws<int64>(n, long(1) << 62, 3)}};
     }
 }
 
@@ -100,7 +110,9 @@ const char* const job_names[] = {"assign_random_index", "setdiff_double_double",
                                  "intersect_double",    "union_int32_c_ia_ib",   "union_double_c",
                                  "unique_sorted",       "unique_stable",         "uniquetol_vector",
                                  "sortrows_double_n3",  "ismember_int32",        "setdiff_int32_c",
-                                 "setxor_double_c",     "unique_rows_int32",     "ismembertol_double"};
+                                 "setxor_double_c",     "unique_rows_int32",     "ismembertol_double",
+                                 "sort_int32",          "sort_int32_index",      "sort_double",
+                                 "sort_double_index",   "sort_int64_index"};
 constexpr int job_count = sizeof job_names / sizeof job_names[0];
 
 void pair(benchmark::State& state)

@@ -101,8 +101,19 @@ job make_job(int which, long n)
         return {"sort", 1, {uniform(n)}};
     case 18: // sort_bench double_vector_index
         return {"sort", 2, {uniform(n)}};
-    default: // sort_bench int64_vector_index
+    case 19: // sort_bench int64_vector_index
         return {"sort", 2, {draws<int64>(n, long(1) << 62, 3)}};
+    case 20: // indexing_bench BM_read_random_index: A(idx)
+        return {"block", 1, {counting_row(n), draws<double>(n, n, 7, 1)}};
+    case 21: // convert_bench BM_int32_of_double
+        return {"int32", 1, {uniform(n)}};
+    case 22: // convert_bench BM_double_of_int32
+        return {"double", 1, {draws<int32>(n, long(1) << 32, 3, -(long(1) << 31))}};
+    case 23: // convert_bench BM_swapbytes
+        return {"swapbytes", 1, {zvbench::survey_row(n, true)}};
+    default: // generators_bench BM_logspace
+        return {"logspace", 1, {std::make_shared<zo_obj>(0.0), std::make_shared<zo_obj>(1.0),
+                                std::make_shared<zo_obj>(double(n))}};
     }
 }
 
@@ -112,7 +123,9 @@ const char* const job_names[] = {"assign_random_index", "setdiff_double_double",
                                  "sortrows_double_n3",  "ismember_int32",        "setdiff_int32_c",
                                  "setxor_double_c",     "unique_rows_int32",     "ismembertol_double",
                                  "sort_int32",          "sort_int32_index",      "sort_double",
-                                 "sort_double_index",   "sort_int64_index"};
+                                 "sort_double_index",   "sort_int64_index",      "read_random_index",
+                                 "int32_of_double",     "double_of_int32",       "swapbytes",
+                                 "logspace"};
 constexpr int job_count = sizeof job_names / sizeof job_names[0];
 
 void pair(benchmark::State& state)

@@ -34,6 +34,16 @@ inline void per_element(benchmark::State& state, long elements)
         static_cast<double>(elements), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Large results served from the heap and reused between iterations, as
+// numpy's come from its cached pages: otherwise every job pays the first
+// touch of fresh pages. Call once, before the first job.
+inline bool keep_large_blocks_on_heap()
+{
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    return true;
+}
+
 // The team of a job while it runs: range(k) 1 for one thread, 0 for the
 // default team. Both forms in one run weigh the same other work on the
 // machine (--benchmark_enable_random_interleaving=true mixes them), e.g.
@@ -42,10 +52,16 @@ inline void per_element(benchmark::State& state, long elements)
 // leaves free there. ZV_BENCH_FREE_CORES=n tells it n are free while the
 // default team runs instead (the library is loaded first where it was not:
 // interleaved, a team row may run before any other).
+// Large results come from the heap (keep_large_blocks_on_heap): where the
+// heap maps fresh pages or not would otherwise hang on the rows that ran
+// before, which the interleaving draws at random (1e5 rows of a job without
+// a team took one and two times a time in one sweep).
 class team_of {
 public:
     team_of(const benchmark::State& state, int k) : saved_(omp_get_max_threads())
     {
+        static const bool on_heap = keep_large_blocks_on_heap();
+        (void)on_heap;
         if (state.range(k) == 1)
             omp_set_num_threads(1);
         else if (const char* cores = std::getenv("ZV_BENCH_FREE_CORES"))
@@ -143,6 +159,22 @@ inline zenvol::V uniform_doubles(long n, double low, double high, unsigned seed)
     return std::make_shared<zenvol::zo_obj>(zenvol::tc_double, m);
 }
 
+// An n-by-3 double matrix whose rows tie often: column 1 holds 100 values,
+// column 2 ten, column 3 random normals, so most keys are decided by a later
+// column.
+inline zenvol::V tied_rows(long n)
+{
+    std::mt19937_64 g(42);
+    std::normal_distribution<double> normal;
+    auto m = std::make_shared<zenvol::matrix<double>>(n, 3);
+    for (long i = 0; i < n; ++i) {
+        (*m)[i] = double(g() % 100);
+        (*m)[n + i] = double(g() % 10);
+        (*m)[2 * n + i] = normal(g);
+    }
+    return std::make_shared<zenvol::zo_obj>(zenvol::tc_double, m);
+}
+
 // The survey's data: k = (1:n)*7919 (a 1-by-n row, sorted) and its
 // residues x = k - 1000003*double(int64(k/1000003 - 0.5)), which run through
 // [0, 1000003) in a scattered order and repeat from about 1.26e6 on (int64
@@ -157,16 +189,6 @@ inline zenvol::V survey_row(long n, bool residues = true)
     return std::make_shared<zenvol::zo_obj>(zenvol::tc_double, m);
 }
 
-// Large results served from the heap and reused between iterations, as
-// numpy's come from its cached pages: otherwise every job pays the first
-// touch of fresh pages. Call once, before the first job.
-inline bool keep_large_blocks_on_heap()
-{
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    return true;
-}
-
 // The sizes of a job measured at 1e5, 1e6 and 1e7 elements, every form
 // timed the same way: a warm-up of its own before the timed runs (a first
 // call faults in the scratch and the results that later calls find kept) and
@@ -175,13 +197,21 @@ inline bool keep_large_blocks_on_heap()
 // ZV_BENCH_FIRST_CALL=1 times one call without a warm-up instead: run one
 // job per process (--benchmark_filter) for the cost of a first call.
 // ZV_BENCH_QUICK=1 shortens the warm-up and the timed runs, to sweep many
-// rows (the team against one thread on a few pinned cores) in a few minutes.
+// rows (the team against one thread on a few pinned cores) in a few minutes;
+// ZV_BENCH_QUICK=0.1 shortens both to a tenth of a second.
+// ZV_BENCH_QUICK's seconds: a number below 1 sets both the warm-up and the
+// timed runs ("0.1"), anything else leaves `otherwise`.
+inline double quick_seconds(const char* quick, double otherwise)
+{
+    const double s = std::atof(quick);
+    return s > 0 && s < 1 ? s : otherwise;
+}
 inline void steady(benchmark::internal::Benchmark* b)
 {
     if (std::getenv("ZV_BENCH_FIRST_CALL"))
         b->Iterations(1)->UseRealTime();
-    else if (std::getenv("ZV_BENCH_QUICK"))
-        b->MinWarmUpTime(0.2)->MinTime(0.3)->UseRealTime();
+    else if (const char* quick = std::getenv("ZV_BENCH_QUICK"))
+        b->MinWarmUpTime(quick_seconds(quick, 0.2))->MinTime(quick_seconds(quick, 0.3))->UseRealTime();
     else
         b->MinWarmUpTime(1.0)->MinTime(2.0)->UseRealTime();
 }

@@ -1,5 +1,5 @@
 // categorical of numbers and texts, with and without VALUESET, and countcats
-// with one thread and with all (numpy's np.unique with return_inverse and
+// on one thread and on the default team (numpy's np.unique with return_inverse and
 // np.bincount in bench/numpy_ref.py do the nearest jobs).
 //
 // The c100 jobs, one thread and the default team (range(1) 1 and 0): c of
@@ -103,14 +103,13 @@ V categories_of(long n)
     return out[0];
 }
 
-void countcats_one_thread(benchmark::State& state)
+// countcats on one thread and on the default team (range(1), zvbench::team_of).
+void countcats(benchmark::State& state)
 {
-    const int all = omp_get_max_threads();
-    omp_set_num_threads(1);
-    zvbench::run(state, "countcats", categories_of(state.range(0)));
-    omp_set_num_threads(all);
+    const V c = categories_of(state.range(0));
+    const zvbench::team_of team(state, 1);
+    zvbench::run(state, "countcats", c);
 }
-void countcats_all_threads(benchmark::State& state) { zvbench::run(state, "countcats", categories_of(state.range(0))); }
 
 } // namespace
 
@@ -121,7 +120,6 @@ BENCHMARK(categorical_int32)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(ben
 BENCHMARK(categorical_double)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(categorical_double_valueset)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(categorical_cell)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(countcats_one_thread)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(countcats_all_threads)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(countcats)->Apply(zvbench::team_decades);
 
 BENCHMARK_MAIN();

@@ -42,18 +42,13 @@ void BM_swapbytes(benchmark::State& s)
     conversion(s, "swapbytes", residues);
 }
 
-void sizes(benchmark::internal::Benchmark* b)
-{
-    b->ArgsProduct({{1000, 100000, 1000000, 10000000}, {0, 1}})->UseRealTime();
-}
-
 } // namespace
 
-BENCHMARK(BM_int32_of_double)->Apply(sizes);
-BENCHMARK(BM_uint8_of_double)->Apply(sizes);
-BENCHMARK(BM_double_of_int32)->Apply(sizes);
-BENCHMARK(BM_logical_of_double)->Apply(sizes);
-BENCHMARK(BM_isnan_of_double)->Apply(sizes);
+BENCHMARK(BM_int32_of_double)->Apply(zvbench::team_decades);
+BENCHMARK(BM_uint8_of_double)->Apply(zvbench::team_decades);
+BENCHMARK(BM_double_of_int32)->Apply(zvbench::team_decades);
+BENCHMARK(BM_logical_of_double)->Apply(zvbench::team_decades);
+BENCHMARK(BM_isnan_of_double)->Apply(zvbench::team_decades);
 BENCHMARK(BM_swapbytes)->Apply(zvbench::team_decades);
 
 BENCHMARK_MAIN();

@@ -210,9 +210,9 @@ BENCHMARK(BM_struct_assign)->Arg(100000)->Unit(benchmark::kMillisecond)->UseReal
 BENCHMARK(BM_sparse_read_linear)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_sparse_read_columns)->Apply(zvbench::team_decades);
 BENCHMARK(BM_sparse_read_block)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_read_random_index)->ArgsProduct({{100000, 1000000, 10000000}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_read_mask)->ArgsProduct({{100000, 1000000, 10000000}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_read_random_index)->Apply(zvbench::team_decades);
+BENCHMARK(BM_read_mask)->Apply(zvbench::team_decades);
 BENCHMARK(BM_read_columns)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_assign_random_index)->ArgsProduct({{100000, 1000000, 10000000}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_assign_random_index)->Apply(zvbench::team_decades);
 
 BENCHMARK_MAIN();

@@ -112,15 +112,15 @@ void BM_sparse_complex_rows(benchmark::State& s)
 
 } // namespace
 
-BENCHMARK(BM_double_column)->ArgsProduct({{100000, 1000000, 10000000}, {1, 0}})->ArgNames({"", "one"})->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_survey_row)->ArgsProduct({{100000, 1000000, 10000000}, {1, 0}})->ArgNames({"", "one"})->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_double_rows)->ArgsProduct({{100000, 1000000, 10000000}, {1, 0}})->ArgNames({"", "one"})->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_complex_column)->ArgsProduct({{100000, 1000000, 10000000}, {1, 0}})->ArgNames({"", "one"})->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_string_column)->ArgsProduct({{100000, 1000000}, {1, 0}})->ArgNames({"", "one"})->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_double_column)->ArgsProduct({{100000, 1000000, 10000000}, {1, 0}})->ArgNames({"", "one"})->Unit(benchmark::kMicrosecond)->Apply(zvbench::steady);
+BENCHMARK(BM_survey_row)->ArgsProduct({{100000, 1000000, 10000000}, {1, 0}})->ArgNames({"", "one"})->Unit(benchmark::kMicrosecond)->Apply(zvbench::steady);
+BENCHMARK(BM_double_rows)->ArgsProduct({{100000, 1000000, 10000000}, {1, 0}})->ArgNames({"", "one"})->Unit(benchmark::kMicrosecond)->Apply(zvbench::steady);
+BENCHMARK(BM_complex_column)->ArgsProduct({{100000, 1000000, 10000000}, {1, 0}})->ArgNames({"", "one"})->Unit(benchmark::kMicrosecond)->Apply(zvbench::steady);
+BENCHMARK(BM_string_column)->ArgsProduct({{100000, 1000000}, {1, 0}})->ArgNames({"", "one"})->Unit(benchmark::kMicrosecond)->Apply(zvbench::steady);
 
-BENCHMARK(BM_sparse_column)->ArgsProduct({{100000, 1000000, 10000000}, {1, 0}})->ArgNames({"", "one"})->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_sparse_complex_column)->ArgsProduct({{100000, 1000000, 10000000}, {1, 0}})->ArgNames({"", "one"})->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_sparse_rows)->ArgsProduct({{100000, 1000000, 10000000}, {1, 0}})->ArgNames({"", "one"})->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_sparse_complex_rows)->ArgsProduct({{100000, 1000000, 10000000}, {1, 0}})->ArgNames({"", "one"})->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_sparse_column)->ArgsProduct({{100000, 1000000, 10000000}, {1, 0}})->ArgNames({"", "one"})->Unit(benchmark::kMicrosecond)->Apply(zvbench::steady);
+BENCHMARK(BM_sparse_complex_column)->ArgsProduct({{100000, 1000000, 10000000}, {1, 0}})->ArgNames({"", "one"})->Unit(benchmark::kMicrosecond)->Apply(zvbench::steady);
+BENCHMARK(BM_sparse_rows)->ArgsProduct({{100000, 1000000, 10000000}, {1, 0}})->ArgNames({"", "one"})->Unit(benchmark::kMicrosecond)->Apply(zvbench::steady);
+BENCHMARK(BM_sparse_complex_rows)->ArgsProduct({{100000, 1000000, 10000000}, {1, 0}})->ArgNames({"", "one"})->Unit(benchmark::kMicrosecond)->Apply(zvbench::steady);
 
 BENCHMARK_MAIN();

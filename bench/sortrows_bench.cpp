@@ -11,18 +11,6 @@ using namespace zenvol;
 
 namespace {
 
-W tied_rows(long n)
-{
-    std::mt19937_64 g(42);
-    std::normal_distribution<double> normal;
-    auto m = std::make_shared<matrix<double>>(n, 3);
-    for (long i = 0; i < n; ++i) {
-        (*m)[i] = double(g() % 100);
-        (*m)[n + i] = double(g() % 10);
-        (*m)[2 * n + i] = normal(g);
-    }
-    return std::make_shared<zo_obj>(tc_double, m);
-}
 
 // [B, I] = sortrows(A): ns per row.
 void BM_sortrows_double_n3(benchmark::State& s)
@@ -30,7 +18,7 @@ void BM_sortrows_double_n3(benchmark::State& s)
     const long n = s.range(0);
     zvbench::lib();
     const zvbench::team_of team(s, 1);
-    zvbench::run(s, "sortrows", {tied_rows(n)}, n, 2);
+    zvbench::run(s, "sortrows", {zvbench::tied_rows(n)}, n, 2);
 }
 
 // issortedrows(B) on the sorted rows: ns per row.
@@ -38,7 +26,7 @@ void BM_issortedrows_double_n3(benchmark::State& s)
 {
     const long n = s.range(0);
     zvbench::lib();
-    Outs sorted = zv::call("sortrows", {tied_rows(n)}, 1);
+    Outs sorted = zv::call("sortrows", {zvbench::tied_rows(n)}, 1);
     const zvbench::team_of team(s, 1);
     zvbench::run(s, "issortedrows", {sorted[0]}, n, 1);
 }

@@ -45,13 +45,15 @@ constexpr std::size_t thread_keys = std::size_t(1) << 14;
 // against 10.5, 1e7 8.5 against 15.5 (a busy machine, AVX-512).
 constexpr std::size_t bucket_thread_keys = std::size_t(1) << 16;
 constexpr std::size_t vector_team_floor = std::size_t(1) << 19;
-// Words and wide keys (the sample sort): the length from which fewer than
-// four threads, or words on any team, beat one thread. Two cores pinned, two
-// threads against one, ns per element at 1e5, 1e6, 1e7: words 13.8 against
-// 9.4, 17.8 against 12.3, 19.9 against 15.3; wide keys 21.7 against 13.2,
-// 19.2 against 27.8, 27.5 against 34.7. Four cores, four threads: words
-// 12.4 against 10.2, 11.2 against 12.8, 13.2 against 16.7; wide keys 12.2
-// against 14.1 at 1e5 (a busy machine).
+// Words and wide keys (the sample sort): the length from which a team
+// beats one thread. Two cores pinned, two threads against one, ns per
+// element at 1e5, 1e6, 1e7: words 13.8 against 9.4, 17.8 against 12.3, 19.9
+// against 15.3; wide keys 21.7 against 13.2, 19.2 against 27.8, 27.5
+// against 34.7. Four cores, four threads: words 12.4 against 10.2, 11.2
+// against 12.8, 13.2 against 16.7 (a busy machine). Wide keys at 1e5 on
+// four to seven pinned cores, timed call by call against one thread ([B, I]
+// of int64 and of doubles, uniquetol): 1.03 to 1.30 times one thread's
+// time, none faster beyond the noise.
 constexpr std::size_t few_threads_floor = std::size_t(1) << 19;
 bool buckets_beat_vectors();
 // 4-byte keys from which the bucket sort is used (bucket_sort). Words and
@@ -1011,9 +1013,10 @@ int key_sort_team(std::size_t n, std::size_t width)
         return static_cast<int>(std::clamp<std::size_t>(n / bucket_thread_keys, 1, static_cast<std::size_t>(limit)));
     }
     // The sample sort's two crossings of memory before the threads sort are
-    // paid back by few threads only on long arrays, and not at all for
-    // words, which one thread's radix sort passes quickly.
-    if (n < (limit >= 4 && width > 8 ? team_floor(width) : few_threads_floor) || (width == 8 && limit < 4))
+    // paid back only on long arrays, on any team, and not at all for words
+    // on fewer than four threads, which one thread's radix sort passes
+    // quickly.
+    if (n < few_threads_floor || (width == 8 && limit < 4))
         return 1;
     return static_cast<int>(std::clamp<std::size_t>(n / thread_keys, 1, static_cast<std::size_t>(limit)));
 }

@@ -94,8 +94,12 @@ template <class Body> void share_range(long n, long grain, int threads, Body bod
 // The passes that make the keys of [B, I] and write B and I, shared from 2^16
 // rather than from 2^24 (15-core machine, quiet, default team, ns per
 // element at 1e5, 1e6, 1e7): doubles 10.3 to 8.3, 9.7 to 6.8, 8.5 to 7.1;
-// int32 7.4 to 6.7, 6.3 to 4.6, 5.4 to 4.5.
-inline constexpr long pass_floor = long(1) << 16;
+// int32 7.4 to 6.7, 6.3 to 4.6, 5.4 to 4.5. But at 1e5, on two and four
+// pinned cores timed call by call against one thread, the shared passes took
+// 1.05 to 1.12 times one thread's time for [B, I] of int32, int64 and
+// doubles (a pass over 1e5 keys is short beside the helpers' reach into the
+// caller's caches, where the keys are). So from 2^17 on.
+inline constexpr long pass_floor = long(1) << 17;
 inline constexpr int pass_cap = 4;
 template <class Body> void share_pass(long n, Body body)
 {

@@ -8,8 +8,6 @@
 // cellstr(string(c)), whose texts are made by those builtins as a user's
 // are. pandas' pd.Categorical of the same data is their peer
 // (bench/numpy_ref.py categorical).
-#include <omp.h>
-
 #include "builtin_bench.hpp"
 
 using namespace zenvol;

@@ -91,8 +91,8 @@ def main():
     QUICK = a.quick
     cores = a.cores or ",".join(str(c) for c in sorted(os.sched_getaffinity(0)))
     result = {}
-    for spec in a.benches:
-        name, _, flt = spec.partition(":")
+    for wanted in a.benches:
+        name, _, flt = wanted.partition(":")
         m = medians(run_bench(os.path.join(a.build, "bench", name), flt, cores, a.busy, a.reps))
         for (job, team), t in m.items():
             result.setdefault(f"{name}:{job}", {})[team] = t

@@ -1,6 +1,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,13 +53,17 @@ struct element_text {
     }
     void put_format_text(const std::string& s) { raw += s; }
     std::string& value_text() { return raw; }
-    void flush()
+    // The element's final text: raw itself where nothing in it unescapes.
+    std::string_view flush()
     {
+        bool plain = true; // a few bytes: a scan without calls
+        for (const char ch : raw)
+            plain &= ch != '%' && ch != '\\';
+        if (plain)
+            return raw;
         text.clear();
-        if (raw.find_first_of("%\\") == std::string::npos)
-            text.append(raw);
-        else
-            final_unescape(text, raw);
+        final_unescape(text, raw);
+        return text;
     }
 };
 
@@ -105,6 +110,22 @@ struct data_arg {
     void (*write)(const data_arg&, element_text&, const format_texts&, long r, long k, long d) = nullptr;
 };
 template <class T> void write_values(const data_arg& a, element_text& e, const format_texts& f, long r, long k, long d);
+
+// A format of one element whose only conversion is a plain %d or %i, among
+// texts that the final unescaping leaves as they are. With one numeric data
+// argument, result element i is then data element i, and where that value is
+// a whole number in int64's range its text is the texts around and its digits.
+struct digits_form {
+    bool on = false;
+    std::string before, after;
+};
+digits_form digits_form_of(const format_texts& f);
+// Elements [from, to) of such a form; any other value goes to other(i).
+using digits_writer = void (*)(const data_arg&, const digits_form&, text_values&, long from, long to,
+                               const std::function<void(long)>& other);
+template <class T>
+void write_digits(const data_arg& a, const digits_form& form, text_values& result, long from, long to,
+                  const std::function<void(long)>& other);
 
 void builtin_compose(Ins& in, Outs& out)
 {
@@ -176,6 +197,8 @@ void builtin_compose(Ins& in, Outs& out)
     // each element from one argument to the next.
     std::vector<data_arg> args(n);
     bool any_strings = false;
+    const digits_form digits = n == 1 ? digits_form_of(f) : digits_form{};
+    digits_writer write_digits_of = nullptr;
     for (std::size_t a = 1; a <= n; ++a) {
         data_arg& arg = args[a - 1];
         data_shape(in[a], arg.rows, arg.cols);
@@ -193,27 +216,42 @@ void builtin_compose(Ins& in, Outs& out)
                 if constexpr (!std::is_same_v<T, logical>) { // refused above
                     arg.data = in[a]->get<matrix<T>>().data();
                     arg.write = &write_values<T>;
+                    if (digits.on)
+                        write_digits_of = &write_digits<T>;
                 }
             },
             [] {});
     }
     text_values result(kind == tc_string, dim_vec{r_count, b});
     const long total = r_count * b;
+    auto compose_element = [&](element_text& e, long i, long r, long k) {
+        e.start();
+        for (const data_arg& arg : args)
+            arg.write(arg, e, f, r, k, d);
+        if (fill) {
+            // The segments no value reached, as they stand.
+            const std::vector<format_segment>& segs = f.at(r, k);
+            for (std::size_t s = e.cursor; s < segs.size(); ++s)
+                e.put_format_text(segs[s].text);
+        }
+        result.set(i, e.flush());
+    };
     auto compose_elements = [&](long from, long to) {
+        if (from >= to)
+            return; // no rows: r_count may be 0
         element_text e;
-        for (long i = from; i < to; ++i) {
-            const long r = i % r_count, k = i / r_count;
-            e.start();
-            for (const data_arg& arg : args)
-                arg.write(arg, e, f, r, k, d);
-            if (fill) {
-                // The segments no value reached, as they stand.
-                const std::vector<format_segment>& segs = f.at(r, k);
-                for (std::size_t s = e.cursor; s < segs.size(); ++s)
-                    e.put_format_text(segs[s].text);
+        if (write_digits_of) {
+            write_digits_of(args[0], digits, result, from, to,
+                            [&](long i) { compose_element(e, i, i % r_count, i / r_count); });
+            return;
+        }
+        long r = from % r_count, k = from / r_count;
+        for (long i = from; i < to; ++i, ++r) {
+            if (r == r_count) {
+                r = 0;
+                ++k;
             }
-            e.flush();
-            result.set(i, e.text);
+            compose_element(e, i, r, k);
         }
     };
     // String data may raise an error, which must be the first element's. The
@@ -353,6 +391,59 @@ template <class T> double value_of(const T& v)
         return static_cast<double>(v.real());
     else
         return static_cast<double>(v);
+}
+
+digits_form digits_form_of(const format_texts& f)
+{
+    digits_form form;
+    if (f.segments.size() != 1)
+        return form;
+    const std::vector<format_segment>& segs = f.segments[0];
+    std::size_t conversion = segs.size();
+    for (std::size_t s = 0; s < segs.size(); ++s) {
+        if (segs[s].type == 0) {
+            if (segs[s].text.find_first_of("%\\") != std::string::npos)
+                return form;
+        } else if (conversion < segs.size()) {
+            return form;
+        } else {
+            conversion = s;
+        }
+    }
+    if (conversion == segs.size() || segs[conversion].type != tc_int64 || !is_plain(f.parsed[0][conversion]))
+        return form;
+    for (std::size_t s = 0; s < conversion; ++s)
+        form.before += segs[s].text;
+    for (std::size_t s = conversion + 1; s < segs.size(); ++s)
+        form.after += segs[s].text;
+    form.on = true;
+    return form;
+}
+
+template <class T>
+void write_digits(const data_arg& a, const digits_form& form, text_values& result, long from, long to,
+                  const std::function<void(long)>& other)
+{
+    const T* data = static_cast<const T*>(a.data);
+    const bool bare = form.before.empty() && form.after.empty();
+    std::string text;
+    for (long i = from; i < to; ++i) {
+        const double v = value_of(data[i]);
+        // What put_number writes of a plain %d.
+        if (!(std::trunc(v) == v && v >= -9223372036854775808.0 && v < 9223372036854775808.0)) {
+            other(i);
+            continue;
+        }
+        char digits[24];
+        const char* end = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(v)).ptr;
+        const std::string_view written(digits, static_cast<std::size_t>(end - digits));
+        if (bare) {
+            result.set(i, written);
+            continue;
+        }
+        text.assign(form.before).append(written).append(form.after);
+        result.set(i, text);
+    }
 }
 
 // The values of one data argument appended to result element (r, k): fill

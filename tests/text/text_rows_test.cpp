@@ -239,6 +239,7 @@ TEST_F(TextRows, ComposeOfIntegersWritesWhatPrintfDoes)
     on_one_thread_and_a_team([&] {
         const W cells = call1("compose", {text("%d"), array<double>({1, n}, x)});
         const W framed = call1("compose", {str("<%i>%%"), array<double>({n, 1}, x)});
+        const W labelled = call1("compose", {text("v=%d;"), array<double>({n, 1}, x)});
         const W pairs = call1("compose", {text("%d,%d"), array<double>({n / 2, 2}, x)});
         const W integers = call1("compose", {text("%d"), array<std::int64_t>({1, n}, big)});
         const auto& c = cells->get<cell_array>();
@@ -252,6 +253,7 @@ TEST_F(TextRows, ComposeOfIntegersWritesWhatPrintfDoes)
             const double v = x[static_cast<std::size_t>(i)];
             ASSERT_EQ(text_of(c[i]), d_text(v)) << i;
             ASSERT_EQ(f[i], "<" + d_text(v) + ">%") << i;
+            ASSERT_EQ(text_of(labelled->get<cell_array>()[i]), "v=" + d_text(v) + ";") << i;
             if (i < n / 2) {
                 ASSERT_EQ(text_of(p[i]), d_text(v) + "," + d_text(x[static_cast<std::size_t>(i + n / 2)])) << i;
             }

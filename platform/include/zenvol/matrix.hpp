@@ -252,8 +252,8 @@ public:
         std::fill_n(data_.get(), numel_, fill);
     }
     matrix(long r, long c, uninitialized_t)
+        requires std::is_trivially_copyable_v<T> // only plain elements may start uninitialised
     {
-        static_assert(std::is_trivially_copyable_v<T>, "only plain elements may start uninitialised");
         set_shape(r, c);
         allocate();
     }
@@ -270,8 +270,8 @@ public:
         std::fill_n(data_.get(), numel_, fill);
     }
     matrix(const dim_vec& d, uninitialized_t)
+        requires std::is_trivially_copyable_v<T> // only plain elements may start uninitialised
     {
-        static_assert(std::is_trivially_copyable_v<T>, "only plain elements may start uninitialised");
         set_shape(d);
         allocate();
     }
@@ -492,5 +492,16 @@ public:
 private:
     alignas(8) unsigned char room_[Room];
 };
+
+// The element type of every class, for the value model's own instantiations.
+#define ZV_ELEMENT_TYPES(X)                                                                                            \
+    X(double) X(single) X(int8) X(int16) X(int32) X(int64) X(uint8) X(uint16) X(uint32) X(uint64) X(char) X(logical) \
+        X(complex_double) X(complex_single) X(std::string) X(W)
+// The payload of each element type is compiled once, in the value model
+// (core/payload_instances.cpp): a unit that uses one calls its members there
+// or inlines them, and emits no copy of its own.
+#define ZV_EXTERN_MATRIX(T) extern template class matrix<T>;
+ZV_ELEMENT_TYPES(ZV_EXTERN_MATRIX)
+#undef ZV_EXTERN_MATRIX
 
 } // namespace zenvol

@@ -121,6 +121,7 @@ public:
         build_from_triplets(t, r, c);
     }
     sparse_matrix(long r, long c, const std::vector<long>& ir, const std::vector<long>& jc, const std::vector<T>& pr)
+        requires(!std::is_same_v<T, bool>) // a vector of bool has no data()
         : sparse_matrix(r, c, static_cast<long>(ir.size()), ir.data(), jc.data(), pr.data())
     {
     }
@@ -387,5 +388,11 @@ private:
     payload_storage<T> pr_;
     long cap_ = 0;
 };
+
+// The sparse payloads, compiled once in the value model (core/payload_instances.cpp).
+#define ZV_SPARSE_ELEMENT_TYPES(X) X(double) X(single) X(complex_double) X(complex_single) X(logical)
+#define ZV_EXTERN_SPARSE(T) extern template class sparse_matrix<T>;
+ZV_SPARSE_ELEMENT_TYPES(ZV_EXTERN_SPARSE)
+#undef ZV_EXTERN_SPARSE
 
 } // namespace zenvol

@@ -45,6 +45,31 @@ V counting_row(long n)
     return std::make_shared<zo_obj>(tc_double, m);
 }
 
+// The row 0, 1, ..., n - 1 (categorical's value set 0:999).
+V values_from_zero(long n)
+{
+    auto m = std::make_shared<matrix<double>>(1, n);
+    for (long i = 0; i < n; ++i)
+        (*m)[i] = double(i);
+    return std::make_shared<zo_obj>(tc_double, m);
+}
+
+// One output of a builtin, for data made by the library itself.
+V made_by(const char* name, Ins in)
+{
+    Outs out{std::make_shared<zo_obj>()};
+    lookup_builtin_function(name)(in, out);
+    return out[0];
+}
+
+// The categorical benchmarks' data: 100 values from the survey's residues.
+V c100(long n)
+{
+    auto m = std::make_shared<matrix<double>>(dim_vec{1, n});
+    for (long i = 0; i < n; ++i)
+        (*m)[i] = static_cast<double>((static_cast<std::int64_t>(i + 1) * 7919 % 1000003) % 100);
+    return std::make_shared<zo_obj>(tc_double, m);
+}
 
 struct job {
     const char* builtin;
@@ -111,9 +136,27 @@ job make_job(int which, long n)
         return {"double", 1, {draws<int32>(n, long(1) << 32, 3, -(long(1) << 31))}};
     case 23: // convert_bench BM_swapbytes
         return {"swapbytes", 1, {zvbench::survey_row(n, true)}};
-    default: // generators_bench BM_logspace
+    case 24: // generators_bench BM_logspace
         return {"logspace", 1, {std::make_shared<zo_obj>(0.0), std::make_shared<zo_obj>(1.0),
                                 std::make_shared<zo_obj>(double(n))}};
+    case 25: // categorical_bench categorical_c100
+        return {"categorical", 1, {c100(n)}};
+    case 26: // categorical_bench categorical_c100_valueset
+        return {"categorical", 1, {c100(n), values_from_zero(1000)}};
+    case 27: // categorical_bench categorical_c100_cellstr
+        return {"categorical", 1, {made_by("cellstr", {made_by("string", {c100(n)})})}};
+    case 28: // text_bench BM_strjoin_survey
+        return {"strjoin", 1, {made_by("string", {zvbench::survey_row(n)}), word(",")}};
+    case 29: // text_bench BM_pad_survey
+        return {"pad", 1, {made_by("string", {zvbench::survey_row(n)}), std::make_shared<zo_obj>(12.0)}};
+    case 30: // number_text_bench BM_compose_d_survey
+        return {"compose", 1, {word("%d"), zvbench::survey_row(n)}};
+    case 31: // number_text_bench BM_compose_d_survey_string
+        return {"compose", 1, {made_by("string", {word("%d")}), zvbench::survey_row(n)}};
+    case 32: // sort_bench BM_sort_cellstr
+        return {"sort", 1, {made_by("cellstr", {made_by("string", {zvbench::survey_row(n)})})}};
+    default: // issorted_bench BM_survey_row
+        return {"issorted", 1, {zvbench::survey_row(n, false)}};
     }
 }
 
@@ -125,7 +168,10 @@ const char* const job_names[] = {"assign_random_index", "setdiff_double_double",
                                  "sort_int32",          "sort_int32_index",      "sort_double",
                                  "sort_double_index",   "sort_int64_index",      "read_random_index",
                                  "int32_of_double",     "double_of_int32",       "swapbytes",
-                                 "logspace"};
+                                 "logspace",            "categorical_c100",      "categorical_c100_valueset",
+                                 "categorical_c100_cellstr", "strjoin_survey",    "pad_survey",
+                                 "compose_d_survey",    "compose_d_survey_string", "sort_cellstr",
+                                 "issorted_survey"};
 constexpr int job_count = sizeof job_names / sizeof job_names[0];
 
 void pair(benchmark::State& state)

@@ -47,6 +47,12 @@ inline int streaming_cap()
     static const int cap = std::max(4, omp_get_num_procs() / 2);
     return cap;
 }
+// Element maps (conversions, byte swaps) cost a fraction of a nanosecond an
+// element: at 1e6 elements a call takes a quarter of a millisecond, and on a
+// virtual machine waking helpers that slept since the last call took longer
+// than what they saved (four threads took 1.4 times one thread's time, timed
+// call by call against one thread). They get a team from twice this length.
+inline constexpr long map_elements_per_thread = long(1) << 19;
 // The pieces that the threads claim: small enough that a helper taken off its
 // core holds little back, large enough that claiming costs nothing.
 inline constexpr long piece_elements = 32768;
@@ -95,6 +101,13 @@ template <class Body> void split_among_team(long n, Body body, loop_kind kind = 
     split_on_team(n, length_team(n, kind), piece_elements, body);
 }
 
+// body(from, to) over [0, n) for an element map: on the loop's team from
+// 2 * map_elements_per_thread elements, as one call [0, n) below that.
+template <class Body> void split_map_among_team(long n, Body body)
+{
+    split_on_team(n, n < 2 * map_elements_per_thread ? 1 : length_team(n), piece_elements, body);
+}
+
 // The widest vector instructions of this processor that loops are compiled for.
 enum class vector_isa { baseline, avx2, avx512 };
 
@@ -133,7 +146,7 @@ template <class Kernel> void run_widest(const Kernel& kernel)
 // baseline's (conversions from floating classes): 2 to 4 times faster there.
 template <class To, class From, class Rule> void map_elements_widest(const From* src, To* dst, long n, Rule rule)
 {
-    split_among_team(n, [&](long from, long to) {
+    split_map_among_team(n, [&](long from, long to) {
         run_widest([&]() __attribute__((always_inline)) {
             // Locals: a byte store could otherwise change what the captures point to.
             const From* s = src;
@@ -149,7 +162,7 @@ template <class To, class From, class Rule> void map_elements_widest(const From*
 // dst[i] = rule(src[i]) for every i.
 template <class To, class From, class Rule> void map_elements(const From* src, To* dst, long n, Rule rule)
 {
-    split_among_team(n, [&](long from, long to) {
+    split_map_among_team(n, [&](long from, long to) {
         const From* s = src;
         To* d = dst;
 #pragma omp simd

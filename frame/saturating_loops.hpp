@@ -178,7 +178,7 @@ template <class T, class F> void floats_to_integers(const F* src, T* dst, long n
     if constexpr (saturating_detail::vector_form<T, F>) {
         const vector_isa isa = processor_vectors();
         if (isa != vector_isa::baseline) {
-            split_among_team(n, [&](long from, long to) {
+            split_map_among_team(n, [&](long from, long to) {
                 const long done = isa == vector_isa::avx512
                                       ? saturating_detail::saturate_avx512<T, F>(src + from, dst + from, to - from)
                                       : saturating_detail::saturate_avx2<T, F>(src + from, dst + from, to - from);

@@ -10,13 +10,17 @@
 
 namespace zvtest {
 
-// Lengths on either side of every team change of frame::length_team, and two short ones.
+// Lengths on either side of every team change of frame::length_team and
+// of the element maps' first team, and two short ones.
 inline std::vector<long> team_threshold_lengths()
 {
     std::vector<long> n{1, 1000};
     for (int team = 2; team <= zenvol::frame::streaming_cap() + 1; ++team)
         for (long d : {-1L, 0L, 1L})
             n.push_back(team * zenvol::frame::elements_per_thread + d);
+    // Element maps take a team from a longer length.
+    for (long d : {-1L, 1L})
+        n.push_back(2 * zenvol::frame::map_elements_per_thread + d);
     return n;
 }
 

@@ -44,7 +44,8 @@ TEST(FindBytes, EmptyNeedleAndShortTexts)
     EXPECT_EQ(find_bytes("", "a", 0), std::string_view::npos);
     EXPECT_EQ(find_bytes("ab", "abc", 0), std::string_view::npos);
     // A needle ending exactly at the text's end, after a block of sixteen.
-    const std::string text = std::string(31, 'x') + "yz";
+    std::string text(31, 'x');
+    text.append("yz");
     EXPECT_EQ(find_bytes(text, "xyz", 0), 30u);
     EXPECT_EQ(find_bytes(text, "xxxxxxxxxxyz", 0), 21u);
 }

@@ -189,6 +189,15 @@ inline zenvol::V survey_row(long n, bool residues = true)
     return std::make_shared<zenvol::zo_obj>(zenvol::tc_double, m);
 }
 
+// The categorical jobs' data c: 100 values, (k mod 1000003) mod 100 of the survey's k.
+inline zenvol::V c100(long n)
+{
+    auto m = std::make_shared<zenvol::matrix<double>>(zenvol::dim_vec{1, n});
+    for (long i = 0; i < n; ++i)
+        (*m)[i] = static_cast<double>((static_cast<std::int64_t>(i + 1) * 7919 % 1000003) % 100);
+    return std::make_shared<zenvol::zo_obj>(zenvol::tc_double, m);
+}
+
 // The sizes of a job measured at 1e5, 1e6 and 1e7 elements, every form
 // timed the same way: a warm-up of its own before the timed runs (a first
 // call faults in the scratch and the results that later calls find kept) and

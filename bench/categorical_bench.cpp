@@ -42,15 +42,6 @@ V texts(long n)
     return std::make_shared<zo_obj>(tc_cell, c);
 }
 
-// The c of the c100 jobs.
-V c100(long n)
-{
-    auto m = std::make_shared<matrix<double>>(dim_vec{1, n});
-    for (long i = 0; i < n; ++i)
-        (*m)[i] = static_cast<double>((static_cast<std::int64_t>(i + 1) * 7919 % 1000003) % 100);
-    return std::make_shared<zo_obj>(tc_double, m);
-}
-
 V call(const char* name, V x)
 {
     Ins in{std::move(x)};
@@ -66,15 +57,15 @@ void run_team(benchmark::State& state, const Ins& in)
     zvbench::run(state, "categorical", in, state.range(0));
 }
 
-void categorical_c100(benchmark::State& state) { run_team(state, Ins{c100(state.range(0))}); }
+void categorical_c100(benchmark::State& state) { run_team(state, Ins{zvbench::c100(state.range(0))}); }
 void categorical_c100_valueset(benchmark::State& state)
 {
-    run_team(state, Ins{c100(state.range(0)), first_values<double>(1000)});
+    run_team(state, Ins{zvbench::c100(state.range(0)), first_values<double>(1000)});
 }
 void categorical_c100_cellstr(benchmark::State& state)
 {
     zvbench::lib();
-    run_team(state, Ins{call("cellstr", call("string", c100(state.range(0))))});
+    run_team(state, Ins{call("cellstr", call("string", zvbench::c100(state.range(0))))});
 }
 
 void categorical_int32(benchmark::State& state)

@@ -55,21 +55,7 @@ V values_from_zero(long n)
 }
 
 // One output of a builtin, for data made by the library itself.
-V made_by(const char* name, Ins in)
-{
-    Outs out{std::make_shared<zo_obj>()};
-    lookup_builtin_function(name)(in, out);
-    return out[0];
-}
-
-// The categorical benchmarks' data: 100 values from the survey's residues.
-V c100(long n)
-{
-    auto m = std::make_shared<matrix<double>>(dim_vec{1, n});
-    for (long i = 0; i < n; ++i)
-        (*m)[i] = static_cast<double>((static_cast<std::int64_t>(i + 1) * 7919 % 1000003) % 100);
-    return std::make_shared<zo_obj>(tc_double, m);
-}
+V made_by(const char* name, Ins in) { return zv::call(name, std::move(in))[0]; }
 
 struct job {
     const char* builtin;
@@ -140,11 +126,11 @@ job make_job(int which, long n)
         return {"logspace", 1, {std::make_shared<zo_obj>(0.0), std::make_shared<zo_obj>(1.0),
                                 std::make_shared<zo_obj>(double(n))}};
     case 25: // categorical_bench categorical_c100
-        return {"categorical", 1, {c100(n)}};
+        return {"categorical", 1, {zvbench::c100(n)}};
     case 26: // categorical_bench categorical_c100_valueset
-        return {"categorical", 1, {c100(n), values_from_zero(1000)}};
+        return {"categorical", 1, {zvbench::c100(n), values_from_zero(1000)}};
     case 27: // categorical_bench categorical_c100_cellstr
-        return {"categorical", 1, {made_by("cellstr", {made_by("string", {c100(n)})})}};
+        return {"categorical", 1, {made_by("cellstr", {made_by("string", {zvbench::c100(n)})})}};
     case 28: // text_bench BM_strjoin_survey
         return {"strjoin", 1, {made_by("string", {zvbench::survey_row(n)}), word(",")}};
     case 29: // text_bench BM_pad_survey

@@ -329,17 +329,25 @@ bool is_plain(const numfmt::conversion& c)
     return !(c.left || c.plus || c.space || c.zero || c.alt) && c.width == 0 && c.precision < 0;
 }
 
+// Whether %d writes v as an integer: a whole number in int64's range.
+bool is_int64_value(double v) { return std::trunc(v) == v && v >= -9223372036854775808.0 && v < 9223372036854775808.0; }
+
+// What a plain %d or %i writes of such a value: its digits, straight from the integer.
+std::string_view plain_digits(double v, char (&digits)[24])
+{
+    const char* end = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(v)).ptr;
+    return std::string_view(digits, static_cast<std::size_t>(end - digits));
+}
+
 void put_number(std::string& s, const format_segment& seg, const numfmt::conversion& c, double v)
 {
     const bool whole = std::trunc(v) == v;
     switch (seg.type) {
     case tc_int64:
-        if (whole && v >= -9223372036854775808.0 && v < 9223372036854775808.0) {
+        if (is_int64_value(v)) {
             if (is_plain(c)) {
-                // A plain %d or %i: the digits, straight from the integer.
                 char digits[24];
-                const char* end = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(v)).ptr;
-                s.append(digits, static_cast<std::size_t>(end - digits));
+                s.append(plain_digits(v, digits));
                 return;
             }
             return numfmt::put_signed(s, c, static_cast<long long>(v));
@@ -429,14 +437,12 @@ void write_digits(const data_arg& a, const digits_form& form, text_values& resul
     std::string text;
     for (long i = from; i < to; ++i) {
         const double v = value_of(data[i]);
-        // What put_number writes of a plain %d.
-        if (!(std::trunc(v) == v && v >= -9223372036854775808.0 && v < 9223372036854775808.0)) {
+        if (!is_int64_value(v)) {
             other(i);
             continue;
         }
         char digits[24];
-        const char* end = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(v)).ptr;
-        const std::string_view written(digits, static_cast<std::size_t>(end - digits));
+        const std::string_view written = plain_digits(v, digits);
         if (bare) {
             result.set(i, written);
             continue;

@@ -113,17 +113,13 @@ public:
     // From compressed arrays (ir: count rows, jc: c+1 starts, pr: count values), normalised like triplets.
     sparse_matrix(long r, long c, long count, const long* ir, const long* jc, const T* pr)
     {
-        std::vector<triplet<T>> t;
-        t.reserve(static_cast<std::size_t>(count));
-        for (long col = 0; col < c; ++col)
-            for (long k = jc[col]; k < jc[col + 1] && k < count; ++k)
-                t.push_back({ir[k], col, pr[k]});
-        build_from_triplets(t, r, c);
+        build_from_compressed(r, c, count, ir, jc, pr);
     }
+    // The same from vectors. The values are read by subscript, as a vector
+    // of bool has no data().
     sparse_matrix(long r, long c, const std::vector<long>& ir, const std::vector<long>& jc, const std::vector<T>& pr)
-        requires(!std::is_same_v<T, bool>) // a vector of bool has no data()
-        : sparse_matrix(r, c, static_cast<long>(ir.size()), ir.data(), jc.data(), pr.data())
     {
+        build_from_compressed(r, c, static_cast<long>(ir.size()), ir.data(), jc.data(), pr);
     }
 
     sparse_matrix(const sparse_matrix& o)
@@ -336,6 +332,15 @@ private:
         cols_ = std::max(0L, c);
         dims_ = dim_vec{rows_, cols_};
         (void)dims_product(dims_);
+    }
+    template <class Values> void build_from_compressed(long r, long c, long count, const long* ir, const long* jc, const Values& pr)
+    {
+        std::vector<triplet<T>> t;
+        t.reserve(static_cast<std::size_t>(count));
+        for (long col = 0; col < c; ++col)
+            for (long k = jc[col]; k < jc[col + 1] && k < count; ++k)
+                t.push_back({ir[k], col, static_cast<T>(pr[k])});
+        build_from_triplets(t, r, c);
     }
     void build_from_triplets(std::vector<triplet<T>> t, long r, long c)
     {

@@ -1,5 +1,6 @@
 #include "invariants.hpp"
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -114,20 +115,13 @@ struct fault {
     std::string what;
 };
 
-// Checks the value's own payload, not what it holds, and lists what it holds.
-std::optional<fault> check_own(const zo_obj& v, std::vector<held_value>& held)
+// Checks the value's own payload, not what it holds.
+std::optional<fault> check_own(const zo_obj& v)
 {
     auto plain = [](std::string e) -> std::optional<fault> {
         if (e.empty())
             return std::nullopt;
         return fault{{}, std::move(e)};
-    };
-    auto elements = [&](const matrix<W>& m, const std::string* name, const char* what) -> std::optional<fault> {
-        if (std::string e = check_dense(m); !e.empty())
-            return fault{{}, std::move(e)};
-        for (long i = 0; i < m.numel(); ++i)
-            held.push_back({m[i].get(), name, what, i});
-        return std::nullopt;
     };
     switch (v.type) {
     case tc_int8: return plain(check_dense(v.get<matrix<int8>>()));
@@ -150,7 +144,7 @@ std::optional<fault> check_own(const zo_obj& v, std::vector<held_value>& held)
     case tc_sparse_complex_double: return plain(check_sparse(v.get<sparse_matrix<complex_double>>()));
     case tc_sparse_complex_single: return plain(check_sparse(v.get<sparse_matrix<complex_single>>()));
     case tc_sparse_logical: return plain(check_sparse(v.get<sparse_matrix<logical>>()));
-    case tc_cell: return elements(v.get<cell_array>(), nullptr, "{}");
+    case tc_cell: return plain(check_dense(v.get<cell_array>()));
     case tc_struct: {
         const auto& s = v.get<structure>();
         if (std::string e = check_dims(s.dims()); !e.empty())
@@ -160,8 +154,8 @@ std::optional<fault> check_own(const zo_obj& v, std::vector<held_value>& held)
             if (t.dims() != s.dims())
                 return fault{"." + name,
                              "field table " + dims_text(t.dims()) + " differs from the struct's " + dims_text(s.dims())};
-            if (auto f = elements(t, &name, ""))
-                return fault{"." + name, std::move(f->what)};
+            if (std::string e = check_dense(t); !e.empty())
+                return fault{"." + name, std::move(e)};
         }
         return std::nullopt;
     }
@@ -179,14 +173,13 @@ std::optional<fault> check_own(const zo_obj& v, std::vector<held_value>& held)
         if (labels != 0 && labels != static_cast<std::size_t>(t.height()))
             return fault{{}, std::to_string(labels) + " row labels for " + std::to_string(t.height()) + " rows"};
         for (long k = 0; k < t.width(); ++k) {
-            const std::string& name = t.col_names()[static_cast<std::size_t>(k)];
             V c = t.column(k);
             const bool fits = !c || !c->payload ||
                               (tabular_base::one_element(*c) ? t.height() <= 1 : c->base()->rows() == t.height());
             if (!fits)
-                return fault{"." + name, "variable with " + std::to_string(c->base()->rows()) +
-                                             " rows in a table of height " + std::to_string(t.height())};
-            held.push_back({c.get(), &name, "", -1});
+                return fault{"." + t.col_names()[static_cast<std::size_t>(k)],
+                             "variable with " + std::to_string(c->base()->rows()) + " rows in a table of height " +
+                                 std::to_string(t.height())};
         }
         return std::nullopt;
     }
@@ -204,27 +197,74 @@ std::optional<fault> check_own(const zo_obj& v, std::vector<held_value>& held)
     case tc_datetime: return plain(check_dense(v.get<datetime>().data()));
     case tc_duration: return plain(check_dense(v.get<duration>().data()));
     case tc_calendar_duration: return plain(check_dense(v.get<calendar_duration>().data()));
-    case tc_variable_list: {
-        const auto& l = v.get<VariableList>().data();
-        for (std::size_t k = 0; k < l.size(); ++k)
-            held.push_back({l[k].get(), nullptr, "<list>", static_cast<long>(k)});
-        return std::nullopt;
-    }
-    case tc_handle:
-    case tc_object:
-        for (const auto& [name, value] : v.get<object_base>().properties())
-            held.push_back({value.get(), &name, "", -1, true});
-        return std::nullopt;
     default: return std::nullopt;
     }
 }
 
-// One value being checked: its place and what it holds still to check.
+// One value being checked: its place, and where the walk is among what it
+// holds (a field and an element, a variable, a list item, a property). What
+// it holds is read one value at a time, so a cell of millions of elements
+// takes no memory of its own to check.
 struct check_level {
+    const zo_obj* value;
     std::string place;
-    std::vector<held_value> held;
-    std::size_t next = 0;
+    std::size_t outer = 0;
+    long inner = 0;
+    std::map<std::string, W>::const_iterator property{};
 };
+
+// The next value that the level's value holds, or nothing once all were given.
+std::optional<held_value> next_held(check_level& l)
+{
+    const zo_obj& v = *l.value;
+    switch (v.type) {
+    case tc_cell: {
+        const cell_array& m = v.get<cell_array>();
+        if (l.inner == m.numel())
+            return std::nullopt;
+        const long i = l.inner++;
+        return held_value{m[i].get(), nullptr, "{}", i};
+    }
+    case tc_struct: {
+        const auto& s = v.get<structure>();
+        const std::vector<std::string>& names = s.fieldnames();
+        for (; l.outer < names.size(); ++l.outer, l.inner = 0) {
+            const matrix<W>& t = s.get_field_table(names[l.outer]);
+            if (l.inner < t.numel()) {
+                const long i = l.inner++;
+                return held_value{t[i].get(), &names[l.outer], "", i};
+            }
+        }
+        return std::nullopt;
+    }
+    case tc_table:
+    case tc_timetable: {
+        const auto& t = v.get<tabular_base>();
+        if (static_cast<long>(l.outer) == t.width())
+            return std::nullopt;
+        const std::size_t k = l.outer++;
+        return held_value{t.column(static_cast<long>(k)).get(), &t.col_names()[k], "", -1};
+    }
+    case tc_variable_list: {
+        const auto& items = v.get<VariableList>().data();
+        if (l.outer == items.size())
+            return std::nullopt;
+        const std::size_t k = l.outer++;
+        return held_value{items[k].get(), nullptr, "<list>", static_cast<long>(k)};
+    }
+    case tc_handle:
+    case tc_object: {
+        const auto& props = v.get<object_base>().properties();
+        if (l.outer++ == 0)
+            l.property = props.begin();
+        if (l.property == props.end())
+            return std::nullopt;
+        const auto& [name, value] = *l.property++;
+        return held_value{value.get(), &name, "", -1, true};
+    }
+    default: return std::nullopt;
+    }
+}
 
 std::string where_of(const std::vector<check_level>& stack)
 {
@@ -242,12 +282,12 @@ std::string check(const zo_obj& top)
     auto enter = [&](const zo_obj& v, std::string place) -> std::string {
         if (v.type == tc_none || v.type == tc_extern)
             return {};
-        stack.push_back(check_level{std::move(place), {}, 0});
+        stack.push_back(check_level{&v, std::move(place)});
         if (!v.payload) {
             const std::string where = where_of(stack);
             return (where.empty() ? "value" : where) + ": type " + std::to_string(v.type) + " without a payload";
         }
-        if (auto f = check_own(v, stack.back().held)) {
+        if (auto f = check_own(v)) {
             const std::string at = where_of(stack) + f->inside;
             return at.empty() ? f->what : at + ": " + f->what;
         }
@@ -256,18 +296,17 @@ std::string check(const zo_obj& top)
     if (std::string e = enter(top, {}); !e.empty())
         return e;
     while (!stack.empty()) {
-        check_level& level = stack.back();
-        if (level.next == level.held.size()) {
+        const std::optional<held_value> h = next_held(stack.back());
+        if (!h) {
             stack.pop_back();
             continue;
         }
-        const held_value h = level.held[level.next++];
-        if (!h.value) {
-            if (h.property)
+        if (!h->value) {
+            if (h->property)
                 continue;
-            return where_of(stack) + place_of(h) + ": no value object";
+            return where_of(stack) + place_of(*h) + ": no value object";
         }
-        if (std::string e = enter(*h.value, place_of(h)); !e.empty())
+        if (std::string e = enter(*h->value, place_of(*h)); !e.empty())
             return e;
     }
     return {};

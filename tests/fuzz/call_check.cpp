@@ -1,6 +1,7 @@
 #include "call_check.hpp"
 
 #include <chrono>
+#include <cstdlib>
 
 #include "fingerprint.hpp"
 #include "invariants.hpp"
@@ -32,6 +33,23 @@ bool holds_value(const W& s) { return s && s->type != tc_none && s->type != tc_v
 
 } // namespace
 
+double hang_seconds()
+{
+    // Unoptimised, and under the sanitizers, legal work on the largest
+    // arrays the harness allows takes a few seconds (cell(238,50,32): 2 s).
+#ifdef __OPTIMIZE__
+    constexpr double usual = 1.0;
+#else
+    constexpr double usual = 5.0;
+#endif
+    static const double limit = [] {
+        const char* text = std::getenv("ZV_FUZZ_HANG_SECONDS");
+        const double s = text ? std::strtod(text, nullptr) : 0;
+        return s > 0 ? s : usual;
+    }();
+    return limit;
+}
+
 std::string call_and_check(builtin_fn fn, const call_form& form, const Ins& args)
 {
     // What the call may not change: every value as it is now.
@@ -62,6 +80,7 @@ std::string call_and_check(builtin_fn fn, const call_form& form, const Ins& args
     std::string failed;
     const auto start = std::chrono::steady_clock::now();
     try {
+        request_cap cap;
         fn(in, out);
     } catch (const std::exception&) {
         failed = "threw";
@@ -72,7 +91,7 @@ std::string call_and_check(builtin_fn fn, const call_form& form, const Ins& args
     // arguments (an expression may build a large value) and checking its
     // outputs are the harness's own work.
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (seconds > hang_seconds)
+    if (seconds > hang_seconds())
         return "the call ran " + std::to_string(seconds) + " s (a hang)";
 
     for (std::size_t k = 0; k < args.size(); ++k)

@@ -19,6 +19,17 @@ struct call_form {
     bool shared_target = true;
 };
 
+// While one lives, a request for more than the harness's largest size fails
+// as when memory runs out (fuzz_builtins.cpp). Making the arguments and the
+// builtin's call run under it; the harness's own copies and checks do not,
+// as they may take a few times a value's size.
+struct request_cap {
+    request_cap();
+    ~request_cap();
+    request_cap(const request_cap&) = delete;
+    request_cap& operator=(const request_cap&) = delete;
+};
+
 // The form of a call of `name`; choice (any byte) picks between the forms
 // a builtin has (block: a read or an assignment).
 call_form form_of(const std::string& name, unsigned choice);
@@ -29,8 +40,10 @@ call_form form_of(const std::string& name, unsigned choice);
 // payload invariants and is no input object, every input keeps its value
 // (an in-place call may change input 0's object, never the payload it
 // shared with others), and only std::exception leaves the builtin.
-// Returns "" or what went wrong; a call of more than hang_seconds is a hang.
-inline constexpr double hang_seconds = 1.0;
+// Returns "" or what went wrong; a call of more than hang_seconds() is a
+// hang: 1 s in an optimised build, 5 s in an unoptimised one, or
+// ZV_FUZZ_HANG_SECONDS.
+double hang_seconds();
 std::string call_and_check(zenvol::builtin_fn fn, const call_form& form, const zenvol::Ins& args);
 
 } // namespace zv::fuzz

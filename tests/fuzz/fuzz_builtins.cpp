@@ -56,6 +56,9 @@ void* allocate_or_throw(std::size_t n, std::size_t align = 0)
 }
 } // namespace
 
+zv::fuzz::request_cap::request_cap() { capped = true; }
+zv::fuzz::request_cap::~request_cap() { capped = false; }
+
 // The address sanitizer's own aligned_alloc is a weak symbol: this one
 // takes the calls, the library's included.
 extern "C" void* aligned_alloc(std::size_t align, std::size_t n) noexcept
@@ -186,10 +189,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    struct cap_requests {
-        cap_requests() { capped = true; }
-        ~cap_requests() { capped = false; }
-    } cap;
     zv::fuzz::byte_reader in(data, size);
     std::string name = in.line(64);
     builtin_fn fn = lookup_builtin_function(name);
@@ -201,17 +200,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     console_capture quiet; // warnings and printing of the builtins go nowhere
     zv::session session;
-    if (!prelude.empty()) {
-        try {
-            session.run(prelude);
-        } catch (const std::exception&) {
-        }
-    }
     std::size_t nargs = in.byte() % 6;
     zv::fuzz::call_form form = zv::fuzz::form_of(name, in.byte());
     zv::fuzz::generator gen{session, words, in};
     Ins args;
     try {
+        zv::fuzz::request_cap cap;
+        if (!prelude.empty()) {
+            try {
+                session.run(prelude);
+            } catch (const std::exception&) {
+            }
+        }
         for (std::size_t k = 0; k < nargs; ++k)
             args.push_back(gen.argument());
     } catch (const std::bad_alloc&) {

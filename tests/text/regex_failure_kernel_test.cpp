@@ -40,6 +40,15 @@ TEST(RegexFailure, EachFailureOfAMatchIsRaisedAsWhatItIs)
     EXPECT_EQ(failure_text(PCRE2_ERROR_INTERNAL), "正则匹配过程中发生未知错误。");
 }
 
+// "passed: " and why. Appended: GCC 12 at -O1 falsely reports the copy of
+// `std::string("passed: ") + text` of a constant text as out of bounds.
+std::string passed(const char* why)
+{
+    std::string s = "passed: ";
+    s.append(why);
+    return s;
+}
+
 // What answer_pattern_faults hands to the caller's answer, or what passes it.
 std::string answered(void (*work)())
 {
@@ -49,7 +58,7 @@ std::string answered(void (*work)())
     } catch (const std::bad_alloc&) {
         return "passed: bad_alloc";
     } catch (const std::exception& e) {
-        return std::string("passed: ") + e.what();
+        return passed(e.what());
     }
     return answer;
 }
@@ -66,13 +75,13 @@ TEST(RegexFailure, OnlyThePatternsOwnFaultsAreAnswered)
     EXPECT_EQ(answered([] { regexp_replace("ab", "b", "x$", 0, {}, 0); }), "invalid replacement string");
     EXPECT_EQ(answered([] { raise_match_failure(PCRE2_ERROR_NOMEMORY); }), "passed: bad_alloc");
     EXPECT_EQ(answered([] { raise_match_failure(PCRE2_ERROR_MATCHLIMIT); }),
-              std::string("passed: ") + text_msg::regex_step_limit);
+              passed(text_msg::regex_step_limit));
     EXPECT_EQ(answered([] {
                   matchData d;
                   std::map<std::string, bool> flags{{"all", true}, {"noemptymatch", true}};
                   regexp_match(std::string(40, 'a'), "(a+)+[bc]", d, 0, flags);
               }),
-              std::string("passed: ") + text_msg::regex_step_limit);
+              passed(text_msg::regex_step_limit));
 }
 
 } // namespace

@@ -22,6 +22,10 @@ inline constexpr const char* list_target = "逗号分隔列表只能赋给变量
 inline constexpr const char* too_few_values = "等号右侧给出 %1$d 个值，而左侧需要 %2$d 个。";
 inline constexpr const char* no_reference_list = "'brace_get_ref' 没有返回逗号分隔列表。";
 inline constexpr const char* unknown_exception = "未知异常。";
+// A request too large to allocate, or a length beyond the largest: the size
+// in bytes when the host knows it.
+inline constexpr const char* out_of_memory = "内存不足：请求的内存过大，无法分配。";
+inline constexpr const char* out_of_memory_bytes = "内存不足：无法分配 %s 字节。";
 // The forms of the syntax that need a builtin.
 inline constexpr const char* form_paren_read = "A(...) 索引";
 inline constexpr const char* form_brace_read = "C{...} 索引";

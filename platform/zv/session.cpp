@@ -1026,8 +1026,8 @@ struct session::impl {
 std::string out_of_memory_text(std::size_t bytes)
 {
     if (bytes == 0)
-        return "out of memory: the request is too large to allocate";
-    return "out of memory: cannot allocate " + std::to_string(bytes) + " bytes";
+        return internal::host_text(msg::out_of_memory);
+    return internal::host_format(msg::out_of_memory_bytes, std::to_string(bytes).c_str());
 }
 
 session::session() : impl_(std::make_unique<impl>()) {}

@@ -63,7 +63,7 @@ private:
     std::size_t bytes_;
 };
 
-// "out of memory: ..." with the size of the request when known (0: unknown).
+// The out-of-memory message, with the size of the request when known (0: unknown).
 std::string out_of_memory_text(std::size_t bytes);
 
 // One value a statement produced: the variable it went to ("" for a bare

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "host_functions.hpp"
+#include "zv/error_text.hpp"
 #include "support/test_catalogue.hpp"
 #include "zenvol/zenvol.hpp"
 
@@ -45,6 +46,9 @@ TEST_F(HostCatalogue, ValueReadersAndHostFunctionsSpeakTheCataloguesLanguage)
               "The column indices of sparse lie beyond the largest size of an array.");
     // The argument counts come from the core domain, as the library's do.
     EXPECT_EQ(error_of(sparse, {std::make_shared<zo_obj>(1.0)}, 2), "Too many output arguments.");
+    // Running out of memory is answered in the catalogue's words too.
+    zv::session s;
+    EXPECT_EQ(zv::testing::error_text(s, "Z = zeros(1e7,1e7)"), "Out of memory: 800000000000000 bytes cannot be allocated.");
 }
 
 TEST(HostMessages, UntranslatedIdsAreShownAsTheyStand)

@@ -59,7 +59,7 @@ TEST(RegexMemory, RunningOutIsTheOutOfMemoryError)
     const outcome fits = run_limited(text + "numel(regexp(x, 'a', 'start'))", limit_kib);
     ASSERT_EQ(fits.status, 0) << fits.printed;
     ASSERT_EQ(fits.printed, "4e+06\n");
-    const std::string out_of_memory = "error: out of memory: the request is too large to allocate\n";
+    const std::string out_of_memory = "error: 内存不足：请求的内存过大，无法分配。\n";
     for (const char* call : {"numel(regexp(x, 'a', 'match'))", "numel(regexp(x, '(a)', 'tokens'))",
                              "numel(regexprep(x, 'a', repmat('b', 1, 100)))",
                              // the interpreter's backtracking points: 300 bytes a repeat

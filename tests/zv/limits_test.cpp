@@ -107,14 +107,14 @@ protected:
 TEST_F(OutOfMemory, RequestsTooLargeGetOneMessageAndChangeNothing)
 {
     s.run("A = [1 2 3];");
-    const std::string unknown = "out of memory: the request is too large to allocate";
+    const std::string unknown = "内存不足：请求的内存过大，无法分配。";
     EXPECT_EQ(error_text(s, "A(2147483647,2147483647) = 1"), unknown);
     EXPECT_NE(error_text(s, "A(2147483647,2147483647,2147483647) = 1"), "(no error)");
     EXPECT_EQ(zv::print(*s.get("A")), "[1 2 3]");
     EXPECT_EQ(error_text(s, "B(2147483647,2147483647) = 1"), unknown);
     EXPECT_EQ(s.get("B"), nullptr);
     // Where the host makes the array it knows the size.
-    EXPECT_EQ(error_text(s, "Z = zeros(1e7,1e7)"), "out of memory: cannot allocate 800000000000000 bytes");
+    EXPECT_EQ(error_text(s, "Z = zeros(1e7,1e7)"), "内存不足：无法分配 800000000000000 字节。");
     EXPECT_EQ(s.get("Z"), nullptr);
 }
 
@@ -125,7 +125,7 @@ TEST(Limits, EveryAllocationAndLengthFailureIsTheOutOfMemoryMessage)
     zv::testing::scoped_builtin array_length("zv_array_length", [](Ins&, Outs&) { throw std::bad_array_new_length(); });
     zv::session s;
     for (const char* program : {"x = zv_alloc()", "x = zv_length()", "x = zv_array_length()"})
-        EXPECT_EQ(error_text(s, program), "out of memory: the request is too large to allocate") << program;
+        EXPECT_EQ(error_text(s, program), "内存不足：请求的内存过大，无法分配。") << program;
     EXPECT_EQ(s.get("x"), nullptr);
 }
 

@@ -207,7 +207,7 @@ std::optional<fault> check_own(const zo_obj& v)
 // takes no memory of its own to check.
 struct check_level {
     const zo_obj* value;
-    std::string place;
+    std::optional<held_value> place; // none for the value checked
     std::size_t outer = 0;
     long inner = 0;
     std::map<std::string, W>::const_iterator property{};
@@ -270,7 +270,8 @@ std::string where_of(const std::vector<check_level>& stack)
 {
     std::string s;
     for (const check_level& l : stack)
-        s += l.place;
+        if (l.place)
+            s += place_of(*l.place);
     return s;
 }
 
@@ -279,10 +280,10 @@ std::string where_of(const std::vector<check_level>& stack)
 std::string check(const zo_obj& top)
 {
     std::vector<check_level> stack;
-    auto enter = [&](const zo_obj& v, std::string place) -> std::string {
+    auto enter = [&](const zo_obj& v, std::optional<held_value> place) -> std::string {
         if (v.type == tc_none || v.type == tc_extern)
             return {};
-        stack.push_back(check_level{&v, std::move(place)});
+        stack.push_back(check_level{&v, place});
         if (!v.payload) {
             const std::string where = where_of(stack);
             return (where.empty() ? "value" : where) + ": type " + std::to_string(v.type) + " without a payload";
@@ -293,7 +294,7 @@ std::string check(const zo_obj& top)
         }
         return {};
     };
-    if (std::string e = enter(top, {}); !e.empty())
+    if (std::string e = enter(top, std::nullopt); !e.empty())
         return e;
     while (!stack.empty()) {
         const std::optional<held_value> h = next_held(stack.back());
@@ -306,7 +307,7 @@ std::string check(const zo_obj& top)
                 continue;
             return where_of(stack) + place_of(*h) + ": no value object";
         }
-        if (std::string e = enter(*h->value, place_of(*h)); !e.empty())
+        if (std::string e = enter(*h->value, h); !e.empty())
             return e;
     }
     return {};

@@ -22,9 +22,11 @@
 #include "frame/loops.hpp"
 #include "zenvol/zenvol.hpp"
 
-// The scans below are written to vectorise; ask for it at every build type.
+// The scans below are written to vectorise; ask g++ for it at every build type.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC push_options
 #pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
+#endif
 
 namespace zenvol::sortedness {
 
@@ -236,10 +238,12 @@ template <class O, test D, class T> [[gnu::always_inline]] inline bool pair_brea
         return O::before(b, a);
     else if constexpr (D == test::descend)
         return O::before(a, b);
-    else if constexpr (D == test::strictascend)
-        return O::before(b, a) | O::equal(a, b) | O::missing(a) | O::missing(b);
-    else
-        return O::before(a, b) | O::equal(a, b) | O::missing(a) | O::missing(b);
+    else {
+        // Every part is computed: no branch in the vector loop.
+        const bool out_of_order = D == test::strictascend ? O::before(b, a) : O::before(a, b);
+        const bool equal = O::equal(a, b), missing_a = O::missing(a), missing_b = O::missing(b);
+        return out_of_order | equal | missing_a | missing_b;
+    }
 }
 
 // An unsigned integer as wide as T: a flag of T's width keeps the loop in one vector shape.
@@ -657,4 +661,6 @@ template <int C> void issorted_typed(const V& in, W& out, long dim, int placemen
 
 } // namespace zenvol::sortedness
 
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC pop_options
+#endif

@@ -74,18 +74,37 @@ inline int loop_team(long n, loop_kind kind = loop_kind::streaming)
     return team > 1 ? std::min(team, free_cores()) : 1;
 }
 
+// The pieces that split_on_team cuts n items into: 1 when one call does them all.
+inline long team_pieces(long n, int team, int threads, long grain)
+{
+    if (team <= 1 || threads <= 1 || n < 2 * grain)
+        return 1;
+    return std::max<long>(team, std::min<long>(n / grain, 1L << 16));
+}
+
+// Where piece k of `pieces` consecutive pieces of [0, n) starts: the cut
+// depends on the count alone.
+inline long piece_start(long n, long pieces, long k) { return n * k / pieces; }
+
+// body(k, from, to) for each piece k of `pieces` over [0, n), claimed by the
+// caller and up to threads - 1 helpers.
+template <class Body> void split_into_pieces(long n, long pieces, int threads, Body body)
+{
+    if (pieces <= 1) {
+        body(0L, 0L, n);
+        return;
+    }
+    share_tasks(static_cast<int>(pieces), threads,
+                [&](int k) { body(long(k), piece_start(n, pieces, k), piece_start(n, pieces, k + 1)); });
+}
+
 // body(from, to) over consecutive pieces of [0, n), claimed by the caller and
 // up to threads - 1 helpers as they run; pieces of at least `grain` items,
 // at least `team` of them. Every item is visited once, by one thread; which
 // thread, and in which order the pieces run, is not fixed.
 template <class Body> void split_on_team(long n, int team, int threads, long grain, Body body)
 {
-    if (team <= 1 || threads <= 1 || n < 2 * grain) {
-        body(0L, n);
-        return;
-    }
-    const long pieces = std::max<long>(team, std::min<long>(n / grain, 1L << 16));
-    share_tasks(static_cast<int>(pieces), threads, [&](int k) { body(n * k / pieces, n * (k + 1) / pieces); });
+    split_into_pieces(n, team_pieces(n, team, threads, grain), threads, [&](long, long from, long to) { body(from, to); });
 }
 // The same cut, shared by as many of the team as there are free cores.
 template <class Body> void split_on_team(long n, int team, long grain, Body body)

@@ -11,6 +11,7 @@
 #include "text/compose_format.hpp"
 #include "text/messages.hpp"
 #include "text/number_format.hpp"
+#include "text/team_strings.hpp"
 #include "text/text_functions.hpp"
 #include "zenvol/helpers.hpp"
 
@@ -120,11 +121,9 @@ struct digits_form {
     std::string before, after;
 };
 digits_form digits_form_of(const format_texts& f);
-// Elements [from, to) of such a form; any other value goes to other(i).
-using digits_writer = void (*)(const data_arg&, const digits_form&, text_values&, long from, long to,
-                               const std::function<void(long)>& other);
-template <class T>
-void write_digits(const data_arg& a, const digits_form& form, text_values& result, long from, long to,
+// Elements [from, to) of such a form, set in result; any other value goes to other(i).
+template <class T, class Result>
+void write_digits(const data_arg& a, const digits_form& form, Result& result, long from, long to,
                   const std::function<void(long)>& other);
 
 void builtin_compose(Ins& in, Outs& out)
@@ -198,7 +197,7 @@ void builtin_compose(Ins& in, Outs& out)
     std::vector<data_arg> args(n);
     bool any_strings = false;
     const digits_form digits = n == 1 ? digits_form_of(f) : digits_form{};
-    digits_writer write_digits_of = nullptr;
+    bool by_digits = false; // the one data argument is numeric, and the format a plain %d
     for (std::size_t a = 1; a <= n; ++a) {
         data_arg& arg = args[a - 1];
         data_shape(in[a], arg.rows, arg.cols);
@@ -216,15 +215,13 @@ void builtin_compose(Ins& in, Outs& out)
                 if constexpr (!std::is_same_v<T, logical>) { // refused above
                     arg.data = in[a]->get<matrix<T>>().data();
                     arg.write = &write_values<T>;
-                    if (digits.on)
-                        write_digits_of = &write_digits<T>;
+                    by_digits = digits.on;
                 }
             },
             [] {});
     }
-    text_values result(kind == tc_string, dim_vec{r_count, b});
     const long total = r_count * b;
-    auto compose_element = [&](element_text& e, long i, long r, long k) {
+    auto compose_element = [&](element_text& e, long i, long r, long k, auto& result) {
         e.start();
         for (const data_arg& arg : args)
             arg.write(arg, e, f, r, k, d);
@@ -236,13 +233,20 @@ void builtin_compose(Ins& in, Outs& out)
         }
         result.set(i, e.flush());
     };
-    auto compose_elements = [&](long from, long to) {
+    auto compose_elements = [&](long from, long to, auto& result) {
         if (from >= to)
             return; // no rows: r_count may be 0
         element_text e;
-        if (write_digits_of) {
-            write_digits_of(args[0], digits, result, from, to,
-                            [&](long i) { compose_element(e, i, i % r_count, i / r_count); });
+        if (by_digits) {
+            frame::dispatch_dense(
+                in[1]->type,
+                [&](auto t) {
+                    using T = typename decltype(t)::type;
+                    if constexpr (!std::is_same_v<T, logical>)
+                        write_digits<T>(args[0], digits, result, from, to,
+                                        [&](long i) { compose_element(e, i, i % r_count, i / r_count, result); });
+                },
+                [] {});
             return;
         }
         long r = from % r_count, k = from / r_count;
@@ -251,20 +255,24 @@ void builtin_compose(Ins& in, Outs& out)
                 r = 0;
                 ++k;
             }
-            compose_element(e, i, r, k);
+            compose_element(e, i, r, k, result);
         }
     };
     // String data may raise an error, which must be the first element's. The
     // char rows of a cell come from the small blocks of the thread that makes
     // them and go back to the lists of the thread that frees them: made by
     // helpers, each call's rows were fresh memory to them (50 MB a call for
-    // 1e6 texts), and the team lost to one thread. A string array's short
-    // texts need no blocks.
-    if (any_strings || kind != tc_string)
-        compose_elements(0, total);
-    else
-        texts::split_texts(total, texts_per_thread, compose_elements);
-    frame::write_result(out, 0, result.take());
+    // 1e6 texts), and the team lost to one thread. A string array's texts are
+    // made on a team as make_strings says.
+    if (any_strings || kind != tc_string) {
+        text_values result(kind == tc_string, dim_vec{r_count, b});
+        compose_elements(0, total, result);
+        frame::write_result(out, 0, result.take());
+        return;
+    }
+    auto strings = make_payload<matrix<std::string>>(dim_vec{r_count, b});
+    texts::make_strings(strings->data(), total, texts_per_thread, texts::text_cost::dear, compose_elements);
+    frame::write_result(out, 0, zo_obj(tc_string, std::move(strings)));
 }
 
 format_texts read_format(const V& format)
@@ -428,8 +436,8 @@ digits_form digits_form_of(const format_texts& f)
     return form;
 }
 
-template <class T>
-void write_digits(const data_arg& a, const digits_form& form, text_values& result, long from, long to,
+template <class T, class Result>
+void write_digits(const data_arg& a, const digits_form& form, Result& result, long from, long to,
                   const std::function<void(long)>& other)
 {
     const T* data = static_cast<const T*>(a.data);

@@ -7,6 +7,7 @@
 #include "frame/frame.hpp"
 #include "indexing/indexing.hpp"
 #include "text/messages.hpp"
+#include "text/team_strings.hpp"
 #include "text/text_functions.hpp"
 #include "text/text_rows.hpp"
 #include "zenvol/helpers.hpp"
@@ -201,12 +202,8 @@ void write_padded_texts(const V& value, const text_views& texts, const padder& p
     const dim_vec dims = internal::getTextDimVec(value);
     if (value->type == tc_string) {
         auto m = make_payload<matrix<std::string>>(dims);
-        std::string* r = m->data();
-        texts::split_texts(n, texts_per_thread, [&](long from, long to) {
-            std::string scratch;
-            for (long i = from; i < to; ++i)
-                r[i] = pad.padded(texts[i], width(i), scratch);
-        });
+        texts::make_each_string(m->data(), n, texts_per_thread, texts::text_cost::cheap,
+                                [&](long i, std::string& scratch) { return pad.padded(texts[i], width(i), scratch); });
         frame::write_result(out, 0, zo_obj(tc_string, std::move(m)));
         return;
     }

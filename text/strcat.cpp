@@ -3,6 +3,7 @@
 
 #include "concat/concat.hpp"
 #include "frame/frame.hpp"
+#include "text/team_strings.hpp"
 #include "text/text_functions.hpp"
 #include "zenvol/cell.hpp"
 #include "zenvol/helpers.hpp"
@@ -121,17 +122,14 @@ void strcat_string(const Ins& in, zo_obj& result)
     std::vector<const matrix<std::string>*> sources;
     for (const W& o : operands)
         sources.push_back(&o->get<matrix<std::string>>());
-    // Each element is built once, at its full length.
-    texts::split_texts(n, texts_per_thread, [&](long from, long to) {
-        for (long j = from; j < to; ++j) {
-            std::size_t length = 0;
-            for (const matrix<std::string>* t : sources)
-                length += (*t)[t->numel() == 1 ? 0 : j].size();
-            std::string& s = (*m)[j];
-            s.reserve(length);
-            for (const matrix<std::string>* t : sources)
-                s += (*t)[t->numel() == 1 ? 0 : j];
-        }
+    // Each element is joined in the thread's scratch, which keeps its room
+    // from one element to the next, and written once at its full length.
+    texts::make_each_string(m->data(), n, texts_per_thread, texts::text_cost::cheap,
+                            [&](long j, std::string& s) -> std::string_view {
+        s.clear();
+        for (const matrix<std::string>* t : sources)
+            s += (*t)[t->numel() == 1 ? 0 : j];
+        return s;
     });
     result = zo_obj(tc_string, std::move(m));
 }

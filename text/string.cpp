@@ -2,6 +2,7 @@
 #include "frame/frame.hpp"
 #include "text/messages.hpp"
 #include "text/number_texts.hpp"
+#include "text/team_strings.hpp"
 #include "text/text.hpp"
 #include "text/threads.hpp"
 #include "text/time_text.hpp"
@@ -68,12 +69,10 @@ template <class T> void numbers_to_strings(const matrix<T>& m, zo_obj& result)
     auto s = std::make_shared<matrix<std::string>>(m.dims());
     const long n = m.numel();
     const T* from = m.data();
-    std::string* to = s->data();
-    texts::split_texts(n, numbers_per_thread, [&](long first, long last) {
-        for (long k = first; k < last; ++k) {
-            char buf[texts::element_text_room];
-            to[k].assign(buf, texts::write_element(buf, from[k]));
-        }
+    texts::make_strings(s->data(), n, numbers_per_thread, texts::text_cost::dear, [&](long first, long last, auto& sink) {
+        char buf[texts::element_text_room];
+        for (long k = first; k < last; ++k)
+            sink.set(k, std::string_view(buf, static_cast<std::size_t>(texts::write_element(buf, from[k]) - buf)));
     });
     result = zo_obj(tc_string, std::move(s));
 }

@@ -12,6 +12,7 @@
 #include "frame/intrinsics.hpp"
 #include "frame/scratch.hpp"
 #include "text/messages.hpp"
+#include "text/team_strings.hpp"
 #include "text/threads.hpp"
 #include "zenvol/helpers.hpp"
 #include "zenvol/text_values.hpp"
@@ -70,19 +71,6 @@ inline constexpr long prefetch_distance = 8;
 // Texts this many at least give each thread of a team enough work.
 inline constexpr long texts_per_thread = 20000;
 
-// change(view) of every text, on a team of threads for many texts; change
-// must not throw.
-template <class Change> std::vector<std::string> map_texts(const text_views& texts, Change change)
-{
-    const long n = texts.size();
-    std::vector<std::string> out(static_cast<std::size_t>(n));
-    texts::split_texts(n, texts_per_thread, [&](long from, long to) {
-        for (long i = from; i < to; ++i)
-            out[static_cast<std::size_t>(i)] = change(texts[i]);
-    });
-    return out;
-}
-
 // The texts of value (a text of any kind, read as texts), each replaced by
 // change(i, text, scratch) for text i: the new text, a view of the old one or of the
 // thread's scratch string (kept from one text to the next). The new texts are
@@ -100,15 +88,10 @@ template <class Change> void write_changed_texts(const V& value, const text_view
         internal::StdStringVec2ZoObj(std::move(rows), tc_char, out[0], dim_vec{n, 1});
         return;
     }
-    text_values result(value->type == tc_string, internal::getTextDimVec(value));
-    if (result.numel() != n)
+    const dim_vec dims = internal::getTextDimVec(value);
+    if (dims_product(dims) != n)
         frame::internal_error("write_changed_texts: the texts do not fill the dimensions");
-    // A cell's rows are made on the calling thread. Each is small blocks from
-    // the lists of the thread that makes it, and goes back to the lists of
-    // the thread that releases it: made by helpers, a cell released by the
-    // caller left the helpers to take fresh memory for every call, never
-    // given back (500 MB a call for 1e7 texts on four cores).
-    auto change_texts = [&](long from, long to) {
+    auto change_texts = [&](long from, long to, auto& result) {
         std::string scratch;
         for (long i = from; i < to; ++i) {
             // Each text's bytes lie apart: asked for a few texts ahead, they are in cache when read.
@@ -117,10 +100,19 @@ template <class Change> void write_changed_texts(const V& value, const text_view
             result.set(i, change(i, texts[i], scratch));
         }
     };
-    if (value->type == tc_string)
-        texts::split_texts(n, texts_per_thread, change_texts);
-    else
-        change_texts(0, n);
+    if (value->type == tc_string) {
+        auto m = make_payload<matrix<std::string>>(dims);
+        texts::make_strings(m->data(), n, texts_per_thread, texts::text_cost::cheap, change_texts);
+        frame::write_result(out, 0, zo_obj(tc_string, std::move(m)));
+        return;
+    }
+    // A cell's rows are made on the calling thread. Each is small blocks from
+    // the lists of the thread that makes it, and goes back to the lists of
+    // the thread that releases it: made by helpers, a cell released by the
+    // caller left the helpers to take fresh memory for every call, never
+    // given back (500 MB a call for 1e7 texts on four cores).
+    text_values result(false, dims);
+    change_texts(0, n, result);
     frame::write_result(out, 0, result.take());
 }
 
@@ -267,8 +259,21 @@ template <class Change> void change_each_text(const Ins& in, Outs& out, const ch
 {
     if (!internal::isCharArrayOrStringArrayOrCharCellArray(in[0]))
         frame::user_error(not_text);
-    std::vector<std::string> texts = map_texts(text_views(in[0], text_msg::not_string_array), change);
-    internal::StdStringVec2ZoObj(std::move(texts), in[0]->type, out[0], internal::getTextDimVec(in[0]));
+    const text_views texts(in[0], text_msg::not_string_array);
+    auto changed_text = [&](long i, std::string& scratch) -> std::string_view {
+        scratch = change(texts[i]);
+        return scratch;
+    };
+    const dim_vec dims = internal::getTextDimVec(in[0]);
+    if (in[0]->type == tc_string) {
+        auto m = make_payload<matrix<std::string>>(dims);
+        texts::make_each_string(m->data(), texts.size(), texts_per_thread, texts::text_cost::dear, changed_text);
+        frame::write_result(out, 0, zo_obj(tc_string, std::move(m)));
+        return;
+    }
+    std::vector<std::string> changed(static_cast<std::size_t>(texts.size()));
+    texts::make_each_string(changed.data(), texts.size(), texts_per_thread, texts::text_cost::dear, changed_text);
+    internal::StdStringVec2ZoObj(std::move(changed), in[0]->type, out[0], dims);
 }
 
 // No byte from 0x80 up; eight bytes at a time, for texts of megabytes. The

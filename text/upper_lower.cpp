@@ -1,6 +1,7 @@
 #include <string>
 
 #include "frame/frame.hpp"
+#include "text/team_strings.hpp"
 #include "text/text_functions.hpp"
 #include "zenvol/cell.hpp"
 #include "zenvol/helpers.hpp"
@@ -65,12 +66,11 @@ template <bool Upper> void change_case(Ins& in, Outs& out)
         const auto& source = in[0]->get<matrix<std::string>>();
         auto m = std::make_shared<matrix<std::string>>(source.dims());
         const long n = source.numel();
-        texts::split_texts(n, texts_per_thread, [&](long from, long to) {
-            for (long i = from; i < to; ++i) {
-                std::string& s = (*m)[i];
-                s = source[i];
-                change_bytes<Upper>(s.data(), s.size());
-            }
+        texts::make_each_string(m->data(), n, texts_per_thread, texts::text_cost::cheap,
+                                [&](long i, std::string& s) -> std::string_view {
+            s = source[i];
+            change_bytes<Upper>(s.data(), s.size());
+            return s;
         });
         result = zo_obj(tc_string, std::move(m));
         break;

@@ -98,11 +98,13 @@ void BM_assign_random_index(benchmark::State& s)
     Ins in{a, random_index(n, n), counting(1, n)};
     zvbench::team_of team(s, 1);
     builtin_fn block = lookup_builtin_function("block");
+    const zvbench::faults_per_call faults;
     for (auto _ : s) {
         Outs none;
         block(in, none);
         benchmark::DoNotOptimize(a->payload.get());
     }
+    faults.report(s);
     per_element(s, n);
 }
 

@@ -104,11 +104,13 @@ void run_with(benchmark::State& state, const char* name, Ins in)
 {
     zvbench::lib();
     builtin_fn fn = lookup_builtin_function(name);
+    const zvbench::faults_per_call faults;
     for (auto _ : state) {
         Outs out{std::make_shared<zo_obj>()};
         fn(in, out);
         benchmark::DoNotOptimize(out[0]->payload.get());
     }
+    faults.report(state);
     state.counters["ns_per_element"] = benchmark::Counter(
         static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -136,6 +138,14 @@ void BM_pad_survey(benchmark::State& s)
     const V strings = survey_strings(s.range(0));
     const zvbench::team_of team(s, 1);
     zvbench::run(s, "pad", {strings, std::make_shared<zo_obj>(12.0)}, s.range(0));
+}
+// Padded to 20, every text is longer than a string holds in itself: each
+// takes a block of the heap, which only the caller takes.
+void BM_pad_long_survey(benchmark::State& s)
+{
+    const V strings = survey_strings(s.range(0));
+    const zvbench::team_of team(s, 1);
+    zvbench::run(s, "pad", {strings, std::make_shared<zo_obj>(20.0)}, s.range(0));
 }
 
 // cellstr(string(x)) of the survey's numbers, made once for each size.
@@ -173,6 +183,7 @@ BENCHMARK(BM_str2double_of_strings)->Arg(1000)->Arg(4096)->Arg(1000000)->UseReal
 BENCHMARK(BM_char_of_cell)->Apply(zvbench::decades);
 BENCHMARK(BM_strjoin_survey)->Apply(zvbench::team_decades);
 BENCHMARK(BM_pad_survey)->Apply(zvbench::team_decades);
+BENCHMARK(BM_pad_long_survey)->Apply(zvbench::team_decades);
 BENCHMARK(BM_pad_cell_survey)->Apply(zvbench::team_decades);
 BENCHMARK(BM_replace_cell_survey)->Apply(zvbench::team_decades);
 

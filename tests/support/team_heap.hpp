@@ -27,6 +27,8 @@ inline std::size_t heap_bytes() { return mallinfo2().arena + zenvol::internal::s
 // makes a result and releases it.
 template <class Call> std::size_t heap_growth_on_teams(Call call)
 {
+    // What earlier calls left free goes back first, so that it cannot hide these.
+    malloc_trim(0);
     {
         const library_team four(4);
         call();

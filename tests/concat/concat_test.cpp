@@ -138,7 +138,7 @@ TEST(ConcatEngines, TextsAndValuesLeaveNoHeapWithTheHelpers)
                     ASSERT_EQ(joined->get<structure>().get_field_table("f")[k]->as_double(), 1.0) << k;
             }
         });
-        EXPECT_LT(grown, std::size_t(2 * n)) << type_str(part->type);
+        EXPECT_LT(grown, zvtest::team_heap_slack) << type_str(part->type);
     }
 }
 

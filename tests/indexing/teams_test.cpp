@@ -116,7 +116,7 @@ TEST_F(GatherTeams, StringColumnsLeaveNoHeapWithTheHelpers)
         for (long k = 0; k < n; k += 997)
             ASSERT_EQ(got[k], src[n - 1 - k]) << k;
     });
-    EXPECT_LT(grown, std::size_t(n));
+    EXPECT_LT(grown, zvtest::team_heap_slack);
 }
 
 } // namespace

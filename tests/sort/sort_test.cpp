@@ -157,7 +157,7 @@ TEST_F(SortTest, SlicesOfStringsLeaveNoHeapWithTheHelpers)
             for (long t = 0; t < len; ++t)
                 ASSERT_EQ(b[t * stride], want[static_cast<std::size_t>(t)]) << t;
         });
-        EXPECT_LT(grown, std::size_t(rows * cols)) << "dim " << c.dim << ", outputs " << c.outputs;
+        EXPECT_LT(grown, zvtest::team_heap_slack) << "dim " << c.dim << ", outputs " << c.outputs;
     }
 }
 

@@ -18,19 +18,27 @@
 
 namespace zvtest {
 
+using namespace zenvol;
+
 // Bytes the heap took from the system: every malloc arena, and the runs
 // cut for small blocks.
-inline std::size_t heap_bytes() { return mallinfo2().arena + zenvol::internal::small_run_bytes(); }
+inline std::size_t heap_bytes() { return mallinfo2().arena + internal::small_run_bytes(); }
+
+// What calls on a team may leave beside their results: the heap of a helper
+// that the pool starts meanwhile (a fresh arena takes 132 KB), a few times over.
+inline constexpr std::size_t team_heap_slack = std::size_t(1) << 20;
 
 // How much the heap grew over calls of call() on teams of 2, 3 and 4
-// threads, three rounds, after a first call on a team of four. call()
-// makes a result and releases it.
+// threads, three rounds, after two first calls on a team of four (the
+// second settles what the first left apart). call() makes a result and
+// releases it.
 template <class Call> std::size_t heap_growth_on_teams(Call call)
 {
     // What earlier calls left free goes back first, so that it cannot hide these.
     malloc_trim(0);
     {
         const library_team four(4);
+        call();
         call();
     }
     const std::size_t before = heap_bytes();

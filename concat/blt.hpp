@@ -80,10 +80,8 @@ template <class D, class S> void copy_columns(D* dst, long dst_ld, const S* src,
             return;
         }
     }
-    // Column by column; large blocks of plain elements spread their columns
-    // over the team. Texts and values stay on the calling thread: a text a
-    // helper copies takes its buffer from the helper's arena, and the value a
-    // helper overwrites frees its blocks into the helper's lists.
+    // Column by column; large blocks spread their columns over the team.
+    // Texts and values stay on this thread: what a helper copied or replaced would be freed into its heap.
     const int team = std::is_trivially_copyable_v<D> && bytes >= parallel_bytes ? frame::length_team(n * m) : 1;
     frame::split_on_team(m, team, std::max(1L, frame::piece_elements / n), [&](long first, long last) {
         for (long j = first; j < last; ++j) {

@@ -117,8 +117,7 @@ template <class T> void gather(const T* src, const payload_base& a, T* dst, cons
             // quarter of a million elements (the copies then draw on every
             // core's share of the caches' bandwidth: 1e6 2.5 times faster;
             // at 1e5 waking the team cost more than it gave).
-            // Texts are copied on the calling thread: a helper's copy takes its
-            // buffer from the helper's arena, which keeps it once the caller frees it.
+            // Texts stay on this thread: a text a helper copied would be freed into the helper's arena.
             const long elements = npos * rows;
             const int team =
                 std::is_trivially_copyable_v<T> && elements >= columns_team_from ? frame::length_team(elements) : 1;

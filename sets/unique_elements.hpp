@@ -135,9 +135,8 @@ void unique_sorted_stable(const matrix<T>& a, matrix<T>& c, W& ia, W& ic, const 
         }
     } else {
         // The element of each run a few runs ahead is fetched while this one
-        // is copied: the runs' first items lie anywhere in A. Texts are copied
-        // on the calling thread: a text a helper copies takes its buffer from
-        // the helper's arena, which keeps it once C is freed.
+        // is copied: the runs' first items lie anywhere in A.
+        // Texts stay on this thread: a text a helper copied would be freed into the helper's arena.
         constexpr std::int64_t ahead = 32;
         const int team = std::is_trivially_copyable_v<T> ? item_team(long(g)) : 1;
         frame::share_range(long(g), item_grain, team, [&](long from, long to) {

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "support/library_team.hpp"
 #include "zenvol/zenvol.hpp"

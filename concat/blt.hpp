@@ -81,7 +81,8 @@ template <class D, class S> void copy_columns(D* dst, long dst_ld, const S* src,
         }
     }
     // Column by column; large blocks spread their columns over the team.
-    const int team = bytes >= parallel_bytes ? frame::length_team(n * m) : 1;
+    // Texts and values stay on this thread: what a helper copied or replaced would be freed into its heap.
+    const int team = std::is_trivially_copyable_v<D> && bytes >= parallel_bytes ? frame::length_team(n * m) : 1;
     frame::split_on_team(m, team, std::max(1L, frame::piece_elements / n), [&](long first, long last) {
         for (long j = first; j < last; ++j) {
             D* to = dst + j * dst_ld;

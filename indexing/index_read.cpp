@@ -117,8 +117,10 @@ template <class T> void gather(const T* src, const payload_base& a, T* dst, cons
             // quarter of a million elements (the copies then draw on every
             // core's share of the caches' bandwidth: 1e6 2.5 times faster;
             // at 1e5 waking the team cost more than it gave).
+            // Texts stay on this thread: a text a helper copied would be freed into the helper's arena.
             const long elements = npos * rows;
-            const int team = elements >= columns_team_from ? frame::length_team(elements) : 1;
+            const int team =
+                std::is_trivially_copyable_v<T> && elements >= columns_team_from ? frame::length_team(elements) : 1;
             frame::split_on_team(npos, team, std::max(1L, frame::piece_elements / std::max(rows, 1L)),
                                  [&](long from, long to) {
                                      for (long k = from; k < to; ++k)

@@ -136,8 +136,10 @@ void unique_sorted_stable(const matrix<T>& a, matrix<T>& c, W& ia, W& ic, const 
     } else {
         // The element of each run a few runs ahead is fetched while this one
         // is copied: the runs' first items lie anywhere in A.
+        // Texts stay on this thread: a text a helper copied would be freed into the helper's arena.
         constexpr std::int64_t ahead = 32;
-        share_items(long(g), [&](long from, long to) {
+        const int team = std::is_trivially_copyable_v<T> ? item_team(long(g)) : 1;
+        frame::share_range(long(g), item_grain, team, [&](long from, long to) {
             for (std::int64_t k = from; k < to; ++k) {
                 if (k + ahead < to)
                     __builtin_prefetch(&x[pos(items[starts[k + ahead]])]);

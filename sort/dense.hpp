@@ -67,7 +67,8 @@ void sort_parallel_driver(const matrix<T>& a, long dim, matrix<T>& b, matrix<dou
     const T* src_all = a.data();
     T* dst_all = b.data();
     double* idx_all = want_index ? index->data() : nullptr;
-    const int team = slices > 1 ? frame::length_team(a.numel()) : 1;
+    // Texts are sorted on this thread: a text a helper copied would be freed into the helper's arena.
+    const int team = std::is_trivially_copyable_v<T> && slices > 1 ? frame::length_team(a.numel()) : 1;
     const long pieces = team > 1 ? std::min<long>(slices, 4L * team) : 1;
     frame::share_tasks(static_cast<int>(pieces), team > 1 ? frame::loop_team(a.numel()) : 1, [&](int piece) {
         slice_scratch s;

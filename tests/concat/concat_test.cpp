@@ -8,6 +8,7 @@
 
 #include "library.hpp"
 #include "support/errors.hpp"
+#include "support/team_heap.hpp"
 #include "support/values.hpp"
 
 using namespace zenvol;
@@ -101,6 +102,44 @@ TEST(ConcatEngines, NoInputGivesAnEmptyDouble)
     lookup_builtin_function("vertcat")(in, out);
     EXPECT_EQ(out[0]->type, tc_double);
     EXPECT_EQ(out[0]->base()->dims(), (dim_vec{0, 0}));
+}
+
+// The elements of a string, cell or struct result are copied on the calling
+// thread however large the blocks: copied by helpers, a text's buffer came
+// from the helper's malloc arena, and the values that a cell's or a field's
+// elements start with were freed into the helper's lists of small blocks;
+// either way the helpers kept what the caller's next result then took anew.
+TEST(ConcatEngines, TextsAndValuesLeaveNoHeapWithTheHelpers)
+{
+    zv::library lib;
+    const long n = 500000;
+    const W texts = long_text_array(1, n, 4);
+    auto values = std::make_shared<cell_array>(dim_vec{1, n});
+    auto records = std::make_shared<structure>(1, n);
+    matrix<W>& field = records->create_field_table("f");
+    const W one = num(1);
+    for (long k = 0; k < n; ++k) {
+        (*values)[k] = std::make_shared<zo_obj>(*one);
+        *field[k] = *one;
+    }
+    const W parts[] = {texts, std::make_shared<zo_obj>(tc_cell, values), std::make_shared<zo_obj>(tc_struct, records)};
+    const auto& text = texts->get<matrix<std::string>>();
+    for (const W& part : parts) {
+        const std::size_t grown = heap_growth_on_teams([&] {
+            const W joined = zv::call("horzcat", {part, part}, 1)[0];
+            ASSERT_EQ(joined->type, part->type);
+            ASSERT_EQ(joined->base()->dims(), (dim_vec{1, 2 * n}));
+            for (long k = 0; k < 2 * n; k += 997) {
+                if (part->type == tc_string)
+                    ASSERT_EQ(joined->get<matrix<std::string>>()[k], text[k % n]) << k;
+                else if (part->type == tc_cell)
+                    ASSERT_EQ(joined->get<cell_array>()[k]->as_double(), 1.0) << k;
+                else
+                    ASSERT_EQ(joined->get<structure>().get_field_table("f")[k]->as_double(), 1.0) << k;
+            }
+        });
+        EXPECT_LT(grown, zvtest::team_heap_slack) << type_str(part->type);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "block_values.hpp"
+#include "support/team_heap.hpp"
 #include "support/teams.hpp"
 
 namespace indexing_test {
@@ -94,6 +95,28 @@ TEST_F(GatherTeams, ScatterKeepsTheLastOfRepeatedSubscripts)
             ASSERT_EQ(elements<double>(*a), want) << n;
         });
     }
+}
+
+// A(:, cols) of a string array copies its texts on the calling thread:
+// copied by helpers, each text's buffer went back to a helper's arena when
+// the caller released the result, and every call took more.
+TEST_F(GatherTeams, StringColumnsLeaveNoHeapWithTheHelpers)
+{
+    const long n = 1000000;
+    const W a = zvtest::long_text_array(1, n, 3);
+    std::vector<double> backwards(static_cast<std::size_t>(n));
+    for (long k = 0; k < n; ++k)
+        backwards[static_cast<std::size_t>(k)] = static_cast<double>(n - k);
+    const W cols = array<double>({1, n}, backwards);
+    const auto& src = a->get<matrix<std::string>>();
+    const std::size_t grown = zvtest::heap_growth_on_teams([&] {
+        const W b = read({a, colon(), cols});
+        const auto& got = b->get<matrix<std::string>>();
+        ASSERT_EQ(got.numel(), n);
+        for (long k = 0; k < n; k += 997)
+            ASSERT_EQ(got[k], src[n - 1 - k]) << k;
+    });
+    EXPECT_LT(grown, zvtest::team_heap_slack);
 }
 
 } // namespace

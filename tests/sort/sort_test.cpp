@@ -13,6 +13,7 @@
 #include "sort/dense.hpp"
 #include "sort/sort_reference.hpp"
 #include "support/library_team.hpp"
+#include "support/team_heap.hpp"
 
 namespace {
 
@@ -128,6 +129,35 @@ TYPED_TEST(LongVectors, SplitAcrossThreadsLikeOneThread)
                         ASSERT_EQ(0, std::memcmp(b, want.data(), sizeof(TypeParam) * n));
                     }
         }
+    }
+}
+
+// A string array of many slices is sorted on the calling thread: sorted by
+// helpers, each text copied into B took its buffer from a helper's arena,
+// which kept it once the caller released B.
+TEST_F(SortTest, SlicesOfStringsLeaveNoHeapWithTheHelpers)
+{
+    const long rows = 500, cols = 1000;
+    const W a = zvtest::long_text_array(rows, cols, 8);
+    const auto& src = a->get<matrix<std::string>>();
+    struct call_case {
+        long dim;
+        std::size_t outputs;
+    };
+    for (const call_case c : {call_case{2, 1}, call_case{1, 2}, call_case{1, 1}}) {
+        // The first slice: a column along dimension 1, a row along 2.
+        const long len = c.dim == 1 ? rows : cols, stride = c.dim == 1 ? 1 : rows;
+        std::vector<std::string> want;
+        for (long t = 0; t < len; ++t)
+            want.push_back(src[t * stride]);
+        std::sort(want.begin(), want.end());
+        const std::size_t grown = zvtest::heap_growth_on_teams([&] {
+            const Outs out = zv::call("sort", {a, std::make_shared<zo_obj>(double(c.dim))}, c.outputs);
+            const auto& b = out[0]->get<matrix<std::string>>();
+            for (long t = 0; t < len; ++t)
+                ASSERT_EQ(b[t * stride], want[static_cast<std::size_t>(t)]) << t;
+        });
+        EXPECT_LT(grown, zvtest::team_heap_slack) << "dim " << c.dim << ", outputs " << c.outputs;
     }
 }
 

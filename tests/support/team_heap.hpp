@@ -10,6 +10,9 @@
 #include <malloc.h>
 
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,6 +28,33 @@ using namespace zenvol;
 // cut for small blocks.
 inline std::size_t heap_bytes() { return mallinfo2().arena + internal::small_run_bytes(); }
 
+// Bytes that the malloc arenas of threads other than the first, the
+// helpers' above all, took from the system. Unlike heap_bytes it leaves out
+// the main arena, where the caller's own blocks settle over many calls as
+// they would on one thread.
+inline std::size_t helper_heap_bytes()
+{
+    char* text = nullptr;
+    std::size_t size = 0;
+    FILE* f = open_memstream(&text, &size);
+    if (!f)
+        return 0;
+    malloc_info(0, f);
+    std::fclose(f);
+    std::size_t bytes = 0;
+    bool helper_arena = false;
+    for (const char* p = text; p && *p; ++p) {
+        if (std::strncmp(p, "<heap nr=\"", 10) == 0)
+            helper_arena = std::atol(p + 10) > 0;
+        else if (std::strncmp(p, "</heap>", 7) == 0)
+            helper_arena = false;
+        else if (helper_arena && std::strncmp(p, "<system type=\"current\" size=\"", 29) == 0)
+            bytes += static_cast<std::size_t>(std::atoll(p + 29));
+    }
+    std::free(text);
+    return bytes;
+}
+
 // What calls on a team may leave beside their results: the heap of a helper
 // that the pool starts meanwhile (a fresh arena takes 132 KB), a few times over.
 inline constexpr std::size_t team_heap_slack = std::size_t(1) << 20;
@@ -32,8 +62,8 @@ inline constexpr std::size_t team_heap_slack = std::size_t(1) << 20;
 // How much the heap grew over calls of call() on teams of 2, 3 and 4
 // threads, three rounds, after two first calls on a team of four (the
 // second settles what the first left apart). call() makes a result and
-// releases it.
-template <class Call> std::size_t heap_growth_on_teams(Call call)
+// releases it; measure() reads the heap (heap_bytes, or helper_heap_bytes).
+template <class Call> std::size_t heap_growth_on_teams(Call call, std::size_t (*measure)() = heap_bytes)
 {
     // What earlier calls left free goes back first, so that it cannot hide these.
     malloc_trim(0);
@@ -42,13 +72,13 @@ template <class Call> std::size_t heap_growth_on_teams(Call call)
         call();
         call();
     }
-    const std::size_t before = heap_bytes();
+    const std::size_t before = measure();
     for (int round = 0; round < 3; ++round)
         for (int threads : {2, 3, 4}) {
             const library_team team(threads);
             call();
         }
-    const std::size_t after = heap_bytes();
+    const std::size_t after = measure();
     return after > before ? after - before : 0;
 }
 

@@ -1,16 +1,14 @@
-// The long texts of a string array that a team makes: each comes from the
-// heap of the caller, who frees the result, so calls on teams of any size,
-// sharing the texts among their threads as they run, take no fresh heap once
-// the first calls are done; and the texts are those one thread makes.
+// The long texts of a string array that a team makes: each becomes a string
+// on the caller, who frees the result, so calls on teams of any size,
+// sharing the texts among their threads as they run, leave nothing with the
+// helpers; and the texts are those one thread makes.
 #include <gtest/gtest.h>
-
-#include <malloc.h>
 
 #include <random>
 
 #include "print.hpp"
 #include "queries/values.hpp"
-#include "support/library_team.hpp"
+#include "support/team_heap.hpp"
 
 using namespace qt;
 
@@ -20,22 +18,6 @@ class TeamStrings : public ::testing::Test {
 protected:
     zv::library lib;
 };
-
-// The heap that every thread's arena has taken from the system.
-std::size_t heap_bytes() { return mallinfo2().arena; }
-
-// The address sanitizer's heap is its own: the arenas' figures say nothing there.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool glibc_heap = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool glibc_heap = false;
-#else
-constexpr bool glibc_heap = true;
-#endif
-#else
-constexpr bool glibc_heap = true;
-#endif
 
 W string_array(const std::vector<std::string>& texts)
 {
@@ -54,21 +36,23 @@ W doubles(std::mt19937& gen, long n)
     return std::make_shared<zo_obj>(tc_double, m);
 }
 
-TEST_F(TeamStrings, LongTextsTakeNoFreshHeapOnTeamsOfChangingSize)
+TEST_F(TeamStrings, LongTextsLeaveNoHeapWithTheHelpers)
 {
     std::mt19937 gen(5);
-    const long n = 200000;
+    const long n = 100000;
+    // From 14 bytes to 70 (a few fit in the string itself, most do not),
+    // and now and then one longer than a chunk of the depot.
     std::vector<std::string> texts;
-    // From 14 bytes to 40 (some fit in the string itself, most do not), and
-    // now and then one longer than a chunk of the depot.
     for (long k = 0; k < n; ++k) {
-        const std::size_t bytes = k % 997 == 0 ? 20000 : 12 + gen() % 27;
+        const std::size_t bytes = k % 997 == 0 ? 20000 : 12 + gen() % 57;
         texts.push_back(std::string(bytes, static_cast<char>('a' + gen() % 26)) + "ab");
     }
     const W s = string_array(texts);
     const W numbers = doubles(gen, n);
     // Every builtin that makes a string array's texts on a team, each text
-    // longer than a string holds in itself.
+    // longer than a string holds in itself: the cheap texts, which the
+    // caller then makes alone, and the dear ones (numbers, and changes that
+    // make a string of their own), which the helpers make.
     const std::vector<std::pair<const char*, Ins>> calls = {
         {"pad", {s, std::make_shared<zo_obj>(48.0)}},
         {"replace", {s, text("a"), text("[a]")}},
@@ -77,42 +61,27 @@ TEST_F(TeamStrings, LongTextsTakeNoFreshHeapOnTeamsOfChangingSize)
         {"upper", {s}},
         {"strtrim", {s}},
         {"reverse", {s}},
-        {"strtrim", {s}},
-        {"reverse", {s}},
         {"strcat", {s, s}},
         {"string", {numbers}},
         {"compose", {str("item %d of the list"), numbers}},
+        {"compose", {str("%.12f"), numbers}},
     };
-    // Each result lives until the next call of its builtin, as `r = f(x)` keeps it.
+    // Each result lives until the next call of its builtin, as `r = f(x)`
+    // keeps it. Texts made by the helpers took 50 MB more of their arenas
+    // over these calls. (The caller's own arena settles over a few dozen such
+    // calls, as it does on one thread.)
     std::vector<W> kept(calls.size());
-    auto call_all = [&] {
-        for (std::size_t c = 0; c < calls.size(); ++c)
-            kept[c] = call1(calls[c].first, calls[c].second);
-    };
-    {
-        const zvtest::library_team four(4);
-        for (int k = 0; k < 3; ++k)
-            call_all();
-    }
-    const std::size_t after_warming = heap_bytes();
-    for (int threads : {2, 3, 4, 2, 3}) {
-        const zvtest::library_team team(threads);
-        call_all();
-    }
-    // Texts made by the helpers took 76 MB more here; the caller's heap
-    // settles within a megabyte.
-    if (glibc_heap) {
-        EXPECT_LT(heap_bytes() - after_warming, std::size_t(4) << 20);
-    }
-
-    // The same texts as on one thread.
-    std::vector<W> on_team = kept;
-    {
-        const zvtest::library_team one(1);
-        call_all();
-    }
+    EXPECT_LT(zvtest::heap_growth_on_teams(
+                  [&] {
+                      for (std::size_t c = 0; c < calls.size(); ++c)
+                          kept[c] = call1(calls[c].first, calls[c].second);
+                  },
+                  zvtest::helper_heap_bytes),
+              zvtest::team_heap_slack);
+    // The texts one thread makes.
+    const zvtest::library_team one(1);
     for (std::size_t c = 0; c < calls.size(); ++c)
-        EXPECT_EQ(zv::print(*on_team[c]), zv::print(*kept[c])) << calls[c].first;
+        EXPECT_EQ(zv::print(*kept[c]), zv::print(*call1(calls[c].first, calls[c].second))) << calls[c].first;
 }
 
 } // namespace

@@ -132,8 +132,11 @@ std::optional<test_case> parse_line(const std::string& raw)
         std::size_t end = next_clause(at + 2, false);
         std::string text = unescape(trim(rest.substr(at + 2, end == npos ? npos : end - at - 2)));
         std::optional<std::string>& slot = warning ? c.warnings : c.console;
-        if (slot)
-            c.malformed = std::string("the clause ") + (warning ? "~~" : ">>") + " appears twice";
+        if (slot) {
+            // Appended: GCC 12 at -O1 reports the copy of `std::string("...") + text` as out of bounds.
+            c.malformed = "the clause ";
+            c.malformed.append(warning ? "~~" : ">>").append(" appears twice");
+        }
         slot = text;
         at = end;
     }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -228,11 +229,21 @@ void calendar_duration::set_elem_from_ms(elem& e, double ms)
         e.seconds = ms;
         return;
     }
+    // Whole hours and minutes go to their fields; what a field cannot hold
+    // stays in the seconds.
     double secs = ms / 1000.0;
-    e.hours = static_cast<std::int32_t>(std::trunc(secs / 3600));
-    secs -= e.hours * 3600.0;
-    e.minutes = static_cast<std::int32_t>(std::trunc(secs / 60));
-    e.seconds = secs - e.minutes * 60.0;
+    constexpr double field_max = std::numeric_limits<std::int32_t>::max();
+    const double hours = std::trunc(secs / 3600);
+    if (std::fabs(hours) <= field_max) {
+        e.hours = static_cast<std::int32_t>(hours);
+        secs -= hours * 3600.0;
+    }
+    const double minutes = std::trunc(secs / 60);
+    if (std::fabs(minutes) <= field_max) {
+        e.minutes = static_cast<std::int32_t>(minutes);
+        secs -= minutes * 60.0;
+    }
+    e.seconds = secs;
 }
 
 std::string calendar_duration::elem_to_string(long k, const std::string&) const
@@ -261,7 +272,7 @@ std::string calendar_duration::elem_to_string(long k, const std::string&) const
         std::string sign = (e.hours < 0 || e.minutes < 0 || secs < 0) ? "-" : "";
         long h = std::labs(e.hours), m = std::labs(e.minutes);
         double sa = std::fabs(secs);
-        s += sign + two_digits(h) + ":" + two_digits(m) + ":" + two_digits(static_cast<long>(std::floor(sa)));
+        s += sign + two_digits(h) + ":" + two_digits(m) + ":" + two_digits(std::floor(sa));
     }
     return s.empty() ? "0d" : s;
 }

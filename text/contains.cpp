@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -65,9 +64,8 @@ bool text_contains_any(std::string_view text, const std::vector<std::string>& pa
 
 bool text_starts_with_any(std::string_view text, const std::vector<std::string>& patterns)
 {
-    return std::any_of(patterns.begin(), patterns.end(), [&](const std::string& p) {
-        return p.size() <= text.size() && std::memcmp(text.data(), p.data(), p.size()) == 0;
-    });
+    // starts_with, not memcmp: an empty text's view may hold no address at all.
+    return std::any_of(patterns.begin(), patterns.end(), [&](const std::string& p) { return text.starts_with(p); });
 }
 
 // The flags of every text in storage order; case folded on both sides when asked.

@@ -1,7 +1,7 @@
 #include "call_check.hpp"
 
-#include <chrono>
 #include <cstdlib>
+#include <ctime>
 
 #include "fingerprint.hpp"
 #include "invariants.hpp"
@@ -30,6 +30,14 @@ call_form form_of(const std::string& name, unsigned choice)
 namespace {
 
 bool holds_value(const W& s) { return s && s->type != tc_none && s->type != tc_void; }
+
+// The processor time of the calling thread, in seconds.
+double thread_seconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 } // namespace
 
@@ -78,7 +86,7 @@ std::string call_and_check(builtin_fn fn, const call_form& form, const Ins& args
     const Outs slots = out;
 
     std::string failed;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = thread_seconds();
     try {
         request_cap cap;
         fn(in, out);
@@ -89,10 +97,14 @@ std::string call_and_check(builtin_fn fn, const call_form& form, const Ins& args
     }
     // A call over the limit is a hang. Only the call counts: making its
     // arguments (an expression may build a large value) and checking its
-    // outputs are the harness's own work.
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // outputs are the harness's own work. It is timed by the processor time
+    // of the calling thread: on a machine that runs eight fuzzers, legal
+    // work near the largest request (cell(971), 0.7 s) took more than a
+    // second of the clock. A call that waits for ever spends no time of its
+    // own: libFuzzer's limit on the whole input catches it.
+    const double seconds = thread_seconds() - start;
     if (seconds > hang_seconds())
-        return "the call ran " + std::to_string(seconds) + " s (a hang)";
+        return "the call took " + std::to_string(seconds) + " s of its thread's time (a hang)";
 
     for (std::size_t k = 0; k < args.size(); ++k)
         if (fingerprint(*args[k]) != before[k])

@@ -43,10 +43,12 @@ double thread_seconds()
 
 double hang_seconds()
 {
-    // Unoptimised, and under the sanitizers, legal work on the largest
-    // arrays the harness allows takes a few seconds (cell(238,50,32): 2 s).
+    // Legal work on the largest arrays the harness allows takes up to 1.5 s
+    // optimised, under the sanitizers, on a machine running eight fuzzers (a
+    // cell of a million elements), and about 2 s unoptimised, where the
+    // largest request is a quarter of the size (cell(238,50,32)).
 #ifdef __OPTIMIZE__
-    constexpr double usual = 1.0;
+    constexpr double usual = 3.0;
 #else
     constexpr double usual = 5.0;
 #endif

@@ -41,9 +41,8 @@ call_form form_of(const std::string& name, unsigned choice);
 // (an in-place call may change input 0's object, never the payload it
 // shared with others), and only std::exception leaves the builtin.
 // Returns "" or what went wrong; a call that takes more than hang_seconds()
-// of its thread's processor time is a hang: 1 s in an optimised build, 5 s
-// in an unoptimised one, or
-// ZV_FUZZ_HANG_SECONDS.
+// of its thread's processor time is a hang: 3 s in an optimised build, 5 s
+// in an unoptimised one, or ZV_FUZZ_HANG_SECONDS.
 double hang_seconds();
 std::string call_and_check(zenvol::builtin_fn fn, const call_form& form, const zenvol::Ins& args);
 

@@ -29,13 +29,23 @@ using namespace zenvol;
 // when memory runs out; the address sanitizer would instead end the process
 // on a request it cannot meet, and a builtin asked for a huge array is right
 // to answer "out of memory". The size is small: under the sanitizers merely
-// filling 256 MB takes longer than the 1 s a call may run, so a larger cap
-// reports legal work on big arrays as hangs. The cap holds while an input
-// runs (libFuzzer itself asks for more), for operator new and for the large
-// payloads, which come from aligned_alloc.
+// filling 256 MB takes longer than a call may run, so a larger cap reports
+// legal work on big arrays as hangs. A cell is the dearest array per byte
+// requested: each of its elements is a value object of its own, and a cell
+// of a million elements (16 MB of pointers: cell(88,88,88), or a brace
+// reference that grows [] to 102x99x99) takes 1 to 1.5 s to make at -O1,
+// and 5 to 7 s to make, with 30 s for the whole input, unoptimised. An
+// unoptimised build therefore allows a quarter of the size. The cap holds
+// while an input makes its arguments and calls the builtin (libFuzzer itself
+// asks for more), for operator new and for the large payloads, which come
+// from aligned_alloc.
 extern "C" void* __interceptor_aligned_alloc(std::size_t align, std::size_t n) noexcept;
 namespace {
+#ifdef __OPTIMIZE__
 constexpr std::size_t largest_request = std::size_t(16) << 20;
+#else
+constexpr std::size_t largest_request = std::size_t(4) << 20;
+#endif
 std::atomic<bool> capped{false};
 
 void* allocate(std::size_t n, std::size_t align = 0)

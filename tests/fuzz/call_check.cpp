@@ -45,8 +45,8 @@ double hang_seconds()
 {
     // Legal work on the largest arrays the harness allows takes up to 1.5 s
     // optimised, under the sanitizers, on a machine running eight fuzzers (a
-    // cell of a million elements), and about 2 s unoptimised, where the
-    // largest request is a quarter of the size (cell(238,50,32)).
+    // cell of a million elements), and about 1.5 s unoptimised, where the
+    // largest request is a quarter of the size (a cell of 262,144 elements).
 #ifdef __OPTIMIZE__
     constexpr double usual = 3.0;
 #else

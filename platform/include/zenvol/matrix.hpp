@@ -498,7 +498,7 @@ private:
     X(double) X(single) X(int8) X(int16) X(int32) X(int64) X(uint8) X(uint16) X(uint32) X(uint64) X(char) X(logical) \
         X(complex_double) X(complex_single) X(std::string) X(W)
 // The payload of each element type is compiled once, in the value model
-// (core/payload_instances.cpp): a unit that uses one calls its members there
+// (core/matrix_instances.cpp): a unit that uses one calls its members there
 // or inlines them, and emits no copy of its own.
 #define ZV_EXTERN_MATRIX(T) extern template class matrix<T>;
 ZV_ELEMENT_TYPES(ZV_EXTERN_MATRIX)

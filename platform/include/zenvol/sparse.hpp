@@ -394,7 +394,7 @@ private:
     long cap_ = 0;
 };
 
-// The sparse payloads, compiled once in the value model (core/payload_instances.cpp).
+// The sparse payloads, compiled once in the value model (core/sparse_instances.cpp).
 #define ZV_SPARSE_ELEMENT_TYPES(X) X(double) X(single) X(complex_double) X(complex_single) X(logical)
 #define ZV_EXTERN_SPARSE(T) extern template class sparse_matrix<T>;
 ZV_SPARSE_ELEMENT_TYPES(ZV_EXTERN_SPARSE)
